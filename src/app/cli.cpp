@@ -1,0 +1,2 @@
+#include "app/cli.h"
+int RunCli(int, const char* const*, std::FILE*, std::FILE*) { return 2; }

@@ -1,0 +1,64 @@
+// Numeric primitives: distances, angles, triangle and side normals, planes with a local
+// 2D frame, the point-in-triangle test and the distance of a point from a triangle.
+// Single precision throughout; square roots, arc cosines and hypot are taken in double
+// precision and rounded to float when stored.
+#pragma once
+
+#include <vector>
+
+#include "scene/records.h"
+
+// The plane of a triangle or side, written as a function of the two coordinates that
+// follow the dominant axis cyclically: axis 0 x = a*y + b*z + c, axis 1 y = a*z + b*x + c,
+// axis 2 z = a*x + b*y + c.
+struct Plane {
+    int axis = 2;        // dominant axis of the normal; ties go to the later axis, x/y ties to z
+    float a = 0, b = 0, c = 0;
+    Vec3 center;         // the triangle's centroid or the side's corner mean
+    Vec3 normal;         // unit normal
+};
+
+// True exactly when the value is not a number.
+bool CheckNan(float value);
+
+// Wraps an index at most one turn out of range: i + n if i < 0, i if i < n, else i - n.
+int IndexLoop(int i, int n);
+
+float GetDistanceOfTwoPoints(const Vec3& p, const Vec3& q);
+
+// Angle at p between the rays to q and r (0..pi) by the law of cosines on hypot lengths;
+// the cosine is not clamped and a result that is not a number becomes 0.
+float GetAlfaOfThreePoints2d(const Vec2& p, const Vec2& q, const Vec2& r);
+
+// Angle between u and v, cosine clamped to -1..1; 1.0 when a vector is zero.
+float GetAlfaOfTwoVectors(const Vec3& u, const Vec3& v);
+
+// Unit (B - A) x (C - A) of the triangle's corners in its owner; the unnormalised cross
+// product when normalising gives a value that is not a number.
+Vec3 GetNormalOfTriangle(const Triangle& triangle);
+
+// Mean of the side's corners in its owner.
+Vec3 GetCenterOfSide(const Side& side);
+
+// Polygon normal of the side by the weighted-sum formula. When the corners are collinear or
+// coincide, point 0 of the owner is nudged by (+1e-9, -2e-9, +3e-9) and the normal is taken
+// again, at most a few times; if that does not help the result is (0, 0, 1).
+Vec3 GetNormalOfSide(const Side& side);
+
+Plane GetPlaneOfTriangle(const Triangle& triangle);
+Plane GetPlaneOfSide(const Side& side);
+
+// The side's corners in its plane's length-preserving 2D frame, one per corner in order.
+std::vector<Vec2> GetPlanePointsOfSide(const Side& side);
+
+// Maps p into the 2D frame of the plane (projection along the normal, then the rotation of
+// the normal onto the dominant axis; plain in-plane coordinates when that is undefined).
+Vec2 GetPlanePoint(const Plane& plane, const Vec3& p);
+
+// Point in triangle in 2D; points on an edge or a corner count as inside.
+bool InTheTriangle2d(const Vec2& p, const Vec2& a, const Vec2& b, const Vec2& c);
+
+// Distance of p from the triangle with a tie-break of 1e-6 times the angle between p - G and
+// the normal (G the mean of p and the first two corners), so that of two triangles at equal
+// distance the one p lies in front of wins.
+float GetDistancePointTriangle(const Vec3& p, const Triangle& triangle);

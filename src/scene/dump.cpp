@@ -1,0 +1,3 @@
+// Stub: replaced by the real dump.
+#include "scene/dump.h"
+bool SaveShapeInTxt(int, const char*) { return false; }

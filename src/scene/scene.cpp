@@ -1,0 +1,103 @@
+// The scene tables and the operations that add, rebuild, copy and delete shapes.
+#include "scene/scene.h"
+
+#include <cmath>
+
+#include "edit/active.h"
+#include "geometry/round.h"
+#include "geometry/vector.h"
+#include "scene/tree.h"
+
+std::vector<std::unique_ptr<Shape>> shapes;
+std::vector<std::unique_ptr<Shape>> round1;
+std::vector<std::unique_ptr<Shape>> shapest;
+std::vector<std::unique_ptr<Shape>> round1t;
+std::vector<int> showtable;
+std::vector<unsigned char> selected;
+
+void SetOwners(Shape& shape) {
+    for (auto& side : shape.sides) side.owner = &shape;
+    for (auto& triangle : shape.triangles) triangle.owner = &shape;
+    for (auto& stripe : shape.stripes) stripe.owner = &shape;
+}
+
+void SetCenterPointOfShape(Shape& shape) {
+    float x = 0, y = 0, z = 0;
+    for (const Vec3& p : shape.points) {
+        x += p.x;
+        y += p.y;
+        z += p.z;
+    }
+    // A shape without points has no centre; keep it at the origin rather than divide by 0.
+    const float n = static_cast<float>(shape.pointnumber());
+    shape.center = n > 0 ? Vec3{x / n, y / n, z / n} : Vec3{};
+}
+
+void SetRadiusOfShape(Shape& shape) {
+    float radius = 0;
+    for (const Vec3& p : shape.points) {
+        const float d = GetDistanceOfTwoPoints(p, shape.center);
+        if (!CheckNan(d) && d > radius) radius = d;
+    }
+    shape.radius = radius;
+}
+
+std::unique_ptr<Shape> CopyShape(const Shape& shape) {
+    auto copy = std::make_unique<Shape>();
+    copy->vertexes = shape.vertexes;
+    copy->points = shape.points;
+    copy->normals = shape.normals;
+    copy->trianglenormals = shape.trianglenormals;
+    copy->stripes = shape.stripes;
+    copy->triangles = shape.triangles;
+    copy->edges = shape.edges;
+    copy->sides = shape.sides;
+    copy->center = shape.center;
+    copy->radius = shape.radius;
+    SetOwners(*copy);
+    return copy;
+}
+
+void AddShape(std::unique_ptr<Shape> shape) {
+    SetCenterPointOfShape(*shape);
+    SetRadiusOfShape(*shape);
+    round1.push_back(RoundShape(*shape));
+    shapest.push_back(CopyShape(*shape));
+    round1t.push_back(CopyShape(*round1.back()));
+    shapes.push_back(std::move(shape));
+    showtable.push_back(0);
+    selected.push_back(80);
+}
+
+void ChangeShape(int i) {
+    Shape& shape = *shapes[i];
+    SetCenterPointOfShape(shape);
+    SetRadiusOfShape(shape);
+    round1[i] = RoundShape(shape);
+    shapest[i] = CopyShape(shape);
+    round1t[i] = CopyShape(*round1[i]);
+}
+
+void DeleteShapeByIndex(int i) {
+    shapes.erase(shapes.begin() + i);
+    round1.erase(round1.begin() + i);
+    shapest.erase(shapest.begin() + i);
+    round1t.erase(round1t.begin() + i);
+    showtable.erase(showtable.begin() + i);
+    selected.erase(selected.begin() + i);
+    SetActives();
+}
+
+void ResetScene() {
+    shapes.clear();
+    round1.clear();
+    shapest.clear();
+    round1t.clear();
+    showtable.clear();
+    selected.clear();
+}
+
+void DelScene() {
+    for (int i = shapenumber() - 1; i >= 0; i--) DeleteShapeByIndex(i);
+    ResetTree();
+}

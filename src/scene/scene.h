@@ -1,0 +1,45 @@
+// The scene tables: every shape in four versions side by side, with its display state.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "scene/records.h"
+
+// All indexed by shape index 0..shapenumber() - 1 and kept in step by the functions below.
+extern std::vector<std::unique_ptr<Shape>> shapes;   // master copies in model space; the only ones edited
+extern std::vector<std::unique_ptr<Shape>> round1;   // rounded copies (RoundShape)
+extern std::vector<std::unique_ptr<Shape>> shapest;  // view-space copies of shapes
+extern std::vector<std::unique_ptr<Shape>> round1t;  // view-space copies of round1
+extern std::vector<int> showtable;                   // 0 not drawn, 1 from shapest, 2 from round1t
+extern std::vector<unsigned char> selected;          // bits 0-3 fade level, 16 shown, 64 selected
+
+inline int shapenumber() { return static_cast<int>(shapes.size()); }
+
+// Appends a complete shape as shape shapenumber(): sets its centre and radius, makes its
+// rounded and view copies and gives it the selected value 80 (selected, shown, fading in).
+// showtable gets 0 until the next view transfer.
+void AddShape(std::unique_ptr<Shape> shape);
+
+// Rebuilds centre, radius, the rounded copy and both view copies of shapes[i] after it was
+// edited in place; selected[i] and showtable[i] keep their values.
+void ChangeShape(int i);
+
+// Deep copy; the copy's sides, triangles and stripes refer to the copy.
+std::unique_ptr<Shape> CopyShape(const Shape& shape);
+
+// Removes shape i from all six tables and rebuilds the active-element tables. Indexes
+// stored elsewhere (tree entries, undo steps) are the caller's to adjust.
+void DeleteShapeByIndex(int i);
+
+// Removes every shape and every tree entry but the root.
+void DelScene();
+
+// Empties the scene tables without touching the tree (the reset path for tests).
+void ResetScene();
+
+void SetCenterPointOfShape(Shape& shape);
+void SetRadiusOfShape(Shape& shape);   // needs center
+
+// Sets every owner back reference of the shape's sides, triangles and stripes to the shape.
+void SetOwners(Shape& shape);

@@ -1,0 +1,60 @@
+// The tree of folders and shape entries beside the toolkit's tree store. The store is a
+// mirror: the window connects hooks that repeat each change of this table in its rows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum TreeKind { TREE_FOLDER = 0, TREE_SIDE = 1, TREE_SHAPE = 2 };
+
+// A row handle of the toolkit's store, kept opaque here.
+struct TreeRow {
+    int stamp = 0;
+    void* data[3] = {nullptr, nullptr, nullptr};
+};
+
+struct TreeIter {
+    std::string name;           // shown in the tree
+    int kind = TREE_FOLDER;     // 0 folder, 1 one-side shape, 2 shape of several sides
+    int shape = -1;             // shape index for a shape entry, -1 for a folder
+    TreeRow iter;               // the entry's row in the store
+    int parent = -1;            // parent entry, -1 for the root
+    std::vector<int> children;  // entry indexes in display order (folders only)
+
+    int childnumber() const { return static_cast<int>(children.size()); }
+};
+
+// Entry 0 is the root "scene".
+extern std::vector<TreeIter> treeiters;
+
+inline int treeiternumber() { return static_cast<int>(treeiters.size()); }
+
+// What the window does to its store when the table changes. Unset hooks do nothing.
+struct TreeMirror {
+    // A row for entry `entry` at child position `position` of entry `parent`.
+    void (*insert)(int parent, int position, int entry) = nullptr;
+    // All rows removed.
+    void (*clear)() = nullptr;
+};
+extern TreeMirror treemirror;
+
+// The position among parent's children where a newcomer of this kind and name belongs:
+// folders first, then shapes, each group by name without regard to ASCII case, a newcomer
+// after entries of equal name.
+int GetSortedPosition(int parent, int kind, const std::string& name);
+
+// Appends an entry under parent at its sorted position and returns its index. A shape entry
+// refers to the last shape (shapenumber() - 1).
+int AddTreeIter(int parent, int kind, std::string name);
+
+// Back to the root alone, with the store cleared.
+void ResetTree();
+
+// The path of the shape entry as the scene file writes it: "/folder/.../name".
+std::string GetTreePath(int entry);
+
+// Index of the first shape entry of each shape (-1 where none), by shape index.
+std::vector<int> GetShapeEntries(int shapecount);
+
+// Cases that compare ASCII letters without regard to case; <0, 0 or >0.
+int CompareNames(const std::string& a, const std::string& b);

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "support/builders.h"
+TEST(Smoke, Builds) { EXPECT_EQ(MakeCube()->sidenumber(), 6); }
