@@ -1,2 +1,95 @@
+// The command-line companion: reads scenes through the same reader as the window, so every
+// shape gets its triangles, stripes, normals, edges and rounded copy.
 #include "app/cli.h"
-int RunCli(int, const char* const*, std::FILE*, std::FILE*) { return 2; }
+
+#include <charconv>
+#include <cstring>
+#include <string>
+
+#include "scene/dump.h"
+#include "scene/pvn.h"
+#include "scene/report.h"
+#include "scene/scene.h"
+#include "scene/tree.h"
+
+namespace {
+const char* const usage =
+    "Usage: tolvane-cli info FILE.pvn\n"
+    "       tolvane-cli convert IN.pvn OUT.pvn\n"
+    "       tolvane-cli dump IN.pvn INDEX OUT.txt\n"
+    "\n"
+    "  info     one line per shape with its counts, then the totals\n"
+    "  convert  read a scene and write it again\n"
+    "  dump     write the records of shape INDEX as text\n";
+
+std::FILE* errorout = stderr;
+void PrintError(const char* message) { std::fprintf(errorout, "%s\n", message); }
+
+void PrintInfo(std::FILE* out) {
+    const std::vector<int> entries = GetShapeEntries(shapenumber());
+    long long points = 0, triangles = 0, rounded = 0;
+    for (int i = 0; i < shapenumber(); i++) {
+        const Shape& s = *shapes[i];
+        const Shape& r = *round1[i];
+        const std::string path = entries[i] >= 0 ? GetTreePath(entries[i]) : std::string();
+        std::fprintf(out,
+                     "shape %d %s points=%d sides=%d triangles=%d stripes=%d edges=%d normals=%d "
+                     "vertexes=%d rounded_points=%d rounded_triangles=%d rounded_vertexes=%d\n",
+                     i, path.c_str(), s.pointnumber(), s.sidenumber(), s.trianglenumber(), s.stripenumber(),
+                     s.edgenumber(), s.normalnumber(), s.vertexnumber(), r.pointnumber(), r.trianglenumber(),
+                     r.vertexnumber());
+        points += s.pointnumber();
+        triangles += s.trianglenumber();
+        rounded += r.trianglenumber();
+    }
+    std::fprintf(out, "total shapes=%d points=%lld triangles=%lld rounded_triangles=%lld\n", shapenumber(), points,
+                 triangles, rounded);
+}
+
+bool ParseIndex(const char* text, int& index) {
+    const char* end = text + std::strlen(text);
+    const auto result = std::from_chars(text, end, index);
+    return result.ec == std::errc() && result.ptr == end && index >= 0;
+}
+
+int Usage(std::FILE* err) {
+    std::fputs(usage, err);
+    return 2;
+}
+}  // namespace
+
+int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, out);
+        return 0;
+    }
+    if (argc < 2) return Usage(err);
+    const std::string command = argv[1];
+    const bool info = command == "info" && argc == 3;
+    const bool convert = command == "convert" && argc == 4;
+    const bool dump = command == "dump" && argc == 5;
+    if (!info && !convert && !dump) return Usage(err);
+    int index = 0;
+    if (dump && !ParseIndex(argv[3], index)) return Usage(err);
+
+    errorout = err;
+    SetErrorReporter(PrintError);
+    const bool opened = OpenPvn(argv[2]);
+    int status = 0;
+    if (!opened) {
+        status = 1;
+    } else if (info) {
+        PrintInfo(out);
+    } else if (convert) {
+        if (!SavePvn(argv[3])) status = 1;
+    } else if (index >= shapenumber()) {
+        std::fprintf(err, "tolvane-cli: the scene has no shape %d\n", index);
+        status = Usage(err);
+    } else if (!SaveShapeInTxt(index, argv[4])) {
+        ReportError("Can't save the scene!");
+        status = 1;
+    }
+    SetErrorReporter(nullptr);
+    std::fflush(out);
+    return status;
+}

@@ -1,0 +1,34 @@
+// A test fixture that starts and ends with an empty scene, tree and history, with the
+// error reporter recording instead of printing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scene/report.h"
+#include "scene/scene.h"
+#include "scene/tree.h"
+#include "scene/undo.h"
+
+inline std::vector<std::string>& ReportedErrors() {
+    static std::vector<std::string> errors;
+    return errors;
+}
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override {
+        Reset();
+        SetErrorReporter(nullptr);
+    }
+    static void Reset() {
+        DelPuffer();
+        ResetScene();
+        ResetTree();
+        ReportedErrors().clear();
+        SetErrorReporter([](const char* message) { ReportedErrors().push_back(message); });
+    }
+};
