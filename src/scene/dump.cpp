@@ -71,6 +71,7 @@ bool SaveShapeInTxt(int index, const char* path) {
     out += tildes;
     out += "Stripenumber: ";
     Int(out, shape.stripenumber());
+    out += '\n';
     out += dashes;
     for (int s = 0; s < shape.stripenumber(); s++) {
         Int(out, s);
@@ -83,6 +84,7 @@ bool SaveShapeInTxt(int index, const char* path) {
     out += tildes;
     out += "Sidenumber: ";
     Int(out, shape.sidenumber());
+    out += '\n';
     out += dashes;
     for (int s = 0; s < shape.sidenumber(); s++) {
         const Side& side = shape.sides[s];

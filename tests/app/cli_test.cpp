@@ -1,0 +1,111 @@
+// The command-line companion, run as a separate program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("tolvane-cli-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    CliRun Cli(const std::string& args) {
+        const std::string command = std::string(TOLVANE_CLI) + " " + args + " >" + (dir / "out").string() + " 2>" +
+                                    (dir / "err").string() + " </dev/null";
+        CliRun r;
+        const int raw = std::system(command.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = Slurp(dir / "out");
+        r.err = Slurp(dir / "err");
+        return r;
+    }
+    std::string Example(const char* name) { return std::string(TOLVANE_SOURCE_DIR) + "/examples/" + name; }
+};
+
+TEST_F(CliTest, InfoPrintsOneLinePerShapeAndTotals) {
+    const CliRun r = Cli(Example("nested.pvn"));
+    EXPECT_EQ(r.status, 2);   // no command
+
+    const CliRun info = Cli("info " + Example("cube.pvn"));
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out,
+              "shape 0 /cube points=8 sides=6 triangles=12 stripes=12 edges=18 normals=8 vertexes=0 "
+              "rounded_points=56 rounded_triangles=108 rounded_vertexes=0\n"
+              "total shapes=1 points=8 triangles=12 rounded_triangles=108\n");
+    EXPECT_EQ(info.err, "");
+}
+
+TEST_F(CliTest, ConvertWritesTheSameSceneAgain) {
+    for (const char* name : {"cube.pvn", "sharp.pvn", "nested.pvn"}) {
+        const auto out = dir / "again.pvn";
+        const CliRun r = Cli("convert " + Example(name) + " " + out.string());
+        EXPECT_EQ(r.status, 0) << name << r.err;
+        EXPECT_EQ(Slurp(out), Slurp(Example(name))) << name;
+    }
+}
+
+TEST_F(CliTest, DumpWritesTheShapeRecords) {
+    const auto out = dir / "dump.txt";
+    const CliRun r = Cli("dump " + Example("cube.pvn") + " 0 " + out.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string text = Slurp(out);
+    EXPECT_EQ(text.rfind("Pointnumber: 8\n\n0: -1.000000, -1.000000, -1.000000\n", 0), 0u);
+    EXPECT_NE(text.find("\n~~~~"), std::string::npos);
+    EXPECT_EQ(text.find("Vertexnumber"), std::string::npos);
+    EXPECT_NE(text.find("Stripenumber: 12\n\n----"), std::string::npos);
+}
+
+TEST_F(CliTest, FailuresHaveTheirMessagesAndStatuses) {
+    std::ofstream(dir / "bad.pvn") << "Not a scene\n";
+    struct Case {
+        std::string args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"info " + (dir / "missing.pvn").string(), 1, "Can't open the scene!\n"},
+        {"info " + (dir / "bad.pvn").string(), 1, "Can't open the scene!\n"},
+        {"convert " + Example("cube.pvn") + " " + (dir / "no" / "x.pvn").string(), 1, "Can't save the scene!\n"},
+        {"dump " + Example("cube.pvn") + " 0 " + (dir / "no" / "x.txt").string(), 1, "Can't save the scene!\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+    for (const std::string& args : std::vector<std::string>{"", "info", "frobnicate x.pvn", "info a b", "dump " + Example("cube.pvn") + " x o",
+                                   "dump " + Example("cube.pvn") + " 5 " + (dir / "d").string(),
+                                   "dump " + Example("cube.pvn") + " -1 " + (dir / "d").string()}) {
+        const CliRun r = Cli(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("Usage: tolvane-cli"), std::string::npos) << args;
+    }
+    const CliRun help = Cli("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tolvane-cli info FILE.pvn\n", 0), 0u);
+}
+
+}  // namespace
