@@ -12,7 +12,8 @@
 // follow the dominant axis cyclically: axis 0 x = a*y + b*z + c, axis 1 y = a*z + b*x + c,
 // axis 2 z = a*x + b*y + c.
 struct Plane {
-    int axis = 2;        // dominant axis of the normal; ties go to the later axis, x/y ties to z
+    int axis = 2;        // dominant axis of the normal; ties go to the later axis, an x/y tie
+                         // to z, except over a zero z (then to y)
     float a = 0, b = 0, c = 0;
     Vec3 center;         // the triangle's centroid or the side's corner mean
     Vec3 normal;         // unit normal
@@ -40,9 +41,11 @@ Vec3 GetNormalOfTriangle(const Triangle& triangle);
 // Mean of the side's corners in its owner.
 Vec3 GetCenterOfSide(const Side& side);
 
-// Polygon normal of the side by the weighted-sum formula. When the corners are collinear or
-// coincide, point 0 of the owner is nudged by (+1e-9, -2e-9, +3e-9) and the normal is taken
-// again, at most a few times; if that does not help the result is (0, 0, 1).
+// Polygon normal of the side by the weighted-sum formula: for a planar side the unit normal
+// from which the corners run counter-clockwise. When the corners are collinear or coincide,
+// point 0 of the owner is moved by (+1e-9, -2e-9, +3e-9) and the normal is taken again, up to
+// 8 times (so this changes side.owner->points[0]); if that does not help the result is
+// (0, 0, 1).
 Vec3 GetNormalOfSide(const Side& side);
 
 Plane GetPlaneOfTriangle(const Triangle& triangle);
@@ -58,7 +61,10 @@ Vec2 GetPlanePoint(const Plane& plane, const Vec3& p);
 // Point in triangle in 2D; points on an edge or a corner count as inside.
 bool InTheTriangle2d(const Vec2& p, const Vec2& a, const Vec2& b, const Vec2& c);
 
-// Distance of p from the triangle with a tie-break of 1e-6 times the angle between p - G and
-// the normal (G the mean of p and the first two corners), so that of two triangles at equal
-// distance the one p lies in front of wins.
+// Distance of p from the triangle (from its plane when p projects inside it, else from the
+// nearer remaining edge or corner after dropping the farthest corner), plus a tie-break of
+// 1e-6 times the angle between p - G and the unit normal (G the mean of p and the first two
+// corners), so that of two triangles at equal distance the one p lies in front of wins.
+// When p coincides with G the angle counts as pi/2. A degenerate triangle (no normal) gives
+// a value that is not a number.
 float GetDistancePointTriangle(const Vec3& p, const Triangle& triangle);

@@ -1,0 +1,312 @@
+// Ear clipping of sides and the stripes of a shape.
+#include "geometry/triangulate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "geometry/vector.h"
+#include "support/builders.h"
+
+namespace {
+
+using Corners = std::array<int, 3>;
+
+std::vector<Corners> TrianglesOf(const Shape& shape) {
+    std::vector<Corners> result;
+    for (const Triangle& t : shape.triangles) result.push_back({t.points[0], t.points[1], t.points[2]});
+    return result;
+}
+
+std::vector<std::vector<int>> StripesOf(const Shape& shape) {
+    std::vector<std::vector<int>> result;
+    for (const Stripe& s : shape.stripes) result.push_back(s.points);
+    return result;
+}
+
+// One side over the given 2D corners in the plane z = 0. The points are stored in reverse,
+// so corner position i is point n - 1 - i, and the triangles are returned in positions.
+std::vector<Corners> TriangulateInPositions(const std::vector<Vec2>& corners) {
+    const int n = static_cast<int>(corners.size());
+    std::vector<Vec3> points(n);
+    std::vector<int> side(n);
+    for (int i = 0; i < n; i++) {
+        points[n - 1 - i] = {corners[i].x, corners[i].y, 0};
+        side[i] = n - 1 - i;
+    }
+    auto shape = MakeRawShape(points, {side});
+    SetTrianglesOfShape(*shape);
+    std::vector<Corners> result = TrianglesOf(*shape);
+    for (Corners& t : result)
+        for (int& c : t) c = n - 1 - c;
+    return result;
+}
+
+float Cross2(const Vec2& a, const Vec2& b, const Vec2& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+bool InsidePolygon(const std::vector<Vec2>& poly, Vec2 p) {
+    bool inside = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+        if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+            p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+            inside = !inside;
+    return inside;
+}
+
+TEST(SetTrianglesOfSide, ExactCuts) {
+    struct Case { std::vector<Vec2> corners; std::vector<Corners> want; };
+    const std::vector<Case> cases = {
+        {{{0, 0}, {1, 0}, {0, 1}}, {{0, 1, 2}}},
+        // All angles equal: corner 0 first.
+        {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{3, 0, 1}, {1, 2, 3}}},
+        // The smallest angle is at corner 3.
+        {{{0, 0}, {3, 0}, {3, 1}, {0, 3}}, {{2, 3, 0}, {0, 1, 2}}},
+        // The smallest angle is at corner 1; then corner 2 (45 degrees) before corner 0 (90).
+        {{{0, 0}, {4, 0}, {1, 1}, {0, 1}, {-0.5f, 0.5f}}, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TriangulateInPositions(c.corners), c.want);
+}
+
+// Checks that the cut covers the polygon exactly: every triangle runs the polygon's way and
+// lies inside it (so none crosses a notch), and the areas add up.
+void ExpectSoundCut(const std::vector<Vec2>& poly, const std::vector<Corners>& triangles) {
+    ASSERT_EQ(triangles.size(), poly.size() - 2);
+    float want = 0, area = 0;
+    for (size_t i = 0; i < poly.size(); i++) want += Cross2({0, 0}, poly[i], poly[(i + 1) % poly.size()]);
+    const float way = want > 0 ? 1.0f : -1.0f;
+    for (const Corners& t : triangles) {
+        const Vec2 &a = poly[t[0]], &b = poly[t[1]], &c = poly[t[2]];
+        EXPECT_GT(way * Cross2(a, b, c), 0) << "triangle " << t[0] << t[1] << t[2] << " runs the wrong way";
+        EXPECT_TRUE(InsidePolygon(poly, {(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3}))
+            << "triangle " << t[0] << t[1] << t[2] << " lies outside";
+        area += Cross2(a, b, c);
+    }
+    EXPECT_NEAR(area, want, 1e-4f);
+}
+
+TEST(SetTrianglesOfSide, ConcaveSidesStayInsideEitherWayRound) {
+    struct Case { std::vector<Vec2> corners; bool tiefree; };
+    const std::vector<Case> cases = {
+        {{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, false},                          // L
+        {{{0, 0}, {5, 0}, {5, 1}, {1, 1}, {1, 2}, {4, 2}, {4, 4}, {0, 4}}, false},          // hook
+        {{{0, 0}, {4, 0.3f}, {4.4f, 3}, {3, 1.2f}, {2.1f, 3.3f}, {0.8f, 0.9f}, {-0.3f, 3.6f}}, true},
+        {{{0, 0}, {3, -1}, {2, 0.5f}, {4, 2}, {1.5f, 1.2f}, {0.2f, 3}, {0.5f, 1}}, true},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Corners> triangles = TriangulateInPositions(c.corners);
+        ExpectSoundCut(c.corners, triangles);
+
+        // Mirrored in x the corners run clockwise in the side's frame (its normal is -z). The
+        // cut by corner positions is the same unless two angles tie: turning the angles round
+        // rounds them, and the tie may then break the other way.
+        std::vector<Vec2> mirrored = c.corners;
+        for (Vec2& p : mirrored) p.x = -p.x;
+        const std::vector<Corners> mirroredtriangles = TriangulateInPositions(mirrored);
+        ExpectSoundCut(mirrored, mirroredtriangles);
+        if (c.tiefree) {
+            EXPECT_EQ(mirroredtriangles, triangles);
+        }
+    }
+}
+
+// Closed shapes with sides of several kinds. Cube with two faces split (one by a path
+// through a face point, so some chains have three points), and a triangular prism.
+std::unique_ptr<Shape> MakeSplitCube() {
+    std::vector<Vec3> p = CubePoints();
+    p.insert(p.end(), {{0, -1, 1}, {0, 1, 1}, {1, 0, -1}, {1, 0, 0}, {1, 0, 1}});
+    return MakeRawShape(p, {{4, 8, 9, 6}, {8, 5, 12, 7, 9}, {0, 2, 3, 10, 1}, {1, 10, 11, 12, 5},
+                            {10, 3, 7, 12, 11}, {0, 4, 6, 2}, {2, 6, 9, 7, 3}, {0, 1, 5, 8, 4}});
+}
+std::unique_ptr<Shape> MakePrism() {
+    return MakeRawShape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}},
+                        {{0, 2, 1}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}});
+}
+
+// A cube of k x k grid faces in which each face's quads are merged into strips (rows or
+// columns), so that the points inside a face lie on two sides and the chains between the
+// cube's edges run across the face.
+std::unique_ptr<Shape> MakeStripCube(int k) {
+    std::vector<Vec3> points;
+    std::map<std::array<int, 3>, int> index;
+    auto at = [&](std::array<int, 3> g) {
+        auto [it, added] = index.try_emplace(g, static_cast<int>(points.size()));
+        if (added) points.push_back({float(g[0]), float(g[1]), float(g[2])});
+        return it->second;
+    };
+    std::vector<std::vector<int>> sides;
+    for (int axis = 0; axis < 3; axis++)
+        for (int high = 0; high < 2; high++) {
+            int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            if (!high) std::swap(u, v);  // keep u x v pointing outwards
+            const bool rows = (axis + high) % 2 == 0;
+            auto grid = [&](int i, int j) {
+                std::array<int, 3> g{};
+                g[axis] = high ? k : 0;
+                g[rows ? u : v] = i;
+                g[rows ? v : u] = j;
+                return at(g);
+            };
+            for (int j = 0; j < k; j++) {
+                std::vector<int> side;
+                for (int i = 0; i <= k; i++) side.push_back(grid(i, j));
+                for (int i = k; i >= 0; i--) side.push_back(grid(i, j + 1));
+                if (!rows) std::reverse(side.begin(), side.end());
+                sides.push_back(side);
+            }
+        }
+    return MakeRawShape(points, sides);
+}
+
+TEST(SetTrianglesOfShape, BlocksInSideOrderFacingTheSideWay) {
+    const std::vector<std::unique_ptr<Shape>> shapes = [] {
+        std::vector<std::unique_ptr<Shape>> v;
+        v.push_back(MakeRawShape(CubePoints(), CubeSides()));
+        v.push_back(MakeSplitCube());
+        v.push_back(MakePrism());
+        return v;
+    }();
+    for (const auto& shape : shapes) {
+        SetTrianglesOfShape(*shape);
+        int start = 0;
+        for (const Side& side : shape->sides) {
+            ASSERT_EQ(side.trianglenumber(), side.pointnumber() - 2);
+            const Vec3 n = GetNormalOfSide(side);
+            const std::set<int> corners(side.points.begin(), side.points.end());
+            for (int k = 0; k < side.trianglenumber(); k++) {
+                ASSERT_EQ(side.triangles[k], start + k);
+                const Triangle& t = shape->triangles[start + k];
+                EXPECT_EQ(t.owner, shape.get());
+                for (int c : t.points) EXPECT_TRUE(corners.count(c));
+                const Vec3 m = GetNormalOfTriangle(t);
+                EXPECT_NEAR(m.x * n.x + m.y * n.y + m.z * n.z, 1.0f, 1e-5f);
+            }
+            start += side.trianglenumber();
+        }
+        EXPECT_EQ(shape->trianglenumber(), start);
+    }
+}
+
+// The stripe scan written out plainly, with a linear search for known chains.
+std::vector<std::vector<int>> ReferenceStripes(const Shape& shape) {
+    std::vector<std::vector<int>> stripes;
+    if (shape.sidenumber() == 1) {
+        std::vector<int> loop = shape.sides[0].points;
+        if (!loop.empty()) loop.push_back(loop[0]);
+        if (!loop.empty()) stripes.push_back(loop);
+        return stripes;
+    }
+    std::map<int, int> count;
+    for (const Side& side : shape.sides)
+        for (int p : side.points) count[p]++;
+    auto junction = [&](int p) { return p >= 0 && p < shape.pointnumber() && count[p] >= 3; };
+    for (const Side& side : shape.sides) {
+        const std::vector<int>& p = side.points;
+        const int n = side.pointnumber();
+        int anchor = -1;
+        for (int c = 0; c < n && anchor < 0; c++)
+            if (junction(p[c])) anchor = c;
+        if (anchor < 0) continue;
+        int j = anchor;
+        while (true) {
+            int next = (j + 1) % n;
+            while (!junction(p[next])) next = (next + 1) % n;
+            bool known = false;
+            for (const auto& s : stripes)
+                known = known || (s.front() == p[j] && s[1] == p[(j + 1) % n] && s.back() == p[next]) ||
+                        (s.front() == p[next] && s[1] == p[(next + n - 1) % n] && s.back() == p[j]);
+            if (!known) {
+                std::vector<int> chain;
+                for (int c = j;; c = (c + 1) % n) {
+                    chain.push_back(p[c]);
+                    if (c == next && chain.size() > 1) break;
+                }
+                stripes.push_back(chain);
+            }
+            if (p[next] == p[anchor]) break;
+            j = next;
+        }
+    }
+    return stripes;
+}
+
+TEST(SetStripesOfShape, CubeAndOneSide) {
+    auto cube = MakeRawShape(CubePoints(), CubeSides());
+    SetStripesOfShape(*cube);
+    ASSERT_EQ(cube->stripenumber(), 12);
+    std::set<std::pair<int, int>> edges;
+    for (const Stripe& s : cube->stripes) {
+        ASSERT_EQ(s.pointnumber(), 2);
+        EXPECT_EQ(s.owner, cube.get());
+        const int a = s.points[0], b = s.points[1];
+        EXPECT_EQ(std::popcount(static_cast<unsigned>(a ^ b)), 1) << a << "-" << b << " is no cube edge";
+        edges.insert({std::min(a, b), std::max(a, b)});
+    }
+    EXPECT_EQ(edges.size(), 12u);
+    EXPECT_EQ(StripesOf(*cube), ReferenceStripes(*cube));
+
+    auto pentagon = MakeRawShape({{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {1, 2, 0}, {-1, 1, 0}}, {{0, 1, 2, 3, 4}});
+    SetStripesOfShape(*pentagon);
+    EXPECT_EQ(StripesOf(*pentagon), (std::vector<std::vector<int>>{{0, 1, 2, 3, 4, 0}}));
+}
+
+TEST(SetStripesOfShape, MatchesThePlainScan) {
+    // want: the number of stripes where it is worth stating; a closed surface has half as
+    // many as there are corners at junction points.
+    struct Case { const char* name; std::unique_ptr<Shape> shape; bool closed; int want; };
+    std::vector<Case> cases;
+    cases.push_back({"split cube", MakeSplitCube(), true, 18});
+    cases.push_back({"prism", MakePrism(), true, 9});
+    cases.push_back({"strip cube", MakeStripCube(4), true, -1});
+    cases.push_back({"open box", MakeRawShape(CubePoints(), {{0, 2, 3, 1}, {1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}}), false, 8});
+    // No junction anywhere: two squares back to back.
+    cases.push_back({"pillow", MakeRawShape(CubePoints(), {{0, 1, 3, 2}, {0, 2, 3, 1}}), false, 0});
+    // A disc of 40 triangles: only the centre is a junction, so each triangle gives a loop
+    // from the centre round to it, about twice as many as a closed surface with these corners
+    // would have. The last loop (0, 40, 1, 0) has the first, second and last points of the
+    // first loop (0, 1, 2, 0) run backwards, so it counts as known.
+    std::vector<Vec3> fan = {{0, 0, 0}};
+    std::vector<std::vector<int>> fansides;
+    for (int i = 0; i < 40; i++) {
+        fan.push_back({std::cos(i * 0.157f), std::sin(i * 0.157f), 0});
+        fansides.push_back({0, 1 + i, 1 + (i + 1) % 40});
+    }
+    cases.push_back({"fan", MakeRawShape(fan, fansides), false, 39});
+    // A side passing its anchor point twice: the scan of that side ends at the second visit.
+    cases.push_back({"figure eight", MakeRawShape(CubePoints(), {{0, 1, 2, 0, 3, 4}, {0, 2, 1}, {0, 4, 3}}), false, 2});
+    // Broken input: sides of one and two corners, corners outside the points, an empty side.
+    cases.push_back({"broken", MakeRawShape(CubePoints(), {{0}, {0, 1}, {0, 1, 99}, {}, {-4, 0, 1, 2}, {1, 0}}), false, -1});
+    for (const Case& c : cases) {
+        SetStripesOfShape(*c.shape);
+        const auto got = StripesOf(*c.shape);
+        EXPECT_EQ(got, ReferenceStripes(*c.shape)) << c.name;
+        if (c.want >= 0) {
+            EXPECT_EQ(c.shape->stripenumber(), c.want) << c.name;
+        }
+        if (c.closed) {
+            int junctions = 0;
+            std::map<int, int> count;
+            for (const Side& side : c.shape->sides)
+                for (int p : side.points) count[p]++;
+            for (auto [p, n] : count)
+                if (n >= 3) junctions += n;
+            EXPECT_EQ(c.shape->stripenumber(), junctions / 2) << c.name;
+        }
+        for (const Stripe& s : c.shape->stripes) {
+            EXPECT_GE(s.pointnumber(), 2) << c.name;
+            EXPECT_EQ(s.owner, c.shape.get()) << c.name;
+        }
+    }
+    // The chain through the inner point of the split face.
+    const auto split = StripesOf(*cases[0].shape);
+    EXPECT_NE(std::find(split.begin(), split.end(), std::vector<int>{10, 11, 12}), split.end());
+}
+
+}  // namespace
