@@ -3,15 +3,37 @@
 
 #include "scene/records.h"
 
-// Replaces trianglenormals, normals and edges and sets every Triangle.normals. A point that
-// is not sharp gets one averaged normal, a sharp point one flat normal per corner, and a
-// sharp point inside a chain of sharp points along a stripe two normals, one per side of the
-// crease. Edges pair each directed triangle edge with the earliest unpaired edge running the
-// other way; a shape that is not a closed, consistently oriented surface simply gets more
-// (border) edges.
-// Pre: triangles, the sides' triangle lists and the stripes are current.
+// Replaces trianglenormals (one per triangle), normals and edges, and sets Triangle.normals
+// of every corner that a side's triangle list reaches.
+//
+// Triangle normals: unit (B - A) x (C - A); (1, 0, 0) where that is not a number (collinear
+// or coinciding corners).
+//
+// Corner normals, point by point in point order. In a shape of one side every point is
+// smooth; otherwise a point listed in vertexes is sharp, a sharp point that is an inner point
+// of some stripe with both stripe neighbours sharp is a crease point, and any other sharp
+// point is corner-flat. A smooth point gets one normal, the normalised sum of the triangle
+// normals of its corners ((1, 1, 1) if that is not a number); a corner-flat point one copy of
+// the triangle normal per corner; a crease point two normalised sums, the first over its
+// corners on the side of its first corner, the second over the others. Corners are taken side
+// by side, each side's triangles in list order, corners 0, 1, 2. So normalnumber is the sum of
+// 1 per smooth point, 2 per crease point and the corner count of each corner-flat point.
+//
+// Edges: each directed triangle edge (corner 0 -> 1, 1 -> 2, 2 -> 0), in the same order,
+// pairs with the earliest edge made so far that runs the other way and still has equal first
+// and second triangles (its second triangle and side become this one's); otherwise it makes a
+// new edge with both triangles (and sides) its own. For a closed, consistently oriented shape
+// that gives 3T / 2 edges, for a shape of one side (3T + the stripe's pointnumber) / 2, border
+// edges keeping equal triangles. A shape outside that (open, non-manifold, misoriented) keeps
+// exactly the edges found, which may be more.
+//
+// Pre: triangles, the sides' triangle lists and the stripes are current; every index in the
+// triangles and the sides' lists is in range. Sharp points and stripe entries outside the
+// point range are ignored. Cost: linear in the corners, times the number of edges leaving a
+// point for the pairing.
 void SetNormalsOfShape(Shape& shape);
 
-// Recomputes trianglenormals from the current points only (unnormalised cross product where
-// normalising fails).
+// Recomputes trianglenormals (one per triangle) from the current points only: unit
+// (B - A) x (C - A), or the unnormalised cross product where normalising gives a value that
+// is not a number (zero length for collinear corners).
 void SetTriangleNormalsOfShape(Shape& shape);

@@ -1,0 +1,276 @@
+// The rounded copy of a shape.
+#include "geometry/round.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/builders.h"
+
+namespace {
+
+void ExpectEqual(const Vec3& got, const Vec3& want) {
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+    EXPECT_EQ(got.z, want.z);
+}
+
+float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Every record field, including the derived ones.
+void ExpectSameShape(const Shape& a, const Shape& b) {
+    EXPECT_EQ(a.vertexes, b.vertexes);
+    ASSERT_EQ(a.pointnumber(), b.pointnumber());
+    for (int p = 0; p < a.pointnumber(); p++) ExpectEqual(a.points[p], b.points[p]);
+    ASSERT_EQ(a.normalnumber(), b.normalnumber());
+    for (int n = 0; n < a.normalnumber(); n++) ExpectEqual(a.normals[n], b.normals[n]);
+    ASSERT_EQ(a.trianglenumber(), b.trianglenumber());
+    for (int t = 0; t < a.trianglenumber(); t++) {
+        ExpectEqual(a.trianglenormals[t], b.trianglenormals[t]);
+        for (int j = 0; j < 3; j++) {
+            EXPECT_EQ(a.triangles[t].points[j], b.triangles[t].points[j]);
+            EXPECT_EQ(a.triangles[t].normals[j], b.triangles[t].normals[j]);
+        }
+    }
+    ASSERT_EQ(a.edgenumber(), b.edgenumber());
+    for (int e = 0; e < a.edgenumber(); e++)
+        for (int i = 0; i < 2; i++) {
+            EXPECT_EQ(a.edges[e].points[i], b.edges[e].points[i]);
+            EXPECT_EQ(a.edges[e].triangles[i], b.edges[e].triangles[i]);
+            EXPECT_EQ(a.edges[e].sides[i], b.edges[e].sides[i]);
+        }
+    ASSERT_EQ(a.stripenumber(), b.stripenumber());
+    for (int s = 0; s < a.stripenumber(); s++) EXPECT_EQ(a.stripes[s].points, b.stripes[s].points);
+    ASSERT_EQ(a.sidenumber(), b.sidenumber());
+    for (int s = 0; s < a.sidenumber(); s++) {
+        EXPECT_EQ(a.sides[s].points, b.sides[s].points);
+        EXPECT_EQ(a.sides[s].triangles, b.sides[s].triangles);
+    }
+}
+
+// Every index of the shape refers to an existing record.
+void ExpectIndexesInRange(const Shape& shape) {
+    auto point = [&](int p) { return p >= 0 && p < shape.pointnumber(); };
+    for (const Triangle& t : shape.triangles)
+        for (int j = 0; j < 3; j++) {
+            EXPECT_TRUE(point(t.points[j]));
+            EXPECT_TRUE(t.normals[j] >= 0 && t.normals[j] < shape.normalnumber());
+        }
+    for (const Stripe& s : shape.stripes)
+        for (int p : s.points) EXPECT_TRUE(point(p));
+    for (int p : shape.vertexes) EXPECT_TRUE(point(p));
+    for (const Side& s : shape.sides)
+        for (int t : s.triangles) EXPECT_TRUE(t >= 0 && t < shape.trianglenumber());
+}
+
+// A shape with three sharp points in a row along the cube edge 4-5: 8 is a crease point.
+std::unique_ptr<Shape> MakeCreasedCube() {
+    std::vector<Vec3> points = CubePoints();
+    points.push_back({0, -1, 1});
+    std::vector<std::vector<int>> sides = CubeSides();
+    sides[0] = {4, 8, 5, 7, 6};
+    sides[5] = {0, 1, 5, 8, 4};
+    return MakeShape(points, sides, {4, 5, 8});
+}
+
+TEST(Rounding, KeepsTheLayoutOfTheSource) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<Shape>()> make;
+        int euler;  // points - edges + triangles of the rounded surface
+    };
+    const Case cases[] = {
+        {"one-sided triangle",
+         [] {
+             return MakeOneSide({{0, 0, 0}, {3, 0, 0}, {0, 3, 0}});
+         },
+         1},
+        {"L", MakeLShape, 1},
+        {"cube", [] { return MakeCube(); }, 2},
+        {"sharp cube",
+         [] {
+             return MakeCube({0, 1, 2, 3, 4, 5, 6, 7});
+         },
+         2},
+        {"creased cube", MakeCreasedCube, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = c.make();
+        source->sides[0].visibility = 2;
+        source->sides[0].colors.frontacuity = 7;
+        SetCenterPointOfShape(*source);
+        SetRadiusOfShape(*source);
+        auto before = CopyShape(*source);
+        auto round = RoundShape(*source);
+        ExpectSameShape(*source, *before);
+
+        const int P = source->pointnumber(), T = source->trianglenumber(), E = source->edgenumber();
+        const Shape& r = *round;
+        EXPECT_EQ(r.pointnumber(), P + T + 2 * E);
+        ASSERT_EQ(r.trianglenumber(), 9 * T);
+        EXPECT_EQ(r.pointnumber() - r.edgenumber() + r.trianglenumber(), c.euler);
+        ExpectIndexesInRange(r);
+        ExpectEqual(r.center, source->center);
+        EXPECT_EQ(r.radius, source->radius);
+
+        ASSERT_EQ(r.sidenumber(), source->sidenumber());
+        EXPECT_EQ(r.sides[0].visibility, 2);
+        EXPECT_EQ(r.sides[0].colors.frontacuity, 7);
+        for (int s = 0; s < r.sidenumber(); s++) {
+            EXPECT_EQ(r.sides[s].owner, &r);
+            EXPECT_EQ(r.sides[s].pointnumber(), 1);
+            std::vector<int> want;
+            for (int t : source->sides[s].triangles)
+                for (int i = 0; i < 9; i++) want.push_back(9 * t + i);
+            EXPECT_EQ(r.sides[s].triangles, want);
+        }
+        ASSERT_EQ(r.stripenumber(), source->stripenumber());
+        for (int s = 0; s < r.stripenumber(); s++) {
+            const std::vector<int>& q = source->stripes[s].points;
+            const std::vector<int>& out = r.stripes[s].points;
+            EXPECT_EQ(r.stripes[s].owner, &r);
+            ASSERT_EQ(out.size(), 3 * q.size() - 2);
+            for (size_t j = 0; j < q.size(); j++) EXPECT_EQ(out[3 * j], q[j]);
+            for (size_t j = 0; j + 1 < q.size(); j++) {
+                EXPECT_GE(out[3 * j + 1], P + T) << "stripe " << s << " segment " << j;
+                EXPECT_GE(out[3 * j + 2], P + T) << "stripe " << s << " segment " << j;
+            }
+        }
+        for (const Triangle& t : r.triangles) EXPECT_EQ(t.owner, &r);
+        // The nine triangles face the way of the one they replace.
+        for (int t = 0; t < 9 * T; t++)
+            EXPECT_GT(Dot(r.trianglenormals[t], source->trianglenormals[t / 9]), 0) << "triangle " << t;
+
+        if (c.euler == 2) {
+            for (const Edge& e : r.edges) EXPECT_NE(e.triangles[0], e.triangles[1]) << "open edge";
+        }
+    }
+}
+
+TEST(Rounding, OneSidedTriangleCutsItsCornersAlongTheBorder) {
+    auto source = MakeOneSide({{0, 0, 0}, {3, 0, 0}, {0, 3, 0}});
+    ASSERT_EQ(source->edgenumber(), 3);
+    auto round = RoundShape(*source);
+    EXPECT_EQ(round->pointnumber(), 10);
+    EXPECT_EQ(round->trianglenumber(), 9);
+    ASSERT_EQ(round->stripenumber(), 1);
+    EXPECT_EQ(round->stripes[0].pointnumber(), 10);
+    EXPECT_EQ(round->vertexnumber(), 0);
+    // Each corner moves to (k1 + k2 + 6p) / 8 between its two border neighbours.
+    ExpectEqual(round->points[0], {0.375f, 0.375f, 0});
+    ExpectEqual(round->points[1], {2.25f, 0.375f, 0});
+    ExpectEqual(round->points[2], {0.375f, 2.25f, 0});
+    // The border is no smooth point: edge points are (a + a' + b) / 3 and (a + b' + b) / 3.
+    const Edge& e = source->edges[0];
+    const Vec3& a = source->points[e.points[0]];
+    const Vec3& b = source->points[e.points[1]];
+    const Vec3& a1 = round->points[e.points[0]];
+    const Vec3& b1 = round->points[e.points[1]];
+    ExpectEqual(round->points[4], {(a.x + a1.x + b.x) / 3, (a.y + a1.y + b.y) / 3, 0});
+    ExpectEqual(round->points[5], {(a.x + b1.x + b.x) / 3, (a.y + b1.y + b.y) / 3, 0});
+    for (const Vec3& n : round->normals) ExpectEqual(n, {0, 0, 1});
+}
+
+TEST(Rounding, SharpCubeKeepsItsCornersAndEdges) {
+    auto source = MakeCube({0, 1, 2, 3, 4, 5, 6, 7});
+    auto round = RoundShape(*source);
+    for (int p = 0; p < 8; p++) ExpectEqual(round->points[p], source->points[p]);
+    ASSERT_EQ(round->vertexnumber(), 8 + 24);
+    for (int i = 0; i < 8; i++) EXPECT_EQ(round->vertexes[i], i);
+    // The new sharp points are the edge points of the twelve cube edges, at a third of the
+    // way in from either end.
+    const int base = 8 + 12;
+    for (int i = 8; i < 32; i += 2) {
+        const int e = (round->vertexes[i] - base) / 2;
+        EXPECT_EQ(round->vertexes[i], base + 2 * e);
+        EXPECT_EQ(round->vertexes[i + 1], base + 2 * e + 1);
+        const Vec3& a = source->points[source->edges[e].points[0]];
+        const Vec3& b = source->points[source->edges[e].points[1]];
+        EXPECT_EQ(std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z), 2)
+            << "not a cube edge";
+        const Vec3& e1 = round->points[round->vertexes[i]];
+        EXPECT_NEAR(e1.x, a.x + (b.x - a.x) / 3, 1e-6f);
+        EXPECT_NEAR(e1.y, a.y + (b.y - a.y) / 3, 1e-6f);
+        EXPECT_NEAR(e1.z, a.z + (b.z - a.z) / 3, 1e-6f);
+    }
+    // Flat faces: every rounded triangle lies in a face of the cube.
+    for (const Vec3& n : round->trianglenormals)
+        EXPECT_NEAR(std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z), 1, 1e-6f);
+}
+
+TEST(Rounding, SmoothCubeShrinksTowardsItsFaces) {
+    auto source = MakeCube();
+    auto round = RoundShape(*source);
+    EXPECT_EQ(round->vertexnumber(), 0);
+    for (int p = 0; p < 8; p++) {
+        const Vec3& q = round->points[p];
+        EXPECT_LT(Dot(q, q), 3.0f) << "point " << p;
+        EXPECT_GT(Dot(q, source->points[p]), 0) << "point " << p;
+    }
+    for (const Vec3& q : round->points) EXPECT_LE(Dot(q, q), 3.0f);
+}
+
+TEST(Rounding, CreaseOfThreeSharpPointsStaysOnTheEdge) {
+    auto source = MakeCreasedCube();
+    auto round = RoundShape(*source);
+    // 8 is the middle of 4 and 5, so the crease rule keeps it; 4 and 5 have one sharp stripe
+    // direction each and are corners.
+    for (int p : {4, 5, 8}) ExpectEqual(round->points[p], source->points[p]);
+    ASSERT_EQ(round->vertexnumber(), 3 + 4);
+    for (int i = 3; i < 7; i++) EXPECT_EQ(round->points[round->vertexes[i]].z, 1) << "sharp point " << i;
+    for (int i = 3; i < 7; i++)
+        EXPECT_EQ(round->points[round->vertexes[i]].y, -1) << "sharp point " << i;
+}
+
+TEST(Rounding, RoundingTwiceKeepsStripesOnEdges) {
+    auto source = MakeCreasedCube();
+    auto once = RoundShape(*source);
+    auto twice = RoundShape(*once);
+    EXPECT_EQ(twice->trianglenumber(), 81 * source->trianglenumber());
+    const int P = once->pointnumber(), T = once->trianglenumber();
+    for (const Stripe& s : twice->stripes)
+        for (size_t j = 0; j < s.points.size(); j++)
+            if (j % 3 != 0) {
+                EXPECT_GE(s.points[j], P + T);
+            }
+    for (const Edge& e : twice->edges) EXPECT_NE(e.triangles[0], e.triangles[1]);
+}
+
+TEST(Rounding, BrokenTablesGiveInRangeResults) {
+    struct Case {
+        const char* name;
+        std::function<void(Shape&)> breakit;
+    };
+    const Case cases[] = {
+        {"stripe segment without an edge",
+         [](Shape& s) {
+             s.stripes.push_back(Stripe{{0, 7}, &s});
+         }},
+        {"corner pair without an edge", [](Shape& s) { s.edges.erase(s.edges.begin() + 4); }},
+        {"four edges on a triangle", [](Shape& s) { s.edges.push_back(s.edges[0]); }},
+        {"no edges", [](Shape& s) { s.edges.clear(); }},
+        {"sharp point out of range",
+         [](Shape& s) {
+             s.vertexes = {0, 1, 99};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = MakeCube({0, 1, 3});
+        c.breakit(*source);
+        auto round = RoundShape(*source);
+        ExpectIndexesInRange(*round);
+        EXPECT_EQ(round->trianglenumber(), 9 * source->trianglenumber());
+    }
+    auto source = MakeCube({0, 7});
+    source->stripes.push_back(Stripe{{0, 7}, source.get()});
+    auto round = RoundShape(*source);
+    EXPECT_EQ(round->stripes.back().points, (std::vector<int>{0, 0, 7, 7}));
+    EXPECT_EQ(round->vertexnumber(), 2);
+}
+
+}  // namespace
