@@ -1,1 +1,45 @@
-int main() { return 0; }
+// The program's entry: tracker, toolkit, main window, the scene named on the command line,
+// then the main loop.
+#include <gtk/gtk.h>
+#include <gtk/gtkgl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/args.h"
+#include "app/memtrack.h"
+#include "scene/pvn.h"
+#include "scene/report.h"
+#include "ui/dialogs.h"
+#include "ui/mainwindow.h"
+
+int main(int argc, char** argv) {
+    InitMemTrack();
+    gtk_init(&argc, &argv);
+    gtk_gl_init(&argc, &argv);
+
+    GtkWidget* window = GetMainWindow();
+    gtk_window_maximize(GTK_WINDOW(window));
+    gtk_widget_show_all(window);
+
+    SetErrorReporter(ErrorDialog);
+    // The window is already on screen here, so a rejected argument ends a visible program.
+    if (argc > 1) {
+        if (!IsScenePath(argv[1])) {
+            std::printf("Usage: tolvane [path/]filename\n");
+            std::fflush(stdout);
+            std::exit(0);
+        }
+        std::FILE* file = std::fopen(argv[1], "r");
+        if (!file) {
+            std::printf("Can't open the file\n");
+            std::fflush(stdout);
+            std::exit(1);
+        }
+        std::fclose(file);
+        OpenPvn(argv[1]);
+    }
+
+    gtk_main();
+    return 0;
+}

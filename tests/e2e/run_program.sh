@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# Drives the real program on an X display: the window and Escape, the command-line messages and
+# exit statuses, and the example scene. Usage: run_program.sh PATH/TO/tolvane
+# It starts its own Xvfb (1280x1024) with a window manager, so that maximising is real;
+# without xvfb-run it uses $DISPLAY.
+set -euo pipefail
+
+if [[ $# -ne 1 || ! -x $1 ]]; then
+    echo "usage: $0 PATH/TO/tolvane" >&2
+    exit 2
+fi
+bin=$(realpath "$1")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cd "$here/../.."   # the program reads icons/ from the working directory
+
+if [[ -z ${TOLVANE_E2E_DISPLAY_READY:-} ]] && command -v xvfb-run >/dev/null; then
+    export TOLVANE_E2E_DISPLAY_READY=1
+    exec timeout -k 5 240 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+        bash "$here/run_program.sh" "$bin"
+fi
+if [[ -z ${DISPLAY:-} ]]; then
+    echo "FAIL: no xvfb-run and no DISPLAY" >&2
+    exit 1
+fi
+export LIBGL_ALWAYS_SOFTWARE=1
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# A window manager, so that the maximise request is carried out (a second one on a display that
+# has one already exits at once).
+if command -v openbox >/dev/null; then
+    XDG_CONFIG_HOME=$tmp XDG_CACHE_HOME=$tmp openbox --sm-disable >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do
+        xdotool get_num_desktops >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    havewm=1
+else
+    echo "note: openbox is not installed: the maximise check is skipped"
+    havewm=0
+fi
+
+# Waits up to $2 seconds for process $1 to end and sets `status` to its exit status, or to
+# "timeout" after killing it.
+wait_for_exit() {
+    local pid=$1 limit=$2 i
+    for ((i = 0; i < limit * 10; i++)); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            status=0
+            wait "$pid" || status=$?
+            return
+        fi
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    status=timeout
+}
+
+# Starts the program with the given arguments in the background; sets `prog` and `wid` (the
+# window "Lunesk", empty when it did not appear within 20 s).
+start_program() {
+    "$bin" "$@" >"$tmp/out" 2>"$tmp/err" &
+    prog=$!
+    pids+=("$prog")
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$prog" --name '^Lunesk$' 2>/dev/null |
+        head -n 1) || true
+}
+
+# Number of visible windows of the program: 1 is the main window alone, more means a dialog.
+visible_windows() {
+    xdotool search --onlyvisible --pid "$prog" 2>/dev/null | wc -l
+}
+
+press_escape_and_expect_exit() {
+    local what=$1 status
+    # The program ends on the key press, so sending the release can fail on the gone window.
+    xdotool key --window "$wid" Escape 2>/dev/null || true
+    wait_for_exit "$prog" 10
+    [[ $status == 0 ]] || fail "$what: Escape should end the program with 0, got $status"
+}
+
+# (a) No argument: the maximised window, a screenshot, nothing on standard output, Escape.
+start_program
+if [[ -z $wid ]]; then
+    fail "no argument: the window 'Lunesk' did not appear"
+    cat "$tmp/err"
+else
+    read -r sw sh < <(xdotool getdisplaygeometry)
+    if ((havewm)); then
+        ok=0
+        for _ in $(seq 50); do
+            eval "$(xdotool getwindowgeometry --shell "$wid")"
+            if ((WIDTH * 10 >= sw * 9 && HEIGHT * 10 >= sh * 8)); then ok=1; break; fi
+            sleep 0.1
+        done
+        ((ok)) || fail "no argument: window is ${WIDTH}x${HEIGHT}, not maximised on ${sw}x${sh}"
+    fi
+    shot="$(dirname "$bin")/e2e-screenshot.png"
+    rm -f "$shot"
+    if command -v import >/dev/null; then
+        timeout 20 import -window root "$shot" || true
+    else
+        timeout 20 xwd -root -silent -out "$shot" || true
+    fi
+    [[ -s $shot ]] || fail "no argument: the screenshot is empty"
+    sleep 0.5
+    n=$(visible_windows)
+    [[ $n == 1 ]] || fail "no argument: $n windows are shown, expected the main window alone"
+    press_escape_and_expect_exit "no argument"
+    [[ ! -s $tmp/out ]] || fail "no argument: printed '$(cat "$tmp/out")' on standard output"
+fi
+
+# (b)-(d) The command-line check: the first argument alone decides.
+run_args() {
+    local expected=$1 want=$2
+    shift 2
+    "$bin" "$@" >"$tmp/out" 2>"$tmp/err" &
+    local pid=$!
+    pids+=("$pid")
+    wait_for_exit "$pid" 30
+    printf '%s\n' "$expected" >"$tmp/want"
+    if [[ $status != "$want" ]] || ! cmp -s "$tmp/out" "$tmp/want"; then
+        fail "arguments '$*': status $status, output '$(cat "$tmp/out")'; want $want, '$expected'"
+    fi
+}
+usage="Usage: tolvane [path/]filename"
+missing="$tmp/missing-file.pvn"
+run_args "$usage" 0 x.PVN
+run_args "$usage" 0 .pvn
+run_args "$usage" 0 a.pvn.bak
+run_args "Can't open the file" 1 "$missing"
+run_args "$usage" 0 x.PVN examples/cube.pvn
+run_args "Can't open the file" 1 "$missing" x.PVN
+
+# (e) The example scene opens without an error box.
+if [[ -f examples/cube.pvn ]]; then
+    start_program examples/cube.pvn
+    if [[ -z $wid ]]; then
+        fail "examples/cube.pvn: the window did not appear"
+        cat "$tmp/err"
+    else
+        sleep 1
+        n=$(visible_windows)
+        [[ $n == 1 ]] || fail "examples/cube.pvn: $n windows are shown (an error box?)"
+        press_escape_and_expect_exit "examples/cube.pvn"
+        [[ ! -s $tmp/out ]] || fail "examples/cube.pvn: printed '$(cat "$tmp/out")'"
+    fi
+else
+    echo "skipped: examples/cube.pvn does not exist yet"
+fi
+
+if ((failures)); then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all program checks passed"
