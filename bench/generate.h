@@ -1,0 +1,94 @@
+// Closed shapes of any size for the benchmarks: tori of quad sides, completed as the reader does.
+#pragma once
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/normals.h"
+#include "geometry/triangulate.h"
+#include "scene/pvn.h"
+#include "scene/records.h"
+#include "scene/scene.h"
+#include "scene/tree.h"
+
+enum TorusSharpness {
+    TORUS_SMOOTH = 0,  // no sharp points
+    TORUS_SHARP = 1,   // the outer equator is a chain of sharp points (a crease when rounded)
+                       // and eight points of the inner equator are single sharp points
+};
+
+// The grid of a torus of about `triangles` triangles: u x v quads of two triangles each,
+// u around the main axis, v around the tube, v the largest divisor of triangles / 2 that
+// keeps u >= 2v. 10,000 gives 100 x 50, 100,000 gives 400 x 125, 1,000,000 gives 1000 x 500.
+// Pre: triangles >= 18 (a 3 x 3 grid).
+inline void GetTorusGrid(int triangles, int& u, int& v) {
+    assert(triangles >= 18 && "a torus needs at least a 3 x 3 grid");
+    const int half = triangles / 2;
+    v = static_cast<int>(std::sqrt(half / 2.0));
+    while (v > 3 && half % v != 0) v--;
+    u = half / v;
+}
+
+// A torus of u x v quad sides around the z axis (main radius 2, tube radius 0.75), point
+// i * v + j at angle i around the axis and j around the tube. Each side runs counter-clockwise
+// seen from outside, so every edge is shared by exactly two sides running opposite ways, and
+// every point is a junction of four sides: 2uv stripes of two points each, 2uv triangles and
+// 3uv edges. Completed as the reader completes a shape: owners, triangles, stripes, normals
+// and edges; centre and radius are left to AddShape.
+// Pre: u >= 3 and v >= 3.
+inline std::unique_ptr<Shape> MakeTorus(int u, int v, TorusSharpness sharpness = TORUS_SMOOTH) {
+    assert(u >= 3 && v >= 3 && "a torus needs at least a 3 x 3 grid");
+    const double pi = 3.14159265358979323846;
+    const double major = 2.0, minor = 0.75;
+    auto shape = std::make_unique<Shape>();
+    shape->points.resize(static_cast<size_t>(u) * v);
+    for (int i = 0; i < u; i++) {
+        const double a = 2 * pi * i / u;
+        for (int j = 0; j < v; j++) {
+            const double b = 2 * pi * j / v;
+            const double ring = major + minor * std::cos(b);
+            shape->points[static_cast<size_t>(i) * v + j] = {static_cast<float>(ring * std::cos(a)),
+                                                             static_cast<float>(ring * std::sin(a)),
+                                                             static_cast<float>(minor * std::sin(b))};
+        }
+    }
+    auto index = [&](int i, int j) { return (i % u) * v + (j % v); };
+    shape->sides.resize(static_cast<size_t>(u) * v);
+    for (int i = 0; i < u; i++)
+        for (int j = 0; j < v; j++)
+            shape->sides[static_cast<size_t>(i) * v + j].points = {index(i, j), index(i + 1, j),
+                                                                   index(i + 1, j + 1), index(i, j + 1)};
+    if (sharpness == TORUS_SHARP) {
+        for (int i = 0; i < u; i++) shape->vertexes.push_back(index(i, 0));
+        for (int k = 0; k < 8; k++) shape->vertexes.push_back(index(k * u / 8, v / 2));
+        std::sort(shape->vertexes.begin(), shape->vertexes.end());
+        shape->vertexes.erase(std::unique(shape->vertexes.begin(), shape->vertexes.end()),
+                              shape->vertexes.end());
+    }
+    SetOwners(*shape);
+    SetTrianglesOfShape(*shape);
+    SetStripesOfShape(*shape);
+    SetNormalsOfShape(*shape);
+    return shape;
+}
+
+// A torus of about `triangles` triangles (see GetTorusGrid).
+inline std::unique_ptr<Shape> MakeTorusOfTriangles(int triangles, TorusSharpness sharpness = TORUS_SMOOTH) {
+    int u = 0, v = 0;
+    GetTorusGrid(triangles, u, v);
+    return MakeTorus(u, v, sharpness);
+}
+
+// Replaces the scene and the tree with one shape, the torus, filed as "torus" under the root,
+// and returns the scene's file text. The scene stays in place for writing benchmarks.
+inline std::string MakeTorusScene(int triangles, TorusSharpness sharpness = TORUS_SMOOTH) {
+    ResetScene();
+    ResetTree();
+    AddShape(MakeTorusOfTriangles(triangles, sharpness));
+    AddTreeIter(0, TREE_SHAPE, "torus");
+    return ScenePvnText();
+}
