@@ -1,5 +1,397 @@
-// The tables of pickable elements. Picking arrives with the view maths; until then there
-// is nothing to rebuild.
+// Picking: the active tables and the search for the element under the pointer.
 #include "edit/active.h"
 
-void SetActives() {}
+#include <cassert>
+#include <cmath>
+
+#include "geometry/vector.h"
+#include "scene/scene.h"
+#include "view/background.h"
+#include "view/grid.h"
+#include "view/view.h"
+
+namespace {
+Active CubeRecord(int wall) {
+    Active a;
+    a.kind = ACTIVE_CUBE;
+    a.index = wall;
+    return a;
+}
+}  // namespace
+
+std::deque<Active> activepoints;
+std::vector<Active> activestripes;
+std::vector<Active> activesides;
+Active activebgcube[6] = {CubeRecord(0), CubeRecord(1), CubeRecord(2), CubeRecord(3), CubeRecord(4), CubeRecord(5)};
+Active* activepointer = nullptr;
+int keyspace = 0;
+int newsign = 0;
+int duplicatesign = 0;
+std::vector<Vec3> newpoints, rotated, centerpoints, rcenterpoints;
+
+namespace {
+constexpr float pickdistance = 0.016f;
+constexpr float pickdistance2 = 0.000256f;   // pickdistance squared, as the stripe tests use it
+// No 2D distance is below pickdistance when one coordinate differs by more than this; the
+// margin covers the rounding of the squares, so the shortcut never changes an answer.
+constexpr float farapart = 0.017f;
+
+// Where each shape's records start in the three tables, as SetActives laid them out; entry
+// shapes.size() holds the totals. A shape whose counts no longer fit its range (edited after
+// the last SetActives) has no valid records.
+struct TableStart {
+    int points = 0, stripes = 0, sides = 0;
+};
+std::vector<TableStart> tablestarts(1);
+
+// The one record SearchActive marked highlighted, so the next search clears just that one
+// instead of every record. Kept as table and index: drawing records may be dropped from the
+// end of activepoints in between.
+enum HighlightTable { HIGHLIGHT_NONE, HIGHLIGHT_CUBE, HIGHLIGHT_POINT, HIGHLIGHT_STRIPE, HIGHLIGHT_SIDE };
+HighlightTable highlighttable = HIGHLIGHT_NONE;
+size_t highlightindex = 0;
+
+// The range of shape i's records, or nullptr when the tables do not match it.
+const TableStart* RecordsOf(int i) {
+    if (i + 1 >= static_cast<int>(tablestarts.size())) return nullptr;
+    const TableStart& a = tablestarts[i];
+    const TableStart& b = tablestarts[i + 1];
+    const Shape& shape = *shapest[i];
+    if (b.points - a.points != shape.pointnumber() || b.stripes - a.stripes != shape.stripenumber() ||
+        b.sides - a.sides != shape.sidenumber())
+        return nullptr;
+    return &a;
+}
+
+bool Near2d(const Vec3& p, const Vec3& q) {
+    if (std::fabs(p.x - q.x) > farapart || std::fabs(p.y - q.y) > farapart) return false;
+    return PointNear2d(p, q);
+}
+
+bool SegmentNear2d(Vec3& m, const Vec3& p0, const Vec3& p1) {
+    const Vec3 mid = {(p0.x + p1.x) / 2, (p0.y + p1.y) / 2, 0};
+    if (!(GetDistanceOfTwoPointsIn2d(m, mid) < GetDistanceOfTwoPointsIn2d(p0, p1) / 2)) return false;
+    const float x0 = p0.x, y0 = p0.y, z0 = p0.z, x1 = p1.x, y1 = p1.y, z1 = p1.z;
+    const float dx = x1 - x0, dy = y1 - y0;
+    float z;
+    if (std::fabs(dy) >= 1e-9f && std::fabs(dx) >= 1e-9f) {
+        const float k = dy / dx;
+        const float c = y0 - k * x0;
+        const float x = (m.x / k + m.y - c) / (1 / k + k);
+        const Vec3 foot = {x, k * x + c, 0};
+        if (!(GetDistanceOfTwoPointsIn2d(m, foot) < pickdistance)) return false;
+        z = ((x - x0) * z1 + (x1 - x) * z0) / dx;
+    } else if (std::fabs(dy) >= 1e-9f) {
+        const float d = x0 - m.x;
+        if (!(d * d < pickdistance2)) return false;
+        z = ((m.y - y0) * z1 + (y1 - m.y) * z0) / dy;
+    } else {
+        const float d = y0 - m.y;
+        if (!(d * d < pickdistance2)) return false;
+        z = ((m.x - x0) * z1 + (x1 - m.x) * z0) / dx;
+    }
+    // A segment shorter than 1e-9 in both directions divides by (almost) nothing; an infinite
+    // depth would win every later comparison, so it falls back like one that is not a number.
+    m.z = std::isfinite(z) ? z : z0;
+    return true;
+}
+
+bool StripeNear(Vec3& m, const Stripe& stripe, const std::vector<Vec3>& points) {
+    for (int k = 0; k + 1 < stripe.pointnumber(); k++)
+        if (SegmentNear2d(m, points[stripe.points[k]], points[stripe.points[k + 1]])) return true;
+    return false;
+}
+
+bool TriangleHit(Vec3& m, const Vec3& a, const Vec3& b, const Vec3& c) {
+    if (!InTheTriangle2d({m.x, m.y}, {a.x, a.y}, {b.x, b.y}, {c.x, c.y})) return false;
+    const float ea = 2 * a.x - b.x - c.x, eb = 2 * b.x - a.x - c.x, ec = 2 * c.x - a.x - b.x;
+    const float da = ea * ea, db = eb * eb, dc = ec * ec;
+    const Vec3 *v = &a, *u = &b, *w = &c;
+    if (db > da && db > dc) {
+        v = &b;
+        u = &a;
+        w = &c;
+    } else if (dc > da && dc > db) {
+        v = &c;
+        u = &a;
+        w = &b;
+    }
+    const float z = ((v->x - m.x) * (u->z + w->z) + (2 * m.x - u->x - w->x) * v->z) / (2 * v->x - u->x - w->x);
+    // Corners on one x (a triangle seen edge-on) give 0/0: such a triangle covers no area, and
+    // a depth that is not a number would block every later candidate.
+    if (std::isnan(z)) return false;
+    m.z = z;
+    return true;
+}
+
+// The position of a drawing record, or nullptr when its point is gone (DelNewPoints discards
+// the points before the caller rebuilds the tables).
+const Vec3* DrawingPosition(const Active& a) {
+    const std::vector<Vec3>& points = a.shape == DRAWING_CENTER ? rcenterpoints : rotated;
+    if (a.shape > DRAWING_POINT || a.shape < DRAWING_CENTER) return nullptr;
+    if (a.index < 0 || a.index >= static_cast<int>(points.size())) return nullptr;
+    return &points[a.index];
+}
+
+// A current pick that a later candidate may replace only by being nearer.
+bool Beatable(const Active* current) { return current == nullptr || current->kind == ACTIVE_CUBE; }
+
+void ClearHighlight() {
+    switch (highlighttable) {
+    case HIGHLIGHT_CUBE: activebgcube[highlightindex].highlighted = 0; break;
+    case HIGHLIGHT_POINT:
+        if (highlightindex < activepoints.size()) activepoints[highlightindex].highlighted = 0;
+        break;
+    case HIGHLIGHT_STRIPE:
+        if (highlightindex < activestripes.size()) activestripes[highlightindex].highlighted = 0;
+        break;
+    case HIGHLIGHT_SIDE:
+        if (highlightindex < activesides.size()) activesides[highlightindex].highlighted = 0;
+        break;
+    case HIGHLIGHT_NONE: break;
+    }
+    highlighttable = HIGHLIGHT_NONE;
+}
+
+void SetHighlight(HighlightTable table, size_t index) {
+    highlighttable = table;
+    highlightindex = index;
+}
+
+Active MakeRecord(int kind, int shape, int index, unsigned char pickable) {
+    Active a;
+    a.pickable = pickable;
+    a.kind = kind;
+    a.shape = shape;
+    a.index = index;
+    return a;
+}
+
+// Sets pickable of the records of shape i.
+void SetPickableOfShape(int i, const TableStart& start, unsigned char pickable) {
+    const Shape& shape = *shapest[i];
+    for (int j = 0; j < shape.pointnumber(); j++) activepoints[start.points + j].pickable = pickable;
+    for (int j = 0; j < shape.stripenumber(); j++) activestripes[start.stripes + j].pickable = pickable;
+    for (int j = 0; j < shape.sidenumber(); j++) activesides[start.sides + j].pickable = pickable;
+}
+}  // namespace
+
+int ActiveScenePointNumber() { return tablestarts.back().points; }
+
+void ResetActives() {
+    activepoints.clear();
+    activestripes.clear();
+    activesides.clear();
+    for (int w = 0; w < 6; w++) activebgcube[w] = CubeRecord(w);
+    activepointer = nullptr;
+    keyspace = 0;
+    newsign = 0;
+    duplicatesign = 0;
+    newpoints.clear();
+    rotated.clear();
+    centerpoints.clear();
+    rcenterpoints.clear();
+    tablestarts.assign(1, TableStart{});
+    highlighttable = HIGHLIGHT_NONE;
+}
+
+void SetActives() {
+    activepoints.clear();
+    activestripes.clear();
+    activesides.clear();
+    activepointer = nullptr;
+    // The cube records survive the rebuild, and with them a highlighted wall.
+    if (highlighttable != HIGHLIGHT_CUBE) highlighttable = HIGHLIGHT_NONE;
+    const int n = shapenumber();
+    tablestarts.assign(n + 1, TableStart{});
+    TableStart total;
+    for (int i = 0; i < n; i++) {
+        tablestarts[i] = total;
+        total.points += shapest[i]->pointnumber();
+        total.stripes += shapest[i]->stripenumber();
+        total.sides += shapest[i]->sidenumber();
+    }
+    tablestarts[n] = total;
+    activestripes.reserve(total.stripes);
+    activesides.reserve(total.sides);
+    for (int i = 0; i < n; i++) {
+        const Shape& shape = *shapest[i];
+        const unsigned char pickable = showtable[i] == 2 && mainview.action == 0 ? 1 : 0;
+        for (int j = 0; j < shape.pointnumber(); j++) activepoints.push_back(MakeRecord(ACTIVE_POINT, i, j, pickable));
+        for (int j = 0; j < shape.stripenumber(); j++)
+            activestripes.push_back(MakeRecord(ACTIVE_STRIPE, i, j, pickable));
+        for (int j = 0; j < shape.sidenumber(); j++) activesides.push_back(MakeRecord(ACTIVE_SIDE, i, j, pickable));
+    }
+}
+
+void ChangeActives() {
+    if (newsign || duplicatesign || mainview.action != 0) return;
+    for (int i = 0; i < shapenumber(); i++)
+        if (const TableStart* start = RecordsOf(i)) SetPickableOfShape(i, *start, showtable[i] == 2 ? 1 : 0);
+    SearchActive();
+}
+
+void SetActivesOff() {
+    for (Active& a : activepoints) a.pickable = 0;
+    for (Active& a : activestripes) a.pickable = 0;
+    for (Active& a : activesides) a.pickable = 0;
+}
+
+void SearchActive() {
+    Active* pick = nullptr;
+    HighlightTable picktable = HIGHLIGHT_NONE;
+    size_t pickindex = 0;
+
+    if (mainview.bgshape == 0 && ((!newsign && !duplicatesign) || keyspace)) {
+        const Vec2 m = {mouse.x, mouse.y};
+        for (int w = 0; w < 6; w++) {
+            if (!activebgcube[w].pickable) continue;
+            const Vec3* c = &cubepoints[4 * w];
+            const Vec2 c0 = {c[0].x, c[0].y}, c1 = {c[1].x, c[1].y}, c2 = {c[2].x, c[2].y}, c3 = {c[3].x, c[3].y};
+            if (InTheTriangle2d(m, c0, c1, c2) || InTheTriangle2d(m, c2, c3, c0)) {
+                pick = &activebgcube[w];
+                picktable = HIGHLIGHT_CUBE;
+                pickindex = w;
+            }
+        }
+    }
+
+    const bool wire = mainview.showwire != 0;
+    const bool surfaces = mainview.showshape != 0;
+    for (int i = 0; i < shapenumber(); i++) {
+        const Shape& shape = *shapest[i];
+        if (showtable[i] == 0) continue;
+        if (!(GetDistanceOfTwoPointsIn2d(shape.center, mouse) < shape.radius + pickdistance)) continue;
+        const TableStart* start = RecordsOf(i);
+        if (!start) continue;
+        const std::vector<Vec3>& points = shape.points;
+
+        if (wire && (selected[i] & 64)) {
+            for (int j = 0; j < shape.pointnumber(); j++) {
+                Active& a = activepoints[start->points + j];
+                const Vec3& p = points[j];
+                if (!a.pickable || !Near2d(mouse, p) || !(p.z < 1.5f)) continue;
+                if (Beatable(pick) || pick->hit.z < p.z) {
+                    pick = &a;
+                    picktable = HIGHLIGHT_POINT;
+                    pickindex = start->points + j;
+                    a.hit = p;
+                }
+            }
+            for (int j = 0; j < shape.stripenumber(); j++) {
+                Active& a = activestripes[start->stripes + j];
+                if (!a.pickable || !StripeNear(mouse, shape.stripes[j], points)) continue;
+                if (Beatable(pick) || (pick->hit.z < mouse.z && mouse.z < 1.5f &&
+                                       (pick->kind == ACTIVE_STRIPE ||
+                                        (pick->kind == ACTIVE_POINT && !IsPointOfStripe(*pick, a))))) {
+                    pick = &a;
+                    picktable = HIGHLIGHT_STRIPE;
+                    pickindex = start->stripes + j;
+                    a.hit = mouse;
+                }
+            }
+        }
+
+        if (surfaces) {
+            for (int j = 0; j < shape.sidenumber(); j++) {
+                Active& a = activesides[start->sides + j];
+                if (!a.pickable) continue;
+                for (int t : shape.sides[j].triangles) {
+                    const Triangle& triangle = shape.triangles[t];
+                    if (!TriangleHit(mouse, points[triangle.points[0]], points[triangle.points[1]],
+                                     points[triangle.points[2]]))
+                        continue;
+                    if (Beatable(pick) ||
+                        (pick->hit.z < mouse.z &&
+                         (pick->kind == ACTIVE_SIDE || (pick->kind == ACTIVE_POINT && !IsPointOfSide(*pick, a)) ||
+                          (pick->kind == ACTIVE_STRIPE && !IsStripeOfSide(*pick, a))))) {
+                        pick = &a;
+                        picktable = HIGHLIGHT_SIDE;
+                        pickindex = start->sides + j;
+                        a.hit = mouse;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    for (size_t k = ActiveScenePointNumber(); k < activepoints.size(); k++) {
+        Active& a = activepoints[k];
+        const Vec3* p = a.pickable ? DrawingPosition(a) : nullptr;
+        if (p && PointNear2d(mouse, *p)) {
+            pick = &a;
+            picktable = HIGHLIGHT_POINT;
+            pickindex = k;
+            a.hit = *p;
+        }
+    }
+
+    ClearHighlight();
+    activepointer = pick;
+    if (pick) {
+        pick->highlighted = 1;
+        SetHighlight(picktable, pickindex);
+        mouse.z = pick->hit.z;
+    }
+}
+
+void DelNewPoints() {
+    newsign = 0;
+    duplicatesign = 0;
+    newpoints.clear();
+    rotated.clear();
+    centerpoints.clear();
+    rcenterpoints.clear();
+}
+
+Vec3& ActivePosition(const Active& a) {
+    if (a.shape >= 0) return shapest[a.shape]->points[a.index];
+    return a.shape == DRAWING_CENTER ? rcenterpoints[a.index] : rotated[a.index];
+}
+
+float GetDistanceOfTwoPointsIn2d(const Vec3& p, const Vec3& q) {
+    const float dx = p.x - q.x, dy = p.y - q.y;
+    return static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+}
+
+bool PointNear2d(const Vec3& p, const Vec3& q) { return GetDistanceOfTwoPointsIn2d(p, q) < pickdistance; }
+
+bool StripeNear2d(Vec3& pointer, const Stripe& stripe) {
+    assert(stripe.owner && "stripe without an owner");
+    return StripeNear(pointer, stripe, stripe.owner->points);
+}
+
+bool InTheTriangle2dSetZ(Vec3& pointer, const Triangle& triangle) {
+    assert(triangle.owner && "triangle without an owner");
+    const std::vector<Vec3>& p = triangle.owner->points;
+    return TriangleHit(pointer, p[triangle.points[0]], p[triangle.points[1]], p[triangle.points[2]]);
+}
+
+bool IsPointOfStripe(const Active& point, const Active& stripe) {
+    if (point.shape < 0 || point.shape != stripe.shape) return false;
+    for (int p : shapest[stripe.shape]->stripes[stripe.index].points)
+        if (p == point.index) return true;
+    return false;
+}
+
+bool IsPointOfSide(const Active& point, const Active& side) {
+    if (point.shape < 0 || point.shape != side.shape) return false;
+    for (int p : shapest[side.shape]->sides[side.index].points)
+        if (p == point.index) return true;
+    return false;
+}
+
+bool IsStripeOfSide(const Active& stripe, const Active& side) {
+    if (stripe.shape < 0 || stripe.shape != side.shape) return false;
+    const Shape& shape = *shapest[side.shape];
+    const std::vector<int>& s = shape.stripes[stripe.index].points;
+    if (s.size() < 2) return false;
+    const std::vector<int>& corners = shape.sides[side.index].points;
+    const int n = static_cast<int>(corners.size());
+    for (int k = 0; k < n; k++) {
+        const int a = corners[k], b = corners[IndexLoop(k + 1, n)];
+        if ((a == s[0] && b == s[1]) || (a == s[1] && b == s[0])) return true;
+    }
+    return false;
+}

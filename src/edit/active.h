@@ -1,5 +1,120 @@
-// The tables of pickable elements: points, stripes and sides of the selected shapes.
+// Picking: one active record per pickable point, stripe and side of the scene, per wall of
+// the background cube and per point a drawing tool is placing; the element under the pointer.
+//
+// A record's index in its table is a global element index: the element j of shape i has the
+// index (sum of the counts of shapes 0..i-1) + j. Every record also carries its shape and
+// its index within the shape, so nothing needs to sum counts to find them.
 #pragma once
 
-// Rebuilds the active-element tables from the scene.
+#include <deque>
+#include <vector>
+
+#include "scene/records.h"
+
+enum ActiveKind { ACTIVE_CUBE = 0, ACTIVE_POINT = 2, ACTIVE_STRIPE = 3, ACTIVE_SIDE = 4 };
+
+struct Active {
+    unsigned char pickable = 0;     // 1 if picking may choose the element
+    unsigned char highlighted = 0;  // 1 for the element under the pointer; only SearchActive sets it
+    unsigned char fade = 0;         // highlight fade level 0..15, stepped by the timer
+    int kind = ACTIVE_POINT;
+    Vec3 hit;                       // view-space position of the last hit
+    // The element: shape index and index within the shape's points, stripes or sides of
+    // shapest; for a drawing point shape is DRAWING_POINT and index is its place in
+    // `rotated`; for a candidate target of a duplication shape is DRAWING_CENTER and index is
+    // its place in `rcenterpoints`; for a cube wall shape is -1 and index is the wall.
+    int shape = -1;
+    int index = 0;
+};
+constexpr int DRAWING_POINT = -1;
+constexpr int DRAWING_CENTER = -2;
+
+// Point records never move while records are appended (drawing tools add theirs), so a
+// pointer to one stays valid until SetActives rebuilds the tables.
+extern std::deque<Active> activepoints;
+extern std::vector<Active> activestripes;
+extern std::vector<Active> activesides;
+extern Active activebgcube[6];     // kind ACTIVE_CUBE, index = wall; pickable = drawn facing
+extern Active* activepointer;      // the record picked last, or nullptr
+extern int keyspace;               // 1 while the space bar is held
+
+inline int activepointnumber() { return static_cast<int>(activepoints.size()); }
+inline int activestripenumber() { return static_cast<int>(activestripes.size()); }
+inline int activesidenumber() { return static_cast<int>(activesides.size()); }
+
+// The number of point records SetActives made for the scene; the records the drawing tools
+// append follow them.
+int ActiveScenePointNumber();
+
+// Drawing state of the tools that place points.
+extern int newsign;                     // a new shape or side is being drawn
+extern int duplicatesign;               // a side duplication is in progress
+extern std::vector<Vec3> newpoints;     // placed points, model space
+extern std::vector<Vec3> rotated;       // their view-space copy
+extern std::vector<Vec3> centerpoints;  // candidate targets of a sweep, model space
+extern std::vector<Vec3> rcenterpoints; // their view-space copy
+inline int newpointnumber() { return static_cast<int>(newpoints.size()); }
+inline int centernumber() { return static_cast<int>(centerpoints.size()); }
+
+// Puts every table and flag of picking back to its start (the reset path for tests): empty
+// tables, the six cube records unpickable, no pick, no drawing, space bar up.
+void ResetActives();
+
+// Rebuilds the three tables from shapest, shape by shape in index order, and drops the
+// drawing records. A record is pickable when its shape is drawn in detail (showtable 2) and
+// no transformation is under way (mainview.action 0). activepointer becomes nullptr.
+// Call it after the view transfer that follows a change of the number or order of shapes,
+// points, stripes or sides. Linear in the number of elements.
 void SetActives();
+
+// After a change of the view: pickable = (showtable 2) for the scene records, then picks
+// again. Does nothing while a drawing, a duplication or a transformation is under way.
+// Drawing records, highlighted and fade are left alone.
+void ChangeActives();
+
+// Clears pickable in every record of the three tables, drawing records included.
+void SetActivesOff();
+
+// Picks the element under mouse (x, y in view space): sets activepointer, the highlighted
+// flags and mouse.z (the picked element's depth; unchanged when nothing is picked).
+// Order: the cube walls, then shape by shape its points, stripes and sides, then the
+// drawing points. A later candidate needs a strictly greater depth (so of two at one depth
+// the first stays), except that a drawing point wins outright; a point is not replaced by a
+// stripe through it or a side it is a corner of, a stripe not by a side it is an edge of,
+// and a stripe never replaces a side.
+// Shapes whose counts differ from those the tables were built for (an edit whose SetActives
+// has not run yet) offer nothing until SetActives; so do drawing records whose point has
+// been discarded.
+void SearchActive();
+
+// Ends a drawing: clears newsign and duplicatesign and discards the placed and centre points.
+// The tables stay as they are; callers rebuild them with SetActives.
+void DelNewPoints();
+
+// The view-space position of a point record: a scene point, a drawing point or a candidate
+// centre. The record must refer to an existing point.
+Vec3& ActivePosition(const Active& record);
+
+// 2D (x, y) distance strictly below 0.016.
+bool PointNear2d(const Vec3& p, const Vec3& q);
+float GetDistanceOfTwoPointsIn2d(const Vec3& p, const Vec3& q);
+
+// Whether the pointer lies within 0.016 of the stripe (in x, y), segment by segment; the
+// first segment hit sets pointer.z to the depth interpolated along it (its first end's z
+// when that is not a finite number). A segment counts only if the pointer lies strictly
+// inside the circle over it as diameter. The stripe's owner must be set.
+bool StripeNear2d(Vec3& pointer, const Stripe& stripe);
+
+// Whether the pointer lies in the triangle of the owner's points (in x, y; edges and corners
+// count). On a hit pointer.z is interpolated along x between the corner farthest in x from
+// the other two and their midpoint. A triangle whose corners share one x (seen edge-on) has
+// no depth there and is never hit.
+bool InTheTriangle2dSetZ(Vec3& pointer, const Triangle& triangle);
+
+// Membership of scene elements, by the records' shape and index (false across shapes and
+// for drawing records): the point is in the stripe's point list; the point is a corner of
+// the side; the stripe's first two points are consecutive corners of the side, in either
+// order, cyclically.
+bool IsPointOfStripe(const Active& point, const Active& stripe);
+bool IsPointOfSide(const Active& point, const Active& side);
+bool IsStripeOfSide(const Active& stripe, const Active& side);

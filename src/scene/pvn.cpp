@@ -20,7 +20,7 @@
 #include "scene/scene.h"
 #include "scene/tree.h"
 #include "scene/undo.h"
-#include "view/projection.h"
+#include "view/view.h"
 
 namespace {
 const char* const openerror = "Can't open the scene!";
@@ -70,19 +70,6 @@ int ReadToken(TokenReader& reader, std::string_view& token) {
 // [SECTION] Reader
 
 namespace {
-// A shape read from the file, completed, waiting to be swapped into the scene.
-struct ReadShape {
-    std::unique_ptr<Shape> shape;
-    std::string path;
-};
-
-struct FolderLine {
-    int depth = 0;
-    std::string name;
-    std::string path;   // empty for an ignored line
-    int parentline = -1;
-};
-
 // Reads by position and fails on anything that makes the values impossible to take by
 // position: the end of the file inside the data, an overlong token, a number that does not
 // parse, a keyword slot holding a number, a count the rest of the file cannot hold.
@@ -128,9 +115,8 @@ struct PvnParser {
         if (!Next()) return false;
         char buffer[MAXTOKEN + 1];
         const size_t n = token.size();
-        std::memcpy(buffer, token.data(), n);
-        for (size_t i = 0; i < n; i++)
-            if (buffer[i] == ',') buffer[i] = '.';
+        const char* t = token.data();
+        for (size_t i = 0; i < n; i++) buffer[i] = t[i] == ',' ? '.' : t[i];
         const auto result = std::from_chars(buffer, buffer + n, value, std::chars_format::general);
         if (result.ec != std::errc() || result.ptr != buffer + n) failed = true;
         return !failed;
@@ -179,7 +165,7 @@ bool ReadSide(PvnParser& in, Side& side, int pointcount) {
 }
 
 // One shape block; the current token is its "Name" keyword.
-bool ReadShapeBlock(PvnParser& in, ReadShape& out) {
+bool ReadShapeBlock(PvnParser& in, PvnShape& out) {
     if (!in.CheckKeyword("Name") || !in.Next()) return false;
     out.path = in.token;
     auto shape = std::make_unique<Shape>();
@@ -209,9 +195,6 @@ bool ReadShapeBlock(PvnParser& in, ReadShape& out) {
     for (Side& side : shape->sides)
         if (!ReadSide(in, side, pointcount)) return false;
     SetOwners(*shape);
-    SetTrianglesOfShape(*shape);
-    SetStripesOfShape(*shape);
-    SetNormalsOfShape(*shape);
     out.shape = std::move(shape);
     return true;
 }
@@ -225,11 +208,11 @@ bool NextOrEnd(PvnParser& in, bool& atend) {
 }
 
 // The folder lines, numbered from 0 in file order; the current token is the first one.
-void ReadFolders(PvnParser& in, std::vector<FolderLine>& lines, bool& atend) {
+void ReadFolders(PvnParser& in, std::vector<PvnFolder>& lines, bool& atend) {
     std::vector<int> lastofdepth;   // the latest line of each depth that made a folder
     atend = false;
     while (!in.token.empty() && in.token[0] == '/') {
-        FolderLine line;
+        PvnFolder line;
         size_t d = 0;
         while (d < in.token.size() && in.token[d] == '/') d++;
         line.depth = static_cast<int>(d);
@@ -263,45 +246,50 @@ bool HeaderMatches(PvnParser& in) {
 }
 }  // namespace
 
-bool OpenPvnFromMemory(std::string_view text) {
+bool ParsePvn(std::string_view text, PvnScene& scene) {
+    scene = PvnScene{};
     PvnParser in;
     in.reader = TokenReader{text.data(), text.size(), 0};
-    if (!HeaderMatches(in)) {
-        ReportError(openerror);
-        return false;
-    }
+    if (!HeaderMatches(in)) return false;
     int shapecount = 0;
-    std::vector<FolderLine> lines;
-    std::vector<ReadShape> read;
     bool atend = false;
     if (in.Count(shapecount, 11) && in.Next() && in.token == "Folders") {
-        if (NextOrEnd(in, atend) && !atend) ReadFolders(in, lines, atend);
+        if (NextOrEnd(in, atend) && !atend) ReadFolders(in, scene.folders, atend);
     } else {
         in.failed = true;
     }
     if (!in.failed && shapecount > 0 && atend) in.failed = true;
-    read.resize(in.failed ? 0 : shapecount);
-    for (int s = 0; s < static_cast<int>(read.size()) && !in.failed; s++) {
-        if (!ReadShapeBlock(in, read[s])) break;
-        if (s + 1 < shapecount) in.Next();
+    if (in.failed) return false;
+    scene.shapes.resize(shapecount);
+    for (int s = 0; s < shapecount; s++) {
+        if (!ReadShapeBlock(in, scene.shapes[s])) return false;
+        if (s + 1 < shapecount && !in.Next()) return false;
     }
-    if (in.failed) {
-        ReportError(openerror);
-        return false;
-    }
+    scene.keywordsdiffered = in.keywordsdiffered;
+    return true;
+}
 
-    // Complete and consistent: now the current scene and its history may go.
+void CompletePvnShapes(PvnScene& scene) {
+    for (PvnShape& r : scene.shapes) {
+        SetTrianglesOfShape(*r.shape);
+        SetStripesOfShape(*r.shape);
+        SetNormalsOfShape(*r.shape);
+    }
+}
+
+void InstallPvnScene(PvnScene& scene) {
     NewPvn();
+    const std::vector<PvnFolder>& lines = scene.folders;
     std::vector<int> folderentry(lines.size(), -1);
     std::unordered_map<std::string, int> folderofpath;
     for (size_t k = 0; k < lines.size(); k++) {
-        const FolderLine& line = lines[k];
+        const PvnFolder& line = lines[k];
         if (line.path.empty()) continue;
         const int parent = line.depth == 1 ? 0 : folderentry[line.parentline];
         folderentry[k] = AddTreeIter(parent, TREE_FOLDER, line.name);
         folderofpath.emplace(line.path, folderentry[k]);   // the first folder of a path wins
     }
-    for (ReadShape& r : read) {
+    for (PvnShape& r : scene.shapes) {
         const int kind = r.shape->sidenumber() == 1 ? TREE_SIDE : TREE_SHAPE;
         AddShape(std::move(r.shape));
         const size_t slash = r.path.rfind('/');
@@ -312,8 +300,23 @@ bool OpenPvnFromMemory(std::string_view text) {
         }
         AddTreeIter(parent, kind, slash == std::string::npos ? r.path : r.path.substr(slash + 1));
     }
-    SetActives();
+    scene.shapes.clear();
+    // The view transfer decides which shapes are drawn in detail, and only those are
+    // pickable: transfer first, then rebuild the tables and pick.
     TransferAllShape();
+    SetActives();
+    SearchActive();
+}
+
+bool OpenPvnFromMemory(std::string_view text) {
+    PvnScene scene;
+    if (!ParsePvn(text, scene)) {
+        ReportError(openerror);
+        return false;
+    }
+    // Complete and consistent: from here nothing can fail, and the current scene may go.
+    CompletePvnShapes(scene);
+    InstallPvnScene(scene);
     return true;
 }
 

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "scene/records.h"
 
 // A token stream over a file's bytes held in memory.
 struct TokenReader {
@@ -31,6 +35,37 @@ bool OpenPvn(const char* path);
 
 // Reads a scene from memory the same way; `OpenPvn` after the file has been read.
 bool OpenPvnFromMemory(std::string_view text);
+
+// A folder line of a scene file.
+struct PvnFolder {
+    int depth = 0;          // number of leading slashes
+    std::string name;
+    std::string path;       // "/a/b"; empty for a line that has no parent and is ignored
+    int parentline = -1;    // the folder line it is filed under
+};
+
+// A shape block: the shape's points, sharp points and sides (owners set, nothing derived yet)
+// and the path after "Name:".
+struct PvnShape {
+    std::unique_ptr<Shape> shape;
+    std::string path;
+};
+
+struct PvnScene {
+    std::vector<PvnFolder> folders;
+    std::vector<PvnShape> shapes;
+    bool keywordsdiffered = false;   // some keyword was not the expected one (values taken by position)
+};
+
+// The reading proper: tokens, numbers and records, checked for completeness and consistency.
+// Returns false for a file that cannot be read whole; reports nothing and touches no scene.
+bool ParsePvn(std::string_view text, PvnScene& scene);
+
+// Triangles, stripes, normals and edges of every parsed shape.
+void CompletePvnShapes(PvnScene& scene);
+
+// Replaces the scene, tree and undo history with the parsed (and completed) scene.
+void InstallPvnScene(PvnScene& scene);
 
 // Writes the scene to the file through a temporary file in the same folder that is synced
 // and renamed over the target; on any error reports "Can't save the scene!" and leaves an

@@ -74,6 +74,9 @@ struct Shape {
     std::vector<Side> sides;
     Vec3 center;                     // mean of all points
     float radius = 0;                // largest distance of a point from center
+    // Names the content: AddShape and ChangeShape give a fresh value, CopyShape keeps it, so
+    // two shapes of equal revision hold equal records (the undo history shares such copies).
+    unsigned long long revision = 0;
 
     Shape() = default;
     Shape(const Shape&) = delete;

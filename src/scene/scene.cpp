@@ -15,6 +15,12 @@ std::vector<std::unique_ptr<Shape>> round1t;
 std::vector<int> showtable;
 std::vector<unsigned char> selected;
 
+namespace {
+unsigned long long lastrevision = 0;
+}  // namespace
+
+unsigned long long NewRevision() { return ++lastrevision; }
+
 void SetOwners(Shape& shape) {
     for (auto& side : shape.sides) side.owner = &shape;
     for (auto& triangle : shape.triangles) triangle.owner = &shape;
@@ -54,11 +60,13 @@ std::unique_ptr<Shape> CopyShape(const Shape& shape) {
     copy->sides = shape.sides;
     copy->center = shape.center;
     copy->radius = shape.radius;
+    copy->revision = shape.revision;
     SetOwners(*copy);
     return copy;
 }
 
 void AddShape(std::unique_ptr<Shape> shape) {
+    shape->revision = NewRevision();
     SetCenterPointOfShape(*shape);
     SetRadiusOfShape(*shape);
     round1.push_back(RoundShape(*shape));
@@ -71,6 +79,7 @@ void AddShape(std::unique_ptr<Shape> shape) {
 
 void ChangeShape(int i) {
     Shape& shape = *shapes[i];
+    shape.revision = NewRevision();
     SetCenterPointOfShape(shape);
     SetRadiusOfShape(shape);
     round1[i] = RoundShape(shape);
@@ -98,6 +107,9 @@ void ResetScene() {
 }
 
 void DelScene() {
-    for (int i = shapenumber() - 1; i >= 0; i--) DeleteShapeByIndex(i);
+    // The same as deleting the shapes one by one from the last, with the active tables rebuilt
+    // once instead of after every shape.
+    ResetScene();
+    SetActives();
     ResetTree();
 }

@@ -22,7 +22,8 @@ inline int shapenumber() { return static_cast<int>(shapes.size()); }
 void AddShape(std::unique_ptr<Shape> shape);
 
 // Rebuilds centre, radius, the rounded copy and both view copies of shapes[i] after it was
-// edited in place; selected[i] and showtable[i] keep their values.
+// edited in place; selected[i] and showtable[i] keep their values. Every edit of a master
+// shape ends here: it also gives the shape a new revision.
 void ChangeShape(int i);
 
 // Deep copy; the copy's sides, triangles and stripes refer to the copy.
@@ -40,6 +41,9 @@ void ResetScene();
 
 void SetCenterPointOfShape(Shape& shape);
 void SetRadiusOfShape(Shape& shape);   // needs center
+
+// A revision no shape has had yet.
+unsigned long long NewRevision();
 
 // Sets every owner back reference of the shape's sides, triangles and stripes to the shape.
 void SetOwners(Shape& shape);

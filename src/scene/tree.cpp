@@ -27,18 +27,17 @@ int CompareNames(const std::string& a, const std::string& b) {
 }
 
 int GetSortedPosition(int parent, int kind, const std::string& name) {
+    // Children are always kept sorted (folders first, each group by name), so the first place
+    // whose child compares greater is found by bisection.
     const std::vector<int>& children = treeiters[parent].children;
-    const int n = static_cast<int>(children.size());
-    int k = 0;
-    if (kind == TREE_FOLDER) {
-        while (k < n && treeiters[children[k]].kind == TREE_FOLDER &&
-               CompareNames(treeiters[children[k]].name, name) <= 0)
-            k++;
-    } else {
-        while (k < n && treeiters[children[k]].kind == TREE_FOLDER) k++;
-        while (k < n && CompareNames(treeiters[children[k]].name, name) <= 0) k++;
-    }
-    return k;
+    const auto isfolder = [](int child) { return treeiters[child].kind == TREE_FOLDER; };
+    const auto folders = std::partition_point(children.begin(), children.end(), isfolder);
+    const auto first = kind == TREE_FOLDER ? children.begin() : folders;
+    const auto last = kind == TREE_FOLDER ? folders : children.end();
+    const auto place = std::upper_bound(first, last, name, [](const std::string& n, int child) {
+        return CompareNames(n, treeiters[child].name) < 0;
+    });
+    return static_cast<int>(place - children.begin());
 }
 
 int AddTreeIter(int parent, int kind, std::string name) {

@@ -1,5 +1,268 @@
-// The undo history. Steps are recorded once the editing tools exist; until then it only
-// needs emptying.
+// The undo history: recording, the view comparison and glide back, restoring shapes and the
+// tree, and the store of shared shape copies.
 #include "scene/undo.h"
 
-void DelPuffer() {}
+#include <cassert>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+
+#include "edit/active.h"
+#include "scene/scene.h"
+#include "view/camera.h"
+#include "view/view.h"
+
+namespace {
+// The live stored copy of each revision. Defined before puffer so that it outlives the
+// history's copies at exit.
+std::unordered_map<unsigned long long, std::weak_ptr<const Shape>> storedcopies;
+
+// Frees a stored copy and forgets it in storedcopies.
+struct ReleaseCopy {
+    void operator()(const Shape* shape) const {
+        const auto it = storedcopies.find(shape->revision);
+        if (it != storedcopies.end() && it->second.expired()) storedcopies.erase(it);
+        delete shape;
+    }
+};
+}  // namespace
+
+std::vector<UndoStep> puffer;
+int pindex = 0;
+void (*undosensitivity)(bool sensitive) = nullptr;
+
+namespace {
+
+void TellSensitivity() {
+    if (undosensitivity) undosensitivity(pindex > 0);
+}
+
+// The stored copy of a live shape: the one already held for its revision, else a new one.
+// Revision 0 names no content (the shape never went through AddShape), so it is never shared.
+std::shared_ptr<const Shape> StoreShape(const Shape& shape) {
+    if (shape.revision != 0) {
+        const auto it = storedcopies.find(shape.revision);
+        if (it != storedcopies.end())
+            if (std::shared_ptr<const Shape> kept = it->second.lock()) return kept;
+    }
+    std::shared_ptr<const Shape> copy(CopyShape(shape).release(), ReleaseCopy{});
+    if (shape.revision != 0) storedcopies[shape.revision] = copy;
+    return copy;
+}
+
+// The view's up (0, 1, 0) and depth (0, 0, 1) axes in model space.
+void GetViewAxes(Vec3& up, Vec3& depth) {
+    Vec3 axes[2] = {{0, 1, 0}, {0, 0, 1}};
+    ReRotate(mainview, axes, 2);
+    up = axes[0];
+    depth = axes[1];
+}
+
+void SetCamera(UndoStep& step) {
+    step.position = mainview.position;
+    step.scale = mainview.scale;
+    GetViewAxes(step.upvector, step.depthvector);
+}
+
+bool Differs(const Vec3& a, const Vec3& b) {
+    for (int k = 0; k < 3; k++)
+        if (std::fabs(static_cast<double>(a[k]) - static_cast<double>(b[k])) > 0.01) return true;
+    return false;
+}
+
+bool ViewDiffers(const UndoStep& step) {
+    for (int k = 0; k < 3; k++)
+        if (mainview.position[k] != step.position[k]) return true;
+    if (mainview.scale != step.scale) return true;
+    Vec3 up, depth;
+    GetViewAxes(up, depth);
+    return Differs(up, step.upvector) || Differs(depth, step.depthvector);
+}
+
+void GlideTo(const UndoStep& step) {
+    Vec3 axes[2] = {step.depthvector, step.upvector};
+    Rotate(mainview, axes, 2);
+    ChangeCamera(&axes[0], &axes[1], step.position, step.scale);
+}
+
+// Cuts the redo history and appends the step at the top.
+void Append(UndoStep step) {
+    puffer.erase(puffer.begin() + pindex, puffer.end());
+    puffer.push_back(std::move(step));
+    pindex = pnumber();
+}
+
+void RecordScene() {
+    UndoStep step;
+    step.wholescene = 1;
+    step.number = shapenumber();
+    step.pshapes.reserve(shapes.size());
+    for (const auto& shape : shapes) step.pshapes.push_back(StoreShape(*shape));
+    step.trees = treeiters;
+    SetCamera(step);
+    Append(std::move(step));
+}
+
+void RecordShape(int i) {
+    assert(i >= 0 && i < shapenumber() && "PushShape needs the index of a shape");
+    UndoStep step;
+    step.wholescene = 0;
+    step.number = i;
+    step.pshapes.push_back(StoreShape(*shapes[i]));
+    SetCamera(step);
+    Append(std::move(step));
+}
+
+// True when re-adding entries 1.. in index order with AddTreeIter rebuilds exactly the stored
+// tree: every parent stands before its children, and siblings of equal name and group
+// (folders, shapes) stand in index order, as AddTreeIter files a newcomer after equal names.
+bool IndexOrderRebuilds(const std::vector<TreeIter>& trees) {
+    const int n = static_cast<int>(trees.size());
+    for (int e = 1; e < n; e++)
+        if (trees[e].parent < 0 || trees[e].parent >= e) return false;
+    for (const TreeIter& entry : trees) {
+        for (size_t k = 1; k < entry.children.size(); k++) {
+            const TreeIter& a = trees[entry.children[k - 1]];
+            const TreeIter& b = trees[entry.children[k]];
+            if ((a.kind == TREE_FOLDER) == (b.kind == TREE_FOLDER) && CompareNames(a.name, b.name) == 0 &&
+                entry.children[k - 1] > entry.children[k])
+                return false;
+        }
+    }
+    return true;
+}
+
+// The stored entries 1.. parents first: a walk of the children lists from the root, each
+// folder's children in display order, so that AddTreeIter files them in the stored order.
+std::vector<int> ParentsFirst(const std::vector<TreeIter>& trees) {
+    std::vector<int> order;
+    order.reserve(trees.size());
+    std::vector<char> seen(trees.size(), 0);
+    std::vector<int> stack;
+    for (auto it = trees[0].children.rbegin(); it != trees[0].children.rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+        const int e = stack.back();
+        stack.pop_back();
+        assert(!seen[e] && "a tree entry is listed twice");
+        seen[e] = 1;
+        order.push_back(e);
+        for (auto it = trees[e].children.rbegin(); it != trees[e].children.rend(); ++it) stack.push_back(*it);
+    }
+    assert(order.size() + 1 == trees.size() && "a tree entry is missing from its parent's children");
+    return order;
+}
+
+// Re-adds the stored entries under the root that DelScene left. In index order when that
+// rebuilds the stored tree (then every entry keeps its index); otherwise parents first, with
+// parent references and children lists mapped to the new indexes.
+void RestoreTree(const std::vector<TreeIter>& trees) {
+    if (trees.size() < 2) return;
+    std::vector<int> order;
+    if (IndexOrderRebuilds(trees)) {
+        order.reserve(trees.size() - 1);
+        for (int e = 1; e < static_cast<int>(trees.size()); e++) order.push_back(e);
+    } else {
+        order = ParentsFirst(trees);
+    }
+    std::vector<int> newindex(trees.size(), 0);
+    for (const int e : order) {
+        const TreeIter& stored = trees[e];
+        const int entry = AddTreeIter(newindex[stored.parent], stored.kind, stored.name);
+        treeiters[entry].shape = stored.shape;
+        newindex[e] = entry;
+    }
+}
+
+void RestoreShape(const UndoStep& step) {
+    const int i = step.number;
+    assert(i >= 0 && i < shapenumber() && "a shape step refers to a shape that is gone");
+    const Shape& stored = *step.pshapes[0];
+    shapes[i] = CopyShape(stored);
+    ChangeShape(i);
+    shapes[i]->revision = stored.revision;
+    TransferOneShape(i);
+    SetActives();
+}
+
+void RestoreScene(const UndoStep& step) {
+    DelScene();
+    for (const auto& stored : step.pshapes) {
+        AddShape(CopyShape(*stored));
+        shapes.back()->revision = stored->revision;
+    }
+    RestoreTree(step.trees);
+    // Transfer first: the tables take their pickable flags from the drawn detail.
+    TransferAllShape();
+    SetActives();
+    SearchActive();
+}
+
+void Restore(const UndoStep& step) {
+    if (step.wholescene)
+        RestoreScene(step);
+    else
+        RestoreShape(step);
+}
+
+}  // namespace
+
+void PushScene() {
+    RecordScene();
+    TellSensitivity();
+}
+
+void PushShape(int i) {
+    RecordShape(i);
+    TellSensitivity();
+}
+
+void PopUndo() {
+    assert(pindex > 0 && "PopUndo needs a step to undo");
+    if (pindex <= 0) return;
+    if (pindex == pnumber()) {
+        const UndoStep& last = puffer.back();
+        if (last.wholescene)
+            RecordScene();
+        else
+            RecordShape(last.number);
+        pindex--;
+    }
+    pindex--;
+    const UndoStep& step = puffer[pindex];
+    if (ViewDiffers(step)) {
+        GlideTo(step);
+        pindex++;
+    } else {
+        Restore(step);
+    }
+    TellSensitivity();
+}
+
+void PopRedo() {
+    if (pindex + 1 >= pnumber()) return;
+    const UndoStep& live = puffer[pindex];
+    if (ViewDiffers(live)) {
+        GlideTo(live);
+        return;
+    }
+    pindex++;
+    Restore(puffer[pindex]);
+    if (pindex + 1 == pnumber()) puffer.pop_back();
+    TellSensitivity();
+}
+
+void DelPuffer() {
+    puffer.clear();
+    pindex = 0;
+    TellSensitivity();
+}
+
+void Undo() {
+    if (pindex > 0) PopUndo();
+    rdstate |= 1;
+}
+
+void Redo() {
+    PopRedo();
+    rdstate |= 1;
+}

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <sys/resource.h>
 
+#include "edit/active.h"
 #include "scene/fileio.h"
 #include "scene/pvn.h"
 #include "support/builders.h"
@@ -332,6 +333,18 @@ TEST_F(PvnTest, MalformedFilesLeaveTheSceneAsItWas) {
         EXPECT_EQ(ScenePvnText(), before);
         EXPECT_EQ(round1.size(), 1u);
     }
+}
+
+TEST_F(PvnTest, ALoadedSceneCanBePicked) {
+    AddShape(MakeCube());
+    AddTreeIter(0, TREE_SHAPE, "cube");
+    const std::string text = ScenePvnText();
+    ResetScene();
+    ResetTree();
+    ASSERT_TRUE(OpenPvnFromMemory(text));
+    EXPECT_EQ(showtable[0], 2);
+    ASSERT_EQ(activesidenumber(), 6);
+    EXPECT_EQ(activesides[0].pickable, 1);
 }
 
 TEST_F(PvnTest, MissingFileIsReported) {

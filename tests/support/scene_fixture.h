@@ -1,5 +1,6 @@
-// A test fixture that starts and ends with an empty scene, tree and history, with the
-// error reporter recording instead of printing.
+// A test fixture that starts and ends with an empty scene, tree, history and active tables,
+// the view and camera at their start values and no window hooks, with the error reporter
+// recording instead of printing.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "edit/active.h"
 #include "scene/report.h"
 #include "scene/scene.h"
 #include "scene/tree.h"
 #include "scene/undo.h"
+#include "view/camera.h"
+#include "view/view.h"
 
 inline std::vector<std::string>& ReportedErrors() {
     static std::vector<std::string> errors;
@@ -25,9 +29,13 @@ protected:
         SetErrorReporter(nullptr);
     }
     static void Reset() {
+        undosensitivity = nullptr;
         DelPuffer();
         ResetScene();
         ResetTree();
+        ResetActives();
+        ResetView();
+        ResetCamera();
         ReportedErrors().clear();
         SetErrorReporter([](const char* message) { ReportedErrors().push_back(message); });
     }

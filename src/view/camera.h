@@ -1,0 +1,35 @@
+// Camera glides: 16 precomputed frames of rotation, position and scale, one applied per tick;
+// the click actions that start one (look at a wall of the background cube, look straight at
+// the surface under the pointer).
+#pragma once
+
+#include "view/view.h"
+
+struct CameraFrame {
+    Matrix3 rotation;
+    Vec3 position;
+    float scale = 1;
+};
+
+extern CameraFrame camtable[16];
+extern int camposition;   // next frame to apply; 16 = no glide
+
+// Puts the glide state back to its start (no glide).
+void ResetCamera();
+
+// Fills camtable and starts the glide. At its end the view-space direction `depth` (as seen
+// now) points at the viewer and `up` points up; either may be nullptr (no such direction).
+// The glide lands exactly on the target position and scale. The frames turn the current
+// view rotation, the one the directions are measured with, so a glide lands on the
+// orientation asked for even after a trackball snap.
+void ChangeCamera(const Vec3* depth, const Vec3* up, Vec3 position, float scale);
+
+// Applies the next frame, if any, to rotation, freerotation, position and scale, rebuilds the
+// shapes' view copies and requests a frame.
+void PlayCamera();
+
+// Glide to look at the wall of the background cube under the pointer (activepointer).
+void CubeRotate();
+
+// Glide to look straight at the surface under the pointer (activepointer is a side).
+void JumpSurface();

@@ -1,0 +1,266 @@
+// The view state and the transfer of shapes between model and view space.
+#include "view/view.h"
+
+#include <cmath>
+
+#include "edit/active.h"
+#include "geometry/normals.h"
+#include "scene/scene.h"
+#include "view/grid.h"
+
+ViewState mainview;
+int width = 0, height = 0;
+int rdstate = 0;
+int cisign = 0;
+
+namespace {
+// The six axis directions the trackball snaps to, in the order they are tried.
+const Vec3 snapaxes[6] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
+
+float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+bool NotZero(const Vec3& v) { return std::fabs(v.x) >= 1e-6f || std::fabs(v.y) >= 1e-6f || std::fabs(v.z) >= 1e-6f; }
+
+// The inverse of the view rotation, built by turning the rotation's rows back onto the axes.
+Matrix3 InverseRotation(const ViewState& view) {
+    Matrix3 w = view.rotation;
+    Matrix3 inverse;
+    const Vec3 a = w.rows[0];
+    VectorRotate(w, a, {1, 0, 0});
+    VectorRotate(inverse, a, {1, 0, 0});
+    VectorRotate(inverse, w.rows[1], {0, 1, 0});
+    return inverse;
+}
+
+void TurnPoints(const Matrix3& m, Vec3* points, int count) {
+    for (int i = 0; i < count; i++) points[i] = TurnVector(m, points[i]);
+}
+
+// Copies the model points and normals of `from` into the view copy `to` and moves them to
+// view space.
+void RebuildViewCopy(const Shape& from, Shape& to) {
+    to.points = from.points;
+    to.normals = from.normals;
+    TransferPoints(mainview, to.points.data(), to.pointnumber());
+    Rotate(mainview, to.normals.data(), to.normalnumber());
+}
+
+// Steps 1-3 of the transfer of one shape; `rendering` admits every shown shape.
+void TransferShape(int i, bool rendering, float ex, float ey) {
+    Shape& view = *shapest[i];
+    view.center = shapes[i]->center;
+    view.radius = shapes[i]->radius;
+    TransferPoints(mainview, &view.center, 1);
+    view.radius = view.radius * mainview.scale;
+    if (mainview.perspective & 15) {
+        const float d = PerspectiveDistance(mainview.perspective);
+        view.radius = view.radius * d / (d - view.center.z);
+    }
+    const Vec3 c = view.center;
+    const float r = view.radius;
+    if ((selected[i] & 31) == 0 ||
+        (!rendering && (c.x + r <= -ex || c.x - r >= ex || c.y + r <= -ey || c.y - r >= ey || c.z + r <= -1 ||
+                        c.z - r >= 1))) {
+        showtable[i] = 0;
+        return;
+    }
+    const float q = r * r / static_cast<float>(view.trianglenumber());
+    if (q > 0.0001f || rendering) {
+        showtable[i] = q > 0.0001f ? 2 : 1;
+        RebuildViewCopy(*shapes[i], view);
+        RebuildViewCopy(*round1[i], *round1t[i]);
+        SetTriangleNormalsOfShape(*round1t[i]);
+        SetTriangleNormalsOfShape(view);
+    } else if (q > 1e-6f) {
+        showtable[i] = 1;
+        RebuildViewCopy(*shapes[i], view);
+        SetTriangleNormalsOfShape(view);
+    } else {
+        showtable[i] = 0;
+    }
+}
+}  // namespace
+
+void ResetView() {
+    mainview = ViewState{};
+    rdstate = 0;
+    cisign = 0;
+}
+
+float GetCosRate(int fade) {
+    return static_cast<float>(0.5 - 0.5 * std::cos(M_PI * static_cast<double>(fade & 15) / 15.0));
+}
+
+void GetViewExtents(float& x, float& y) {
+    if (height < width) {
+        y = 0.5f;
+        x = 0.5f * static_cast<float>(width) / static_cast<float>(height);
+    } else {
+        x = 0.5f;
+        y = height > 0 ? 0.5f * static_cast<float>(height) / static_cast<float>(width) : 0.5f;
+    }
+}
+
+float PerspectiveDistance(int fade) { return 1.5f / GetCosRate(fade); }
+
+Vec3 TurnVector(const Matrix3& m, const Vec3& v) {
+    const Vec3* r = m.rows;
+    return {v.x * r[0].x + v.y * r[1].x + v.z * r[2].x, v.x * r[0].y + v.y * r[1].y + v.z * r[2].y,
+            v.x * r[0].z + v.y * r[1].z + v.z * r[2].z};
+}
+
+void Rotate(const ViewState& view, Vec3* points, int count) { TurnPoints(view.rotation, points, count); }
+
+void ReRotate(const ViewState& view, Vec3* points, int count) { TurnPoints(InverseRotation(view), points, count); }
+
+void VectorRotate(Matrix3& m, Vec3 a, Vec3 b) {
+    Vec3 k = {a.y * b.z - b.y * a.z, a.z * b.x - b.z * a.x, a.x * b.y - b.x * a.y};
+    const float s2 = k.x * k.x + k.y * k.y + k.z * k.z;
+    if (s2 >= 1e-6f) {
+        const float s = static_cast<float>(std::sqrt(static_cast<double>(s2)));
+        k = {k.x / s, k.y / s, k.z / s};
+        const float c = Dot(a, b);
+        if (std::isnan(k.x) || std::isnan(k.y) || std::isnan(k.z) || std::isnan(c) || std::isnan(s)) return;
+        for (Vec3& v : m.rows) {
+            const float kv = Dot(k, v);
+            const Vec3 cross = {k.y * v.z - k.z * v.y, k.z * v.x - k.x * v.z, k.x * v.y - k.y * v.x};
+            v = {v.x * c + (1 - c) * kv * k.x + s * cross.x, v.y * c + (1 - c) * kv * k.y + s * cross.y,
+                 v.z * c + (1 - c) * kv * k.z + s * cross.z};
+        }
+        return;
+    }
+    const Vec3 d = {a.x - b.x, a.y - b.y, a.z - b.z};
+    if (Dot(d, d) < 1e-6f || !NotZero(a) || !NotZero(b)) return;
+    // Parallel but opposite: turn through an axis across a.
+    const float yz = a.y * a.y + a.z * a.z, xz = a.x * a.x + a.z * a.z, xy = a.x * a.x + a.y * a.y;
+    Vec3 e = {0, 0, 1};
+    if (yz > xz && yz > xy) e = {1, 0, 0};
+    else if (xz > xy) e = {0, 1, 0};
+    VectorRotate(m, a, e);
+    VectorRotate(m, e, b);
+}
+
+void TransferPoints(const ViewState& view, Vec3* points, int count) {
+    const Vec3 p0 = view.position;
+    const float s = view.scale;
+    const Vec3* r = view.rotation.rows;
+    for (int i = 0; i < count; i++) {
+        const float x = (points[i].x - p0.x) * s, y = (points[i].y - p0.y) * s, z = (points[i].z - p0.z) * s;
+        points[i] = {x * r[0].x + y * r[1].x + z * r[2].x, x * r[0].y + y * r[1].y + z * r[2].y,
+                     x * r[0].z + y * r[1].z + z * r[2].z};
+    }
+    if (view.perspective & 15) {
+        const float d = PerspectiveDistance(view.perspective);
+        for (int i = 0; i < count; i++) {
+            Vec3& p = points[i];
+            if (-d + 0.01f < p.z && p.z < d - 0.01f) {
+                const float f = d / (d - p.z);
+                p.x = p.x * f;
+                p.y = p.y * f;
+            }
+        }
+    }
+}
+
+void ReTransferPoints(const ViewState& view, Vec3* points, int count) {
+    if (view.perspective & 15) {
+        const float d = PerspectiveDistance(view.perspective);
+        for (int i = 0; i < count; i++) {
+            Vec3& p = points[i];
+            if (-d + 0.01f < p.z && p.z < d - 0.01f) {
+                const float f = d / (d - p.z);
+                p.x = p.x / f;
+                p.y = p.y / f;
+            }
+        }
+    }
+    const Matrix3 inverse = InverseRotation(view);
+    for (int i = 0; i < count; i++) {
+        const Vec3 p = TurnVector(inverse, points[i]);
+        points[i] = {p.x / view.scale + view.position.x, p.y / view.scale + view.position.y,
+                     p.z / view.scale + view.position.z};
+    }
+}
+
+void SetPerspective(Vec3* points, int count, int strength) {
+    if (strength == 0) return;
+    // A switch turned on at level 0 has no strength yet; dividing by its infinite distance
+    // would only spoil the points.
+    if (strength & 15) {
+        const float d = PerspectiveDistance(strength);
+        for (int i = 0; i < count; i++) {
+            Vec3& p = points[i];
+            if (-d + 0.01f < p.z && p.z < d - 0.01f) {
+                const float f = d / (d - p.z);
+                p.x = p.x * f;
+                p.y = p.y * f;
+            }
+        }
+    }
+    TransferAllShape();
+    ChangeActives();
+}
+
+namespace {
+Vec3 SpherePoint(float x, float y) {
+    const float ux = 2 * x, uy = 2 * y;
+    const float h = static_cast<float>(std::sqrt(static_cast<double>(ux) * ux + static_cast<double>(uy) * uy));
+    if (h > 1) return {ux / h, uy / h, 0};
+    return {ux, uy, static_cast<float>(std::sqrt(static_cast<double>(1 - ux * ux - uy * uy)))};
+}
+}  // namespace
+
+void MouseRotate(float x0, float y0, float x1, float y1) {
+    VectorRotate(mainview.freerotation, SpherePoint(x0, y0), SpherePoint(x1, y1));
+    mainview.rotation = mainview.freerotation;
+    for (int row = 0; row < 3; row++)
+        for (const Vec3& axis : snapaxes)
+            if (Dot(mainview.rotation.rows[row], axis) > 0.99f)
+                VectorRotate(mainview.rotation, mainview.rotation.rows[row], axis);
+    TransferAllShape();
+    ChangeActives();
+}
+
+namespace {
+float ZoomFactor(int zoomin) { return zoomin ? 1.1892071f : 0.8408964f; }
+}  // namespace
+
+void ChangeScale(int zoomin) {
+    const float factor = ZoomFactor(zoomin);
+    Vec3 p = gmouse;
+    if (activepointer && activepointer->kind == ACTIVE_POINT) p = ActivePosition(*activepointer);
+    ReTransferPoints(mainview, &p, 1);
+    Vec3& c = mainview.position;
+    c = {p.x - (p.x - c.x) / factor, p.y - (p.y - c.y) / factor, p.z - (p.z - c.z) / factor};
+    mainview.scale = mainview.scale * factor;
+    TransferAllShape();
+    ChangeActives();
+}
+
+void ChangeScaleFromOrigo(int zoomin) {
+    mainview.scale = mainview.scale * ZoomFactor(zoomin);
+    TransferAllShape();
+    ChangeActives();
+}
+
+void ChangePosition(float fx, float fy, float fz, float tx, float ty, float tz) {
+    Vec3 q = {fx - tx, fy - ty, fz - tz};
+    ReTransferPoints(mainview, &q, 1);
+    mainview.position = q;
+    TransferAllShape();
+    ChangeActives();
+    rdstate |= 1;
+}
+
+void TransferAllShape() {
+    float ex, ey;
+    GetViewExtents(ex, ey);
+    for (int i = 0; i < shapenumber(); i++) TransferShape(i, cisign != 0, ex, ey);
+    SearchActive();
+}
+
+void TransferOneShape(int i) {
+    float ex, ey;
+    GetViewExtents(ex, ey);
+    TransferShape(i, false, ex, ey);
+}

@@ -1,0 +1,87 @@
+// The view state and view space: moving points between model and view space, trackball
+// rotation with snapping, zoom and pan, and the rebuilding of the shapes' view-space copies.
+//
+// View space: the shorter side of the drawing area spans -0.5..0.5, x to the right, y up, z
+// towards the viewer. A rotation matrix is three rows r0, r1, r2; (x, y, z) turns to
+// x r0 + y r1 + z r2.
+#pragma once
+
+#include "scene/records.h"
+
+struct Matrix3 {
+    Vec3 rows[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+
+// Fade level: a byte 0..15 moved one step per tick towards 0 or 15 by its mode.
+// Fade switch: a byte whose 16 means on and whose low four bits are its level.
+struct ViewState {
+    int bgshape = 0;                  // background: 0 cube, 1 plane, 2 empty
+    signed char bgcube = 15;          // fade level of the background cube
+    signed char bgplane = 0;          // fade level of the background plane
+    signed char gradient = 0;         // fade switch: snap grid
+    signed char imagebg = 0;          // fade switch: background picture
+    void* bgimage = nullptr;          // image widget holding the background picture
+    signed char smallcube = 31;       // fade switch: small orientation cube
+    signed char centerlines = 0;      // fade switch: centre lines
+    int showmode = 2;                 // 0 surfaces, 1 wire, 2 both
+    signed char showshape = 15;       // fade level of the surfaces
+    signed char showwire = 15;        // fade level of the wire
+    signed char onlyselected = 1;     // 1: only shapes selected in the tree are shown
+    signed char perspective = 0;      // fade switch: perspective projection
+    int action = 0;                   // transformation in progress, 0 none
+    Vec3 position;                    // model point shown at the view centre
+    Matrix3 rotation;                 // the rotation used for projection, kept snapped to the axes
+    Matrix3 freerotation;             // the unsnapped rotation the trackball accumulates
+    float scale = 1.0f;               // view units per model unit
+};
+
+extern ViewState mainview;
+extern int width, height;            // drawing area in pixels
+extern int rdstate;                  // bit 0: a frame is requested
+extern int cisign;                   // 1 while an image is rendered (every shown shape is transferred)
+
+// Puts mainview and the view globals back to their start values.
+void ResetView();
+
+// 0.5 - 0.5 cos(pi (byte & 15) / 15): 0 at level 0, 1 at level 15.
+float GetCosRate(int fade);
+
+// The half extents of the visible area in view units (0.5 along the shorter side).
+void GetViewExtents(float& x, float& y);
+
+// The perspective distance for a fade level (1.5 at full strength).
+float PerspectiveDistance(int fade);
+
+void Rotate(const ViewState& view, Vec3* points, int count);     // applies rotation
+void ReRotate(const ViewState& view, Vec3* points, int count);   // applies its inverse
+
+// Turns the rows of m by the rotation taking unit vector a to unit vector b (Rodrigues);
+// unchanged when a equals b, when either is (nearly) zero or when the axis is not a number.
+void VectorRotate(Matrix3& m, Vec3 a, Vec3 b);
+
+// Turns v by the matrix: x row0 + y row1 + z row2.
+Vec3 TurnVector(const Matrix3& m, const Vec3& v);
+
+void TransferPoints(const ViewState& view, Vec3* points, int count);    // model -> view
+void ReTransferPoints(const ViewState& view, Vec3* points, int count);  // view -> model
+
+// Applies the perspective divide of the given strength (no change for 0), then rebuilds every
+// shape's view copies and re-evaluates the active elements.
+void SetPerspective(Vec3* points, int count, int strength);
+
+// Trackball rotation between two pointer positions (view space), snapping rows within about
+// 8.1 degrees of an axis; rebuilds the view copies.
+void MouseRotate(float x0, float y0, float x1, float y1);
+
+// One zoom step (2^(1/4) in, 2^(-1/4) out) about the point under the pointer (a picked point,
+// else gmouse), or about the view centre.
+void ChangeScale(int zoomin);
+void ChangeScaleFromOrigo(int zoomin);
+
+// Pans so that the model content at `from` moves to `to` (view space).
+void ChangePosition(float fx, float fy, float fz, float tx, float ty, float tz);
+
+// Rebuilds the view copies and showtable of every shape, then picks again.
+void TransferAllShape();
+// The same for one shape, without the exceptions for image rendering and without picking.
+void TransferOneShape(int i);

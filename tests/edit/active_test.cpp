@@ -1,0 +1,440 @@
+// Picking: the element under the pointer, its depth, and the active tables.
+#include "edit/active.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "support/builders.h"
+#include "support/scene_fixture.h"
+#include "view/background.h"
+#include "view/grid.h"
+#include "view/view.h"
+
+namespace {
+
+using Quad = std::vector<Vec3>;
+
+// A square in the x-y plane at depth z, counter-clockwise seen from +z.
+Quad Flat(float x, float y, float size, float z) {
+    return {{x, y, z}, {x + size, y, z}, {x + size, y + size, z}, {x, y + size, z}};
+}
+
+constexpr int NONE = -1;
+
+class ActiveTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        savedwidth = width;
+        savedheight = height;
+        width = 800;   // view space x -0.667..0.667, y -0.5..0.5; at scale 1 it equals model space
+        height = 600;
+        mouse = gmouse = Vec3{};
+    }
+    void TearDown() override {
+        width = savedwidth;
+        height = savedheight;
+        mouse = gmouse = Vec3{};
+        SceneTest::TearDown();
+    }
+
+    // One one-sided shape per quad, moved to view space, with fresh tables.
+    static void Build(const std::vector<Quad>& quads) {
+        for (const Quad& q : quads) AddShape(MakeOneSide(q));
+        TransferAllShape();
+        SetActives();
+    }
+
+    static const Active* Pick(float x, float y, float z = 0) {
+        mouse = {x, y, z};
+        SearchActive();
+        return activepointer;
+    }
+
+    static int HighlightedCount() {
+        int n = 0;
+        for (const Active& a : activepoints) n += a.highlighted;
+        for (const Active& a : activestripes) n += a.highlighted;
+        for (const Active& a : activesides) n += a.highlighted;
+        for (const Active& a : activebgcube) n += a.highlighted;
+        return n;
+    }
+
+    int savedwidth = 0, savedheight = 0;
+};
+
+TEST_F(ActiveTest, PointToleranceIsStrictAndAMissKeepsTheDepth) {
+    Build({Flat(0, 0, 0.2f, 0.1f)});
+    struct Case {
+        float distance;
+        bool picked;
+    } cases[] = {{0.0159f, true}, {0.016f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        const Active* a = Pick(-c.distance, 0, 0.7f);
+        if (c.picked) {
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->kind, ACTIVE_POINT);
+            EXPECT_EQ(a->index, 0);
+            EXPECT_FLOAT_EQ(mouse.z, 0.1f);
+        } else {
+            EXPECT_EQ(a, nullptr);
+            EXPECT_FLOAT_EQ(mouse.z, 0.7f);
+        }
+    }
+}
+
+TEST_F(ActiveTest, DisplaySwitchesSelectionAndDetailDecideWhatCanBePicked) {
+    // A unit square seen at `scale`; the pointer is given in the square's own units.
+    struct Case {
+        const char* name;
+        signed char showshape, showwire;
+        unsigned char selectedbyte;
+        float scale, x, y;
+        int kind;
+    } cases[] = {
+        {"inside", 15, 15, 80, 0.2f, 0.5f, 0.5f, ACTIVE_SIDE},
+        {"on a corner", 15, 15, 80, 0.2f, 0, 0, ACTIVE_POINT},
+        {"just outside an edge", 15, 15, 80, 0.2f, 0.5f, -0.025f, ACTIVE_STRIPE},
+        {"surfaces hidden, inside", 0, 15, 80, 0.2f, 0.5f, 0.5f, NONE},
+        {"surfaces hidden, on a corner", 0, 15, 80, 0.2f, 0, 0, ACTIVE_POINT},
+        {"wire hidden, on a corner", 15, 0, 80, 0.2f, 0, 0, ACTIVE_SIDE},
+        {"wire hidden, just outside an edge", 15, 0, 80, 0.2f, 0.5f, -0.025f, NONE},
+        {"not selected, on a corner", 15, 15, 31, 0.2f, 0, 0, ACTIVE_SIDE},
+        {"not selected, just outside an edge", 15, 15, 31, 0.2f, 0.5f, -0.025f, NONE},
+        {"drawn in its simple form", 15, 15, 80, 0.01f, 0.5f, 0.5f, NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScene();
+        ResetActives();
+        ResetView();
+        mainview.showshape = c.showshape;
+        mainview.showwire = c.showwire;
+        mainview.scale = c.scale;
+        AddShape(MakeSquare());
+        selected[0] = c.selectedbyte;
+        TransferAllShape();
+        SetActives();
+        ASSERT_EQ(showtable[0], c.scale < 0.1f ? 1 : 2);
+        const Active* a = Pick(c.x * c.scale, c.y * c.scale);
+        if (c.kind == NONE) {
+            EXPECT_EQ(a, nullptr);
+        } else {
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->kind, c.kind);
+            EXPECT_EQ(a->shape, 0);
+            EXPECT_EQ(a->index, 0);
+        }
+    }
+}
+
+TEST_F(ActiveTest, PrioritiesFollowDepthAndMembership) {
+    const Quad risingx = {{0, 0, 0}, {0.2f, 0, 0.2f}, {0.2f, 0.2f, 0.2f}, {0, 0.2f, 0}};  // z = x
+    const Quad risingy = {{0, 0, 0}, {0.2f, 0, 0}, {0.2f, 0.2f, 0.2f}, {0, 0.2f, 0.2f}};  // z = y
+    const Quad big = Flat(-0.3f, -0.3f, 0.6f, 0);
+    struct Case {
+        const char* name;
+        std::vector<Quad> quads;
+        float x, y;
+        int kind, shape;
+    } cases[] = {
+        {"a corner keeps the pick from its own nearer stripe and side", {risingx}, 0.01f, 0.01f, ACTIVE_POINT, 0},
+        {"an edge keeps the pick from its own nearer side", {risingy}, 0.1f, 0.005f, ACTIVE_STRIPE, 0},
+        {"a point in front of a later side keeps the pick", {Flat(0, 0, 0.1f, 0.5f), big}, -0.005f, -0.005f,
+         ACTIVE_POINT, 0},
+        {"a point in front of an earlier side takes the pick", {big, Flat(0, 0, 0.1f, 0.5f)}, -0.005f, -0.005f,
+         ACTIVE_POINT, 1},
+        {"a nearer side takes the pick from another shape's point", {Flat(0, 0, 0.1f, -0.5f), big}, -0.005f,
+         -0.005f, ACTIVE_SIDE, 1},
+        {"a stripe never replaces a side, even a farther one", {big, Flat(0, 0, 0.1f, 0.5f)}, 0.05f, -0.005f,
+         ACTIVE_SIDE, 0},
+        {"of two at one depth the first stays", {Flat(0, 0, 0.2f, 0), Flat(0, 0, 0.2f, 0)}, 0.1f, 0.1f,
+         ACTIVE_SIDE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScene();
+        ResetActives();
+        Build(c.quads);
+        const Active* a = Pick(c.x, c.y);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->kind, c.kind);
+        EXPECT_EQ(a->shape, c.shape);
+        EXPECT_EQ(a->index, 0);
+        EXPECT_EQ(mouse.z, a->hit.z);
+        EXPECT_EQ(HighlightedCount(), 1);
+        EXPECT_EQ(a->highlighted, 1);
+    }
+}
+
+TEST_F(ActiveTest, HighlightFollowsThePick) {
+    Build({Flat(0, 0, 0.2f, 0)});
+    Pick(0, 0);
+    EXPECT_EQ(activepoints[0].highlighted, 1);
+    Pick(0.1f, 0.1f);
+    EXPECT_EQ(activepoints[0].highlighted, 0);
+    EXPECT_EQ(activesides[0].highlighted, 1);
+    EXPECT_EQ(Pick(0.5f, 0.4f), nullptr);
+    EXPECT_EQ(HighlightedCount(), 0);
+}
+
+TEST_F(ActiveTest, CubeWallsArePickableOnlyOutsideADrawingOrWithTheSpaceBar) {
+    struct Case {
+        const char* name;
+        int bgshape, newsign, duplicatesign, keyspace;
+        bool picked;
+    } cases[] = {
+        {"idle", 0, 0, 0, 0, true},
+        {"drawing a new shape", 0, 1, 0, 0, false},
+        {"duplicating a side", 0, 0, 1, 0, false},
+        {"drawing with the space bar held", 0, 1, 0, 1, true},
+        {"background plane", 1, 0, 0, 0, false},
+    };
+    SetCubeWalls();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mainview.bgshape = c.bgshape;
+        newsign = c.newsign;
+        duplicatesign = c.duplicatesign;
+        keyspace = c.keyspace;
+        const Active* a = Pick(0, 0);
+        if (c.picked) {
+            ASSERT_EQ(a, &activebgcube[0]);
+            EXPECT_EQ(a->kind, ACTIVE_CUBE);
+        } else {
+            EXPECT_EQ(a, nullptr);
+        }
+    }
+    // Any element of the scene beats a wall, whatever its depth.
+    ResetActives();
+    mainview.bgshape = 0;
+    Build({Flat(-0.1f, -0.1f, 0.2f, -0.9f)});
+    SetCubeWalls();
+    const Active* a = Pick(0, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->kind, ACTIVE_SIDE);
+}
+
+TEST_F(ActiveTest, CubeWallsFacingTheViewerArePickable) {
+    struct Case {
+        const char* name;
+        Matrix3 rotation;
+        unsigned char pickable[6];
+    } cases[] = {
+        // The far wall and, in perspective, the four around it; not the wall behind the viewer.
+        {"initial view", Matrix3{}, {1, 0, 1, 1, 1, 1}},
+        {"turned half round y", Matrix3{{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}}, {0, 1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mainview.rotation = c.rotation;
+        SetCubeWalls();
+        for (int w = 0; w < 6; w++) {
+            EXPECT_EQ(activebgcube[w].pickable, c.pickable[w]) << "wall " << w;
+            EXPECT_EQ(activebgcube[w].kind, ACTIVE_CUBE);
+            EXPECT_EQ(activebgcube[w].index, w);
+        }
+    }
+    mainview.rotation = Matrix3{};
+    SetCubeWalls();
+    const float f = 1.5f / (1.5f + 0.66f);
+    EXPECT_NEAR(cubepoints[0].x, -0.61f * f, 1e-6f);
+    EXPECT_NEAR(cubepoints[0].y, 0.61f * f, 1e-6f);
+    EXPECT_FLOAT_EQ(cubepoints[0].z, -0.66f);
+}
+
+TEST(CubeTables, WallsAreFlatSquaresRunningCounterClockwiseSeenFromInside) {
+    struct Table {
+        const Vec3 (*walls)[4];
+        float half, distance;
+    } tables[] = {{cubewalls, 0.61f, 0.66f}, {smallcubewalls, 0.025f, 0.025f}};
+    const Vec3 outwards[6] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
+    for (const Table& t : tables) {
+        for (int w = 0; w < 6; w++) {
+            SCOPED_TRACE(w);
+            const Vec3* c = t.walls[w];
+            for (int k = 0; k < 4; k++) {
+                EXPECT_FLOAT_EQ(c[k].x * outwards[w].x + c[k].y * outwards[w].y + c[k].z * outwards[w].z, t.distance);
+                for (int axis = 0; axis < 3; axis++) {
+                    if (outwards[w][axis] == 0) EXPECT_FLOAT_EQ(std::fabs(c[k][axis]), t.half);
+                }
+            }
+            const Vec3 u = {c[1].x - c[0].x, c[1].y - c[0].y, c[1].z - c[0].z};
+            const Vec3 v = {c[2].x - c[1].x, c[2].y - c[1].y, c[2].z - c[1].z};
+            const Vec3 n = {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+            EXPECT_LT(n.x * outwards[w].x + n.y * outwards[w].y + n.z * outwards[w].z, 0);
+        }
+    }
+    // Both corners of a small-cube edge lie on both of its walls.
+    for (const CubeEdge& e : smallcubeedges)
+        for (int corner : e.corners)
+            for (int wall : e.walls) {
+                const Vec3& p = smallcubewalls[corner / 4][corner % 4];
+                const Vec3& o = outwards[wall];
+                EXPECT_FLOAT_EQ(p.x * o.x + p.y * o.y + p.z * o.z, 0.025f) << "corner " << corner << " wall " << wall;
+            }
+}
+
+TEST(StripeNear2d, HitsAndDepthsInAllSlopeCases) {
+    struct Case {
+        const char* name;
+        std::vector<Vec3> points;
+        float x, y;
+        bool hit;
+        float z;
+    } cases[] = {
+        {"sloped", {{0, 0, 0}, {0.2f, 0.2f, 1}}, 0.1f, 0.11f, true, 0.525f},
+        {"sloped, beside the line", {{0, 0, 0}, {0.2f, 0.2f, 1}}, 0.1f, 0.13f, false, 0},
+        {"vertical", {{0, 0, 0}, {0, 0.2f, 1}}, 0.01f, 0.05f, true, 0.25f},
+        {"vertical, beside the line", {{0, 0, 0}, {0, 0.2f, 1}}, 0.0161f, 0.05f, false, 0},
+        {"horizontal", {{0, 0, 1}, {0.2f, 0, 0}}, 0.05f, -0.01f, true, 0.75f},
+        {"horizontal, beyond an end", {{0, 0, 1}, {0.2f, 0, 0}}, 0.21f, 0, false, 0},
+        {"the first segment hit decides", {{0, 0, 0}, {0.2f, 0, 0}, {0.2f, 0.2f, 1}}, 0.19f, 0.01f, true, 0},
+        // Shorter than 1e-9 both ways: 0/0, and x/0, fall back to the first end's depth.
+        {"no length, not a number", {{0, 0, 0.3f}, {0, 5e-10f, 1}}, 0, 2e-10f, true, 0.3f},
+        {"no length, infinite", {{0, 0, 0.3f}, {0, 5e-10f, 1}}, 1e-10f, 2e-10f, true, 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shape shape;
+        shape.points = c.points;
+        Stripe stripe;
+        for (int i = 0; i < static_cast<int>(c.points.size()); i++) stripe.points.push_back(i);
+        stripe.owner = &shape;
+        Vec3 m = {c.x, c.y, 9};
+        EXPECT_EQ(StripeNear2d(m, stripe), c.hit);
+        EXPECT_NEAR(m.z, c.hit ? c.z : 9, 1e-6f);
+    }
+}
+
+TEST(InTheTriangle2dSetZ, InterpolatesAlongXFromTheCornerFarthestInX) {
+    struct Case {
+        const char* name;
+        Vec3 a, b, c;
+        float x, y;
+        bool hit;
+        float z;
+    } cases[] = {
+        // The depth runs along x only, so it is not the plane's depth where z changes with y.
+        {"b farthest", {0, 0, 0}, {1, 0, 0}, {0, 1, 1}, 0.25f, 0.25f, true, 0.375f},
+        {"c farthest", {0, 0, 0}, {0, 1, 1}, {1, 0, 0}, 0.25f, 0.25f, true, 0.375f},
+        {"a tie goes to a", {0, 0, 0}, {1, 1, 1}, {2, 0, 0}, 0.8f, 0.3f, true, 0.8f / 3},
+        {"outside", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0.6f, 0.6f, false, 0},
+        {"seen edge-on", {0, 0, 0}, {0, 1, 1}, {0, 2, 0}, 0, 0.5f, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shape shape;
+        shape.points = {c.a, c.b, c.c};
+        Triangle triangle;
+        triangle.points[0] = 0;
+        triangle.points[1] = 1;
+        triangle.points[2] = 2;
+        triangle.owner = &shape;
+        Vec3 m = {c.x, c.y, 9};
+        EXPECT_EQ(InTheTriangle2dSetZ(m, triangle), c.hit);
+        EXPECT_NEAR(m.z, c.hit ? c.z : 9, 1e-6f);
+    }
+}
+
+TEST_F(ActiveTest, MembershipOfCubeElements) {
+    AddShape(MakeCube());
+    AddShape(MakeCube());
+    SetActives();
+    // The first cube's records: every stripe has two points and lies between two sides;
+    // every point is a corner of three sides.
+    for (int s = 0; s < 12; s++) {
+        int points = 0, sides = 0;
+        for (int p = 0; p < 8; p++) points += IsPointOfStripe(activepoints[p], activestripes[s]);
+        for (int k = 0; k < 6; k++) sides += IsStripeOfSide(activestripes[s], activesides[k]);
+        EXPECT_EQ(points, 2) << "stripe " << s;
+        EXPECT_EQ(sides, 2) << "stripe " << s;
+    }
+    for (int p = 0; p < 8; p++) {
+        int sides = 0;
+        for (int k = 0; k < 6; k++) sides += IsPointOfSide(activepoints[p], activesides[k]);
+        EXPECT_EQ(sides, 3) << "point " << p;
+    }
+    // The same element numbers in the second cube belong to another shape.
+    EXPECT_TRUE(IsPointOfSide(activepoints[4], activesides[0]));
+    EXPECT_FALSE(IsPointOfSide(activepoints[4], activesides[6]));
+    EXPECT_FALSE(IsPointOfStripe(activepoints[8], activestripes[0]));
+    EXPECT_FALSE(IsStripeOfSide(activestripes[12], activesides[0]));
+}
+
+TEST_F(ActiveTest, TablesFollowTheScene) {
+    // Shape 1 lies outside the view and is not drawn.
+    Build({Flat(0, 0, 0.2f, 0), Flat(5, 5, 0.2f, 0)});
+    ASSERT_EQ(showtable[1], 0);
+    ASSERT_EQ(activepointnumber(), 8);
+    ASSERT_EQ(activestripenumber(), 2);
+    ASSERT_EQ(activesidenumber(), 2);
+    EXPECT_EQ(activepoints[5].shape, 1);
+    EXPECT_EQ(activepoints[5].index, 1);
+    EXPECT_EQ(activepoints[0].pickable, 1);
+    EXPECT_EQ(activepoints[5].pickable, 0);
+    ASSERT_NE(Pick(0.1f, 0.1f), nullptr);
+    SetActives();
+    EXPECT_EQ(activepointer, nullptr);
+
+    SetActivesOff();
+    newsign = 1;
+    ChangeActives();   // a drawing keeps its own pickable flags
+    EXPECT_EQ(activesides[0].pickable, 0);
+    newsign = 0;
+    ChangeActives();
+    EXPECT_EQ(activesides[0].pickable, 1);
+    EXPECT_EQ(activesides[1].pickable, 0);
+
+    mainview.action = 1;
+    SetActives();
+    EXPECT_EQ(activesides[0].pickable, 0);
+}
+
+TEST_F(ActiveTest, AShapeAddedSinceTheLastRebuildOffersNothingUntilSetActives) {
+    Build({Flat(0, 0, 0.2f, 0)});
+    // The view transfer after adding a shape picks before the tables are rebuilt.
+    AddShape(MakeOneSide(Flat(0, 0, 0.2f, 0.5f)));
+    mouse = {0.1f, 0.1f, 0};
+    TransferAllShape();
+    ChangeActives();
+    ASSERT_NE(activepointer, nullptr);
+    EXPECT_EQ(activepointer->shape, 0);
+    SetActives();
+    ASSERT_NE(Pick(0.1f, 0.1f), nullptr);
+    EXPECT_EQ(activepointer->shape, 1);
+}
+
+TEST_F(ActiveTest, DrawingPointsWinOutrightUntilDiscarded) {
+    Build({Flat(0, 0, 0.2f, 0.5f)});
+    newsign = 1;
+    rotated = {{0.1f, 0.1f, -0.5f}};
+    rcenterpoints = {{0.15f, 0.15f, -0.2f}};
+    Active drawing;
+    drawing.pickable = 1;
+    drawing.shape = DRAWING_POINT;
+    activepoints.push_back(drawing);
+    drawing.shape = DRAWING_CENTER;
+    activepoints.push_back(drawing);
+
+    const Active* a = Pick(0.1f, 0.1f);
+    EXPECT_EQ(a, &activepoints[4]);
+    EXPECT_FLOAT_EQ(mouse.z, -0.5f);
+    EXPECT_EQ(Pick(0.15f, 0.15f), &activepoints[5]);
+    EXPECT_FLOAT_EQ(mouse.z, -0.2f);
+
+    DelNewPoints();
+    EXPECT_EQ(newsign, 0);
+    EXPECT_EQ(newpointnumber(), 0);
+    EXPECT_TRUE(rotated.empty());
+    EXPECT_TRUE(rcenterpoints.empty());
+    // The records outlive their points until the caller rebuilds the tables.
+    a = Pick(0.1f, 0.1f);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->kind, ACTIVE_SIDE);
+}
+
+}  // namespace

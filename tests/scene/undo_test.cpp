@@ -1,0 +1,379 @@
+// The undo history: recording, undo and redo, the glide back to the view of a step, restoring
+// shapes and the tree, and the sharing of stored copies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry/normals.h"
+#include "support/builders.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+std::vector<bool>& SensitivityCalls() {
+    static std::vector<bool> calls;
+    return calls;
+}
+
+// The last sensitivity the history reported; false when it never reported one.
+bool UndoSensitive() { return !SensitivityCalls().empty() && SensitivityCalls().back(); }
+
+class UndoTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        Watch();
+    }
+    // Back to an empty scene and history, for loops over tables of cases.
+    static void Restart() {
+        Reset();
+        Watch();
+    }
+    static void Watch() {
+        SensitivityCalls().clear();
+        undosensitivity = [](bool sensitive) { SensitivityCalls().push_back(sensitive); };
+    }
+};
+
+// A cube moved by x, filed under parent as name.
+void AddCube(const char* name, float x, int parent = 0) {
+    auto cube = MakeCube();
+    for (Vec3& p : cube->points) p.x += x;
+    AddShape(std::move(cube));
+    AddTreeIter(parent, TREE_SHAPE, name);
+}
+
+// An edit of shape i as an editor makes it: points, normals, ChangeShape.
+void Edit(int i) {
+    for (Vec3& p : shapes[i]->points) p.y += 0.5f;
+    SetNormalsOfShape(*shapes[i]);
+    ChangeShape(i);
+}
+
+void TwoCubes() {
+    AddCube("a", 0);
+    AddCube("b", 3);
+}
+
+// The tree from the root in display order: name, kind, shape index per entry, indented by
+// depth; an entry whose parent reference disagrees with the list it is in is marked.
+void WriteTree(std::ostringstream& out, int entry, int depth) {
+    for (const int child : treeiters[entry].children) {
+        const TreeIter& node = treeiters[child];
+        out << std::string(2 * depth, ' ') << node.name << " kind " << node.kind << " shape " << node.shape
+            << (node.parent == entry ? "" : " WRONG PARENT") << "\n";
+        WriteTree(out, child, depth + 1);
+    }
+}
+
+// Every shape's points and the tree, independent of the entries' indexes.
+std::string SceneText() {
+    std::ostringstream out;
+    for (int i = 0; i < shapenumber(); i++) {
+        out << "shape " << i << ":";
+        for (const Vec3& p : shapes[i]->points) out << " " << p.x << "," << p.y << "," << p.z;
+        out << "\n";
+    }
+    WriteTree(out, 0, 0);
+    return out.str();
+}
+
+// Moves an entry under another parent at its sorted place, as a drop in the tree view does.
+void Refile(int entry, int parent) {
+    std::vector<int>& old = treeiters[treeiters[entry].parent].children;
+    old.erase(std::find(old.begin(), old.end(), entry));
+    const int position = GetSortedPosition(parent, treeiters[entry].kind, treeiters[entry].name);
+    treeiters[parent].children.insert(treeiters[parent].children.begin() + position, entry);
+    treeiters[entry].parent = parent;
+}
+
+enum StepKind { SCENE_STEP, SHAPE_STEP };
+const StepKind stepkinds[] = {SCENE_STEP, SHAPE_STEP};
+
+void Record(StepKind kind) {
+    if (kind == SCENE_STEP)
+        PushScene();
+    else
+        PushShape(0);
+}
+
+void PlayGlide() {
+    for (int k = 0; k < 16; k++) PlayCamera();
+}
+
+// A view that is neither the start view nor snapped to an axis.
+void TiltedView() {
+    mainview.position = {0.25f, -0.5f, 1};
+    mainview.scale = 1.5f;
+    VectorRotate(mainview.rotation, {0, 0, 1}, {0, 0.6f, 0.8f});
+    mainview.freerotation = mainview.rotation;
+}
+
+void Turn(double degrees) {
+    const double a = degrees * M_PI / 180;
+    VectorRotate(mainview.rotation, {0, 0, 1}, {static_cast<float>(std::sin(a)), 0, static_cast<float>(std::cos(a))});
+    mainview.freerotation = mainview.rotation;
+}
+
+TEST_F(UndoTest, UndoRestoresAtOnceAndRedoReturns) {
+    for (const StepKind kind : stepkinds) {
+        SCOPED_TRACE(kind == SCENE_STEP ? "scene step" : "shape step");
+        Restart();
+        TwoCubes();
+        const std::string before = SceneText();
+        Record(kind);
+        EXPECT_EQ(pnumber(), 1);
+        EXPECT_EQ(pindex, 1);
+        EXPECT_TRUE(UndoSensitive());
+        Edit(0);
+        const std::string after = SceneText();
+
+        rdstate = 0;
+        Undo();
+        EXPECT_EQ(SceneText(), before);
+        EXPECT_EQ(pnumber(), 2);
+        EXPECT_EQ(pindex, 0);
+        EXPECT_EQ(puffer[1].wholescene, kind == SCENE_STEP);  // the live snapshot is of the same kind
+        EXPECT_FALSE(UndoSensitive());
+        EXPECT_EQ(rdstate & 1, 1);
+
+        Undo();  // nothing left to undo
+        EXPECT_EQ(SceneText(), before);
+        EXPECT_EQ(pnumber(), 2);
+        EXPECT_EQ(pindex, 0);
+
+        Redo();
+        EXPECT_EQ(SceneText(), after);
+        EXPECT_EQ(pnumber(), 1);
+        EXPECT_EQ(pindex, 1);
+        EXPECT_TRUE(UndoSensitive());
+
+        Redo();  // nothing to redo
+        EXPECT_EQ(SceneText(), after);
+        EXPECT_EQ(pnumber(), 1);
+
+        Undo();  // the step is still intact
+        EXPECT_EQ(SceneText(), before);
+    }
+}
+
+TEST_F(UndoTest, AMovedViewGlidesBackBeforeAnythingIsRestored) {
+    struct Case {
+        const char* name;
+        void (*change)();
+        bool glides;
+    };
+    const Case cases[] = {
+        {"turn by 90 degrees", [] { Turn(90); }, true},
+        {"turn by 2 degrees", [] { Turn(2); }, true},
+        {"turn by 0.1 degree (within the tolerance)", [] { Turn(0.1); }, false},
+        {"pan by a little", [] { mainview.position.x += 0.001f; }, true},
+        {"zoom by a little", [] { mainview.scale *= 1.0001f; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        TwoCubes();
+        TiltedView();
+        const ViewState recorded = mainview;
+        const std::string before = SceneText();
+        PushShape(0);
+        Edit(0);
+        const std::string after = SceneText();
+
+        c.change();
+        Undo();
+        if (c.glides) {
+            EXPECT_EQ(camposition, 0);
+            EXPECT_EQ(SceneText(), after);
+            EXPECT_EQ(pnumber(), 2);
+            EXPECT_EQ(pindex, 1);
+            EXPECT_TRUE(UndoSensitive());
+            PlayGlide();
+            EXPECT_EQ(camposition, 16);
+            for (int k = 0; k < 3; k++) EXPECT_EQ(mainview.position[k], recorded.position[k]);
+            EXPECT_EQ(mainview.scale, recorded.scale);
+            Undo();
+        }
+        EXPECT_EQ(SceneText(), before);
+        EXPECT_EQ(pnumber(), 2);
+        EXPECT_EQ(pindex, 0);
+
+        // Redo glides back to the view in which the change began, then redoes.
+        c.change();
+        Redo();
+        if (c.glides) {
+            EXPECT_EQ(camposition, 0);
+            EXPECT_EQ(SceneText(), before);
+            EXPECT_EQ(pindex, 0);
+            PlayGlide();
+            Redo();
+        }
+        EXPECT_EQ(SceneText(), after);
+        EXPECT_EQ(pnumber(), 1);
+        EXPECT_EQ(pindex, 1);
+    }
+}
+
+TEST_F(UndoTest, ANewChangeAfterAnUndoDiscardsTheRedoSteps) {
+    TwoCubes();
+    PushShape(0);
+    Edit(0);
+    PushShape(1);
+    Edit(1);
+    Undo();
+    ASSERT_EQ(pnumber(), 3);
+    ASSERT_EQ(pindex, 1);
+    const std::weak_ptr<const Shape> snapshot = puffer[2].pshapes[0];
+    const std::string undone = SceneText();
+
+    PushShape(0);
+    Edit(0);
+    EXPECT_EQ(pnumber(), 2);
+    EXPECT_EQ(pindex, 2);
+    EXPECT_TRUE(snapshot.expired());
+    const std::string changed = SceneText();
+    Redo();
+    EXPECT_EQ(SceneText(), changed);
+    EXPECT_EQ(pnumber(), 2);
+    Undo();
+    EXPECT_EQ(SceneText(), undone);
+}
+
+TEST_F(UndoTest, AShapeStepRestoresOnlyItsShape) {
+    TwoCubes();
+    selected = {31, 31};
+    const std::vector<Vec3> original = shapes[0]->points;
+    PushShape(0);
+    Edit(0);
+    Edit(1);                           // outside the step
+    treeiters[2].name = "renamed";    // likewise
+    const std::vector<Vec3> edited = shapes[1]->points;
+
+    Undo();
+    ASSERT_EQ(shapes[0]->pointnumber(), static_cast<int>(original.size()));
+    for (size_t k = 0; k < original.size(); k++) EXPECT_EQ(shapes[0]->points[k].y, original[k].y);
+    for (size_t k = 0; k < edited.size(); k++) EXPECT_EQ(shapes[1]->points[k].y, edited[k].y);
+    EXPECT_EQ(shapest[0]->center.y, shapes[0]->center.y);  // the derived copies are rebuilt
+    EXPECT_EQ(treeiters[2].name, "renamed");
+    EXPECT_EQ(selected, (std::vector<unsigned char>{31, 31}));
+}
+
+TEST_F(UndoTest, ASceneStepRestoresShapesTreeAndNames) {
+    const int folder = AddTreeIter(0, TREE_FOLDER, "parts");
+    AddCube("a", 0, folder);
+    AddCube("b", 3);
+    selected = {31, 31};
+    const std::string before = SceneText();
+    PushScene();
+    DelScene();
+    AddCube("c", 6);
+
+    Undo();
+    EXPECT_EQ(SceneText(), before);
+    EXPECT_EQ(selected, (std::vector<unsigned char>{80, 80}));
+    for (int i = 0; i < shapenumber(); i++) EXPECT_EQ(round1[i]->center.x, shapes[i]->center.x);
+}
+
+TEST_F(UndoTest, TreesAreRestoredWholeWhateverTheOrderOfTheirEntries) {
+    struct Case {
+        const char* name;
+        void (*build)();
+        bool keepsindexes;   // the parents already come first: rebuilt in index order
+    };
+    const Case cases[] = {
+        {"parents before children",
+         [] {
+             const int box = AddTreeIter(0, TREE_FOLDER, "box");
+             AddCube("a", 0, box);
+             AddCube("b", 3);
+         },
+         true},
+        {"a shape re-filed into a folder made later",
+         [] {
+             AddCube("a", 0);
+             AddCube("b", 3);
+             const int box = AddTreeIter(0, TREE_FOLDER, "box");
+             const int inner = AddTreeIter(box, TREE_FOLDER, "Inner");
+             Refile(1, inner);
+         },
+         false},
+        {"a folder re-filed into a folder made later",
+         [] {
+             const int box = AddTreeIter(0, TREE_FOLDER, "box");
+             AddCube("a", 0, box);
+             AddCube("b", 3, box);
+             const int late = AddTreeIter(0, TREE_FOLDER, "late");
+             Refile(box, late);
+         },
+         false},
+        {"siblings of equal name out of index order",
+         [] {
+             const int box = AddTreeIter(0, TREE_FOLDER, "box");
+             AddCube("a", 0, box);
+             AddCube("a", 3);
+             Refile(2, 0);  // files after the other "a"
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        c.build();
+        const std::string before = SceneText();
+        std::vector<std::string> names;
+        for (const TreeIter& entry : treeiters) names.push_back(entry.name);
+        PushScene();
+        DelScene();
+
+        Undo();
+        EXPECT_EQ(SceneText(), before);
+        ASSERT_EQ(treeiternumber(), static_cast<int>(names.size()));
+        if (c.keepsindexes) {
+            for (int e = 0; e < treeiternumber(); e++) EXPECT_EQ(treeiters[e].name, names[e]);
+        }
+    }
+}
+
+TEST_F(UndoTest, StepsShareTheCopiesOfUnchangedShapes) {
+    TwoCubes();
+    AddCube("c", 6);
+    PushScene();
+    PushScene();
+    for (int k = 0; k < 3; k++) EXPECT_EQ(puffer[0].pshapes[k], puffer[1].pshapes[k]);
+
+    Edit(1);
+    PushScene();
+    for (int k = 0; k < 3; k++) EXPECT_EQ(puffer[2].pshapes[k] == puffer[1].pshapes[k], k != 1);
+    EXPECT_EQ(puffer[2].pshapes[1]->points[0].y, shapes[1]->points[0].y);
+    EXPECT_NE(puffer[1].pshapes[1]->points[0].y, shapes[1]->points[0].y);
+
+    PushShape(2);
+    EXPECT_EQ(puffer[3].pshapes[0], puffer[2].pshapes[2]);
+
+    const std::weak_ptr<const Shape> stored = puffer[0].pshapes[0];
+    DelPuffer();
+    EXPECT_TRUE(stored.expired());
+}
+
+TEST_F(UndoTest, RestoredShapesAreSharedByTheNextRecording) {
+    for (const StepKind kind : stepkinds) {
+        SCOPED_TRACE(kind == SCENE_STEP ? "scene step" : "shape step");
+        Restart();
+        TwoCubes();
+        Record(kind);
+        Edit(0);
+        Undo();
+        const std::vector<std::shared_ptr<const Shape>> restored = puffer[0].pshapes;
+        Record(kind);  // cuts every step; the restored shapes still match the kept copies
+        ASSERT_EQ(pnumber(), 1);
+        EXPECT_EQ(puffer[0].pshapes, restored);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// View maths: transfers, trackball, zoom, pan, culling, grid snapping and camera glides.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "edit/active.h"
+#include "support/builders.h"
+#include "support/scene_fixture.h"
+#include "view/camera.h"
+#include "view/grid.h"
+#include "view/view.h"
+
+namespace {
+
+class ViewTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        ResetView();
+        ResetCamera();
+        mouse = gmouse = Vec3{};
+        width = 800;
+        height = 600;
+    }
+};
+
+void ExpectNear(const Vec3& a, const Vec3& b, float tolerance = 1e-5f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+bool IsIdentity(const Matrix3& m) {
+    const Matrix3 identity;
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 3; c++)
+            if (m.rows[r][c] != identity.rows[r][c]) return false;
+    return true;
+}
+
+TEST_F(ViewTest, CosRateOfFadeBytes) {
+    EXPECT_EQ(GetCosRate(0), 0.0f);
+    EXPECT_EQ(GetCosRate(15), 1.0f);
+    EXPECT_EQ(GetCosRate(16), 0.0f);
+    EXPECT_EQ(GetCosRate(31), 1.0f);
+    EXPECT_NEAR(GetCosRate(7), 0.5f - 0.5f * std::cos(3.14159265f * 7 / 15), 1e-6f);
+}
+
+TEST_F(ViewTest, VectorRotateTakesAToB) {
+    struct Case {
+        Vec3 a, b;
+    } cases[] = {{{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0.6f, 0, 0.8f}}, {{0, 0, 1}, {0, 0, -1}}, {{1, 0, 0}, {-1, 0, 0}}};
+    for (const Case& c : cases) {
+        Matrix3 m;
+        VectorRotate(m, c.a, c.b);
+        ExpectNear(TurnVector(m, c.a), c.b);
+    }
+    Matrix3 m;
+    VectorRotate(m, {1, 0, 0}, {1, 0, 0});
+    VectorRotate(m, {0, 0, 0}, {1, 0, 0});
+    EXPECT_TRUE(IsIdentity(m));
+}
+
+TEST_F(ViewTest, TransferAndReTransferGiveThePointsBack) {
+    mainview.position = {0.3f, -1, 2};
+    mainview.scale = 1.7f;
+    MouseRotate(0.05f, 0.1f, -0.12f, 0.02f);
+    std::vector<Vec3> points = {{1, 2, 3}, {-4, 0.5f, 0}, {0, 0, 0}};
+    std::vector<Vec3> copy = points;
+    TransferPoints(mainview, copy.data(), 3);
+    ReTransferPoints(mainview, copy.data(), 3);
+    for (int i = 0; i < 3; i++) ExpectNear(copy[i], points[i], 1e-4f);
+
+    // The depth axis of the view in model space, as undo records it.
+    Vec3 depth = {0, 0, 1};
+    ReRotate(mainview, &depth, 1);
+    Rotate(mainview, &depth, 1);
+    ExpectNear(depth, {0, 0, 1});
+}
+
+TEST_F(ViewTest, PerspectiveDividesByDepthWithinItsRange) {
+    mainview.perspective = 31;
+    Vec3 p[3] = {{0.2f, 0.1f, 0.5f}, {0.2f, 0.1f, 1.495f}, {0.2f, 0.1f, -1.495f}};
+    TransferPoints(mainview, p, 3);
+    EXPECT_FLOAT_EQ(p[0].x, 0.2f * 1.5f / (1.5f - 0.5f));
+    EXPECT_EQ(p[1].x, 0.2f);   // within 0.01 of the eye plane: left as it is
+    EXPECT_EQ(p[2].x, 0.2f);
+    ReTransferPoints(mainview, p, 1);
+    ExpectNear(p[0], {0.2f, 0.1f, 0.5f});
+}
+
+TEST_F(ViewTest, ZoomInAndOutAboutOneAnchor) {
+    mainview.position = {0.25f, -0.5f, 0.1f};
+    gmouse = {0.3f, -0.2f, 0};
+    Vec3 anchor = gmouse;
+    ReTransferPoints(mainview, &anchor, 1);
+    ChangeScale(1);
+    EXPECT_FLOAT_EQ(mainview.scale, 1.1892071f);
+    Vec3 onscreen = anchor;
+    TransferPoints(mainview, &onscreen, 1);
+    ExpectNear(onscreen, gmouse);
+    ChangeScale(0);
+    EXPECT_NEAR(mainview.scale, 1.0f, 1e-6f);
+    ExpectNear(mainview.position, {0.25f, -0.5f, 0.1f});
+
+    ChangeScaleFromOrigo(1);
+    ExpectNear(mainview.position, {0.25f, -0.5f, 0.1f}, 0);
+}
+
+TEST_F(ViewTest, PanMovesTheContentFromOnePointToAnother) {
+    mainview.scale = 2;
+    ChangePosition(0, 0, 0, 0.5f, 0, 0);
+    ExpectNear(mainview.position, {-0.25f, 0, 0});
+    EXPECT_EQ(rdstate & 1, 1);
+}
+
+TEST_F(ViewTest, TrackballSnapsNearAnAxisAndLetsGo) {
+    // Turning about the y axis by a small angle lands back on the axes...
+    MouseRotate(0, 0, 0.04f, 0);
+    EXPECT_TRUE(IsIdentity(mainview.rotation));
+    EXPECT_FALSE(IsIdentity(mainview.freerotation));
+    // ...while a larger drag leaves the snap zone (freerotation kept the exact drag).
+    MouseRotate(0, 0, 0.05f, 0);
+    EXPECT_FALSE(IsIdentity(mainview.rotation));
+    EXPECT_LT(mainview.rotation.rows[0].x, 0.99f);
+
+    // Both positions outside the circle: a turn about the viewing axis only.
+    ResetView();
+    MouseRotate(0.6f, 0, 0, 0.6f);
+    ExpectNear(mainview.rotation.rows[2], {0, 0, 1});
+    ExpectNear(mainview.rotation.rows[0], {0, 1, 0});
+}
+
+TEST_F(ViewTest, ShapesOutsideTheViewOrTooSmallAreNotDrawn) {
+    auto place = [](float x, float size) {
+        auto cube = MakeCube();
+        for (Vec3& p : cube->points) p = {p.x * size + x, p.y * size, p.z * size};
+        return cube;
+    };
+    AddShape(place(0, 0.2f));                                 // in view, large: rounded copy
+    AddShape(place(0, 0.01f));                                // small: plain copy
+    AddShape(place(0, 0.0005f));                              // too small
+    // A diamond of radius 0.25 whose sphere just touches the left edge (c.x + r = -X).
+    width = height = 600;
+    AddShape(MakeOneSide({{-1, 0, 0}, {-0.75f, -0.25f, 0}, {-0.5f, 0, 0}, {-0.75f, 0.25f, 0}}));
+    TransferAllShape();
+    EXPECT_EQ(showtable, (std::vector<int>{2, 1, 0, 0}));
+    EXPECT_EQ(shapest[0]->points[7].x, 0.2f);
+    selected[0] = 64;                                         // faded out completely
+    cisign = 1;
+    TransferAllShape();
+    EXPECT_EQ(showtable, (std::vector<int>{0, 1, 1, 2}));
+}
+
+TEST_F(ViewTest, GridStepsFollowTheScale) {
+    struct Case {
+        float scale, step;
+    } cases[] = {{0.75f, 1.0f / 30}, {1, 1.0f / 60}, {1.5f, 1.0f / 60}, {2, 1.0f / 120}};
+    mainview.gradient = 16;
+    for (const Case& c : cases) {
+        mainview.scale = c.scale;
+        mouse = {0.013f * c.scale / c.step * c.step, 0.2f, -0.7f};
+        SetGradientMouse();
+        const float k = gmouse.x / c.scale / c.step;
+        EXPECT_NEAR(k, std::round(k), 1e-3f) << c.scale;
+        EXPECT_EQ(gmouse.z, -0.7f);
+        EXPECT_FLOAT_EQ(GridPower(c.scale) * 60, 1 / c.step) << c.scale;
+    }
+    // Halfway between two snap positions goes away from zero.
+    mainview.scale = 1;
+    mouse = {1.5f / 60, -1.5f / 60, 0};
+    SetGradientMouse();
+    EXPECT_NEAR(gmouse.x, 2.0f / 60, 1e-6f);
+    EXPECT_NEAR(gmouse.y, -2.0f / 60, 1e-6f);
+
+    mainview.gradient = 0;
+    mouse = {0.1234f, 0.5678f, 0.9f};
+    SetGradientMouse();
+    EXPECT_EQ(gmouse.x, mouse.x);
+    EXPECT_EQ(gmouse.y, mouse.y);
+    EXPECT_EQ(gmouse.z, mouse.z);
+}
+
+void PlayOut() {
+    for (int k = 0; k < 16; k++) PlayCamera();
+}
+
+TEST_F(ViewTest, StartPositionGlideLandsExactlyAfterASnappedDrag) {
+    mainview.position = {1, 2, 3};
+    mainview.scale = 0.3f;
+    MouseRotate(0, 0, 0.04f, 0.01f);   // snapped: rotation is the identity, freerotation is not
+    MouseRotate(0, 0, 0.2f, 0.1f);     // and then turned for real
+    AddShape(MakeCube());
+    Vec3 depth = {0, 0, 1}, up = {0, 1, 0};
+    Rotate(mainview, &depth, 1);
+    Rotate(mainview, &up, 1);
+    ChangeCamera(&depth, &up, {0, 0, 0}, 1.0f);
+    EXPECT_EQ(camposition, 0);
+    PlayCamera();
+    EXPECT_NE(shapest[0]->points[0].x, -1.0f);   // every frame brings the view copies along
+    for (int k = 1; k < 16; k++) PlayCamera();
+    EXPECT_EQ(camposition, 16);
+    EXPECT_TRUE(IsIdentity(mainview.rotation));
+    EXPECT_TRUE(IsIdentity(mainview.freerotation));
+    EXPECT_EQ(mainview.scale, 1.0f);
+    EXPECT_EQ(mainview.position.x, 0.0f);
+    EXPECT_EQ(mainview.position.z, 0.0f);
+    EXPECT_EQ(shapest[0]->points[0].x, -1.0f);
+}
+
+TEST_F(ViewTest, GlideWithoutDirectionsMovesOnlyPositionAndScale) {
+    MouseRotate(0, 0, 0.2f, 0.1f);
+    const Matrix3 before = mainview.rotation;
+    ChangeCamera(nullptr, nullptr, {0.1f, 0.7f, -3.3f}, 2.9f);
+    PlayOut();
+    for (int r = 0; r < 3; r++) ExpectNear(mainview.rotation.rows[r], before.rows[r], 0);
+    EXPECT_EQ(mainview.position.y, 0.7f);
+    EXPECT_EQ(mainview.position.z, -3.3f);
+    EXPECT_EQ(mainview.scale, 2.9f);
+}
+
+TEST_F(ViewTest, ClickingTheFacingWallRollsAQuarterTurn) {
+    Active& wall = activebgcube[0];
+    wall.kind = ACTIVE_CUBE;
+    wall.index = 0;
+    activepointer = &wall;
+    CubeRotate();
+    PlayOut();
+    ExpectNear(mainview.rotation.rows[2], {0, 0, 1});
+    ExpectNear(mainview.rotation.rows[0], {0, 1, 0});   // what pointed right now points up
+    activepointer = &wall;
+    CubeRotate();
+    PlayOut();
+    ExpectNear(mainview.rotation.rows[0], {-1, 0, 0});
+
+    // The floor (wall 2) is seen from above after its glide: model +y towards the viewer.
+    ResetView();
+    activebgcube[2].kind = ACTIVE_CUBE;
+    activebgcube[2].index = 2;
+    activepointer = &activebgcube[2];
+    CubeRotate();
+    PlayOut();
+    ExpectNear(TurnVector(mainview.rotation, {0, 1, 0}), {0, 0, 1});
+}
+
+}  // namespace
