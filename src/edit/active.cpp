@@ -185,12 +185,7 @@ void ResetActives() {
     for (int w = 0; w < 6; w++) activebgcube[w] = CubeRecord(w);
     activepointer = nullptr;
     keyspace = 0;
-    newsign = 0;
-    duplicatesign = 0;
-    newpoints.clear();
-    rotated.clear();
-    centerpoints.clear();
-    rcenterpoints.clear();
+    DelNewPoints();
     tablestarts.assign(1, TableStart{});
     highlighttable = HIGHLIGHT_NONE;
 }

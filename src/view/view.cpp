@@ -140,6 +140,24 @@ void VectorRotate(Matrix3& m, Vec3 a, Vec3 b) {
     VectorRotate(m, e, b);
 }
 
+namespace {
+// The perspective divide of a fade level (or its inverse). Points within 0.01 of the eye plane
+// or beyond its mirror are left as they are. A switch turned on at level 0 has no strength yet;
+// dividing by its infinite distance would only spoil the points.
+void Perspective(Vec3* points, int count, int fade, bool inverse) {
+    if ((fade & 15) == 0) return;
+    const float d = PerspectiveDistance(fade);
+    for (int i = 0; i < count; i++) {
+        Vec3& p = points[i];
+        if (-d + 0.01f < p.z && p.z < d - 0.01f) {
+            const float f = d / (d - p.z);
+            p.x = inverse ? p.x / f : p.x * f;
+            p.y = inverse ? p.y / f : p.y * f;
+        }
+    }
+}
+}  // namespace
+
 void TransferPoints(const ViewState& view, Vec3* points, int count) {
     const Vec3 p0 = view.position;
     const float s = view.scale;
@@ -149,31 +167,11 @@ void TransferPoints(const ViewState& view, Vec3* points, int count) {
         points[i] = {x * r[0].x + y * r[1].x + z * r[2].x, x * r[0].y + y * r[1].y + z * r[2].y,
                      x * r[0].z + y * r[1].z + z * r[2].z};
     }
-    if (view.perspective & 15) {
-        const float d = PerspectiveDistance(view.perspective);
-        for (int i = 0; i < count; i++) {
-            Vec3& p = points[i];
-            if (-d + 0.01f < p.z && p.z < d - 0.01f) {
-                const float f = d / (d - p.z);
-                p.x = p.x * f;
-                p.y = p.y * f;
-            }
-        }
-    }
+    Perspective(points, count, view.perspective, false);
 }
 
 void ReTransferPoints(const ViewState& view, Vec3* points, int count) {
-    if (view.perspective & 15) {
-        const float d = PerspectiveDistance(view.perspective);
-        for (int i = 0; i < count; i++) {
-            Vec3& p = points[i];
-            if (-d + 0.01f < p.z && p.z < d - 0.01f) {
-                const float f = d / (d - p.z);
-                p.x = p.x / f;
-                p.y = p.y / f;
-            }
-        }
-    }
+    Perspective(points, count, view.perspective, true);
     const Matrix3 inverse = InverseRotation(view);
     for (int i = 0; i < count; i++) {
         const Vec3 p = TurnVector(inverse, points[i]);
@@ -184,19 +182,7 @@ void ReTransferPoints(const ViewState& view, Vec3* points, int count) {
 
 void SetPerspective(Vec3* points, int count, int strength) {
     if (strength == 0) return;
-    // A switch turned on at level 0 has no strength yet; dividing by its infinite distance
-    // would only spoil the points.
-    if (strength & 15) {
-        const float d = PerspectiveDistance(strength);
-        for (int i = 0; i < count; i++) {
-            Vec3& p = points[i];
-            if (-d + 0.01f < p.z && p.z < d - 0.01f) {
-                const float f = d / (d - p.z);
-                p.x = p.x * f;
-                p.y = p.y * f;
-            }
-        }
-    }
+    Perspective(points, count, strength, false);
     TransferAllShape();
     ChangeActives();
 }
