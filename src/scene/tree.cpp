@@ -7,6 +7,7 @@
 
 std::vector<TreeIter> treeiters;
 TreeMirror treemirror;
+std::vector<int> treeselected;
 
 namespace {
 TreeIter MakeRoot() {
@@ -56,7 +57,15 @@ int AddTreeIter(int parent, int kind, std::string name) {
     return entry;
 }
 
+void SetSelected(int entry) {
+    const TreeIter& node = treeiters[entry];
+    if (node.kind != TREE_FOLDER && node.shape >= 0 && node.shape < static_cast<int>(selected.size()))
+        selected[node.shape] |= 80;
+    for (int child : node.children) SetSelected(child);
+}
+
 void ResetTree() {
+    treeselected.clear();
     treeiters.clear();
     treeiters.push_back(MakeRoot());
     if (treemirror.clear) treemirror.clear();

@@ -47,7 +47,16 @@ int GetSortedPosition(int parent, int kind, const std::string& name);
 // refers to the last shape (shapenumber() - 1).
 int AddTreeIter(int parent, int kind, std::string name);
 
-// Back to the root alone, with the store cleared.
+// The selected entries without those that have a selected ancestor, in tree order. The tree
+// view's selection handler fills it; empty while nothing is selected.
+extern std::vector<int> treeselected;
+inline int treeselectednumber() { return static_cast<int>(treeselected.size()); }
+
+// Marks every shape at or below `entry` as selected and shown (selected |= 80). Shape indexes
+// outside the scene tables are skipped.
+void SetSelected(int entry);
+
+// Back to the root alone, with the store cleared and nothing selected.
 void ResetTree();
 
 // The path of the shape entry as the scene file writes it: "/folder/.../name".

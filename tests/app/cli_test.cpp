@@ -72,7 +72,7 @@ TEST_F(CliTest, DumpWritesTheShapeRecords) {
     const CliRun r = Cli("dump " + Example("cube.pvn") + " 0 " + out.string());
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string text = Slurp(out);
-    EXPECT_EQ(text.rfind("Pointnumber: 8\n\n0: -1.000000, -1.000000, -1.000000\n", 0), 0u);
+    EXPECT_EQ(text.rfind("Pointnumber: 8\n\n0: -0.250000, -0.250000, -0.250000\n", 0), 0u);
     EXPECT_NE(text.find("\n~~~~"), std::string::npos);
     EXPECT_EQ(text.find("Vertexnumber"), std::string::npos);
     EXPECT_NE(text.find("Stripenumber: 12\n\n----"), std::string::npos);

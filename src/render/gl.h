@@ -1,0 +1,50 @@
+// The OpenGL side of the view: frame-buffer configuration, the one-time set-up (GLEW, GL
+// state, the four ARB programs, two marker textures), projection and cursor on resize, the
+// expose handler that draws a frame, and the 32 ms timer.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <vector>
+
+typedef struct _GdkGLConfig GdkGLConfig;
+
+extern unsigned char shaderok;         // 1: the ARB vertex and fragment programs are loaded
+extern unsigned char antialiasingok;   // 1: separate blend functions (OpenGL 1.4)
+extern unsigned int arbid[4];          // [0] lit vertex, [1] lit fragment, [2] plane vertex, [3] plane fragment
+extern unsigned int textidns;          // "icons/new.png", 32 x 32
+extern unsigned int textidpont;        // "icons/pont.png", 16 x 16
+
+// The four program texts, exactly as loaded: lines joined by single line feeds, none after
+// the last line.
+extern const char* const programtexts[4];
+
+// Set in the environment to 1, these make InitGl take the fallbacks of a display without the
+// ARB programs (shaderok 0) or without OpenGL 1.4 (antialiasingok 0).
+constexpr const char* noarbvariable = "TOLVANE_NO_ARB";
+constexpr const char* nogl14variable = "TOLVANE_NO_GL14";
+
+// The frame-buffer configuration of the drawing area: double buffered RGBA with alpha, a
+// 24-bit depth buffer and an accumulation buffer for the picture renderer; the same without
+// the accumulation buffer when the display offers none; nullptr when it offers neither.
+// Needs gtk_gl_init.
+GdkGLConfig* GetGlConfig();
+
+// Toolkit callbacks of the drawing area. InitGl ends the process with status 1 (after an
+// error box) when GLEW cannot start; a program text the driver rejects counts as missing
+// programs (shaderok 0). ReDraw draws the whole frame and clears rdstate (while cisign is set
+// it runs one step of the picture renderer instead and leaves a frame requested). TimeLoop
+// steps the timer and invalidates the area when exactly a frame is requested.
+void InitGl(GtkWidget* widget, gpointer data);                             // "realize", after the default
+gboolean ConfigGl(GtkWidget* widget, GdkEventConfigure* event, gpointer data);  // "configure_event"
+gboolean ReDraw(GtkWidget* widget, GdkEventExpose* event, gpointer data);       // "expose_event"
+gboolean TimeLoop(gpointer widget);                                       // every 32 ms
+
+// Reads a picture through an image widget as size x size RGBA texels, top row first, rows
+// packed. A picture of another size is scaled to it and one without alpha made opaque. False
+// (and texels empty) when the file cannot be read as a picture. Needs gtk_init.
+bool IconTexels(const char* path, int size, std::vector<unsigned char>& texels);
+
+// Draws one frame as ReDraw does and reads the back buffer before any swap, bottom row
+// first, RGBA. For tests and benchmarks; false when the area has no GL drawable yet.
+bool ReadBackFrame(GtkWidget* area, std::vector<unsigned char>& rgba, int& w, int& h);

@@ -1,0 +1,123 @@
+// Drawing the shapes: far to near, lit surfaces side by side (ARB programs, or colours
+// computed on the processor without them), smoothing lines along visible edges, the wire.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "scene/records.h"
+#include "view/view.h"
+
+// Draws every shape with its wire, then the overlays of drawings in progress. Works from
+// shapest, round1t, showtable and selected; the model-view matrix is the identity.
+// For each shape whose showtable is not 0, far to near (GetDrawOrder): the wire underneath
+// while showwire > showshape; the surfaces (opaque sides first, then the others) while
+// showshape and the shape's fade are not 0; smoothing lines along the visible edges while
+// antialiasingok; the wire on top of a selected shape while showwire and showshape are not 0.
+// The wire of a shape whose fade in selected has reached 0 is not drawn either.
+// Sides are lit by programs [0] and [1] when shaderok, else coloured per triangle.
+// Triangles and lines are collected into vertex arrays and drawn with glDrawArrays; the
+// picture is that of drawing them one by one in the order above.
+// GL state on return: programs, lights 0 and 1 and lighting disabled, line width 1.0,
+// texturing off, no client arrays enabled. Nothing persists between calls but the capacity
+// of the scratch arrays. Draws nothing while width or height is 0.
+void SceneDraw(const ViewState& view);
+
+// Binds the lit-surface programs (when shaderok), enables lights 0 and 1, calls the display
+// list and disables all again (used by the picture renderer).
+void SceneHighDraw(unsigned int list);
+
+// [SECTION] The steps of SceneDraw, for its tests and the benchmark
+
+// One entry per shape drawn this frame, with the starts of its records in the active tables
+// (the sums of the point, stripe and side counts of shapest over all earlier shapes).
+struct DrawEntry {
+    int shape = 0;
+    int pointstart = 0;
+    int stripestart = 0;
+    int sidestart = 0;
+};
+
+// The shapes whose showtable is not 0, sorted by the z of shapest[i].center, farthest
+// (smallest) first, by selection sort: for each position the first entry with the strictly
+// smallest z among the rest is swapped in. Linear space, quadratic in the number of shapes.
+std::vector<DrawEntry> GetDrawOrder();
+
+// f = GetCosRate(showshape) x GetCosRate(selected[shape] & 15): the factor every alpha of
+// the shape's sides is drawn with.
+float GetFadeOfShape(const ViewState& view, int shape);
+
+// A side is drawn in the first pass when its front light alpha plus its front shadow alpha
+// exceeds 0.987654321.
+bool IsOpaqueSide(const Side& side);
+
+// Whether the face the triangle normal n shows (front for n.z > 0, back for n.z < 0) is
+// drawn for a side of this visibility. A triangle seen edge-on (n.z 0) shows no face.
+bool ShowsFace(int visibility, const Vec3& n);
+
+// The colour of a triangle with view-space normal n of the side, computed on the processor:
+// t = 1 - a / pi for the front (n.z > 0), a / pi for the back, a the angle between (-1, 1, 1)
+// and n; RGB = t light + (1 - t) shadow of that face, alpha the same mix times f.
+void GetTriangleColor(const Side& side, const Vec3& n, float f, float rgba[4]);
+
+// All eighteen floats of the colour block equal.
+bool SameColors(const ColorBlock& a, const ColorBlock& b);
+
+// Equal visibility and equal colour blocks: such neighbours get no smoothing line on a flat
+// join, while sides that differ in anything they show (a front light alpha, say) do.
+bool AlikeSides(const Side& a, const Side& b);
+
+// The triangle whose colour the smoothing line along the edge of the drawn copy takes, or
+// -1 when the edge gets no line (not a border, a join of sides that are not alike or a
+// silhouette; or the chosen triangle's face is not shown). Choice, first rule that applies:
+// the other triangle when one shows a face its side hides; the one of the more opaque front
+// light; the nearer triangle by the depth probes either side of the edge's midpoint; the
+// one with the greater normal z. Pre: the edge's triangles and sides are in range and the
+// triangles' owner is `drawn`.
+int GetLineTriangle(const Shape& drawn, const Edge& edge);
+
+// A smoothing line of the program path: the chosen side, the edge's two points, the corner
+// normals the chosen triangle gives them and the chosen triangle.
+struct EdgeLine {
+    int side = 0;
+    int points[2] = {0, 0};
+    int normals[2] = {0, 0};
+    int triangle = 0;
+};
+
+// The smoothing lines of the drawn copy, in edge order.
+std::vector<EdgeLine> GetEdgeLines(const Shape& drawn);
+
+// Vertices collected for one or more glDrawArrays: `stride` interleaved floats per vertex,
+// x y z first. The storage only grows (zeroed once when it grows), so a batch kept from
+// frame to frame costs no allocation; Trim gives it back once it is far larger than the
+// frames since the last Trim needed.
+struct VertexBatch {
+    explicit VertexBatch(int floats) : stride(floats) {}
+    std::vector<float> data;   // storage; the first `used` floats are the vertices
+    size_t used = 0;
+    size_t peak = 0;           // the most floats used since the last Trim
+    int stride;
+    // Room for `floats` more floats at the end; the pointer is valid until the next Extend.
+    float* Extend(size_t floats) {
+        if (used + floats > data.size()) data.resize(std::max(used + floats, 2 * data.size()));
+        float* p = data.data() + used;
+        used += floats;
+        return p;
+    }
+    int Count() const { return static_cast<int>(used / static_cast<size_t>(stride)); }
+    void Clear() {
+        peak = std::max(peak, used);
+        used = 0;
+    }
+    void Trim() {
+        peak = std::max(peak, used);
+        if (data.size() > 4 * peak + (size_t{1} << 20)) data = {};
+        peak = 0;
+    }
+};
+
+// Appends, in triangle order, every triangle of side `side` of the drawn copy whose face is
+// shown, as three corners (x y z) with the colour computed on the processor (r g b a, the
+// same for all three): a batch of stride 7.
+void SideDraw(const Shape& drawn, int side, float f, VertexBatch& batch);

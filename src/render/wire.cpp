@@ -1,0 +1,280 @@
+// The wire of a shape, point markers with their brackets, and the marks of drawings in progress.
+#include <GL/glew.h>
+
+#include "render/wire.h"
+
+#include <cmath>
+
+#include "edit/active.h"
+#include "render/gl.h"
+#include "render/scenedraw.h"
+#include "view/grid.h"
+
+namespace {
+
+constexpr float stripelift = 0.024f;   // stripes and markers, towards the viewer
+constexpr float edgelift = 0.012f;     // triangle edges of the wire
+const Active norecord;                 // stands in for a record the tables do not hold
+
+// Kept between frames only for their capacity.
+VertexBatch stripebatch(7);   // x y z r g b a
+VertexBatch edgebatch(3);     // x y z
+VertexBatch markerbatch(9);   // x y z s t r g b a
+
+// Marker colours by kind (RGB; c = 0.4 + 0.6 GetCosRate(fade)).
+enum MarkerKind { MARKER_POINT, MARKER_SHARP, MARKER_CENTER };
+
+void GetMarkerColor(MarkerKind kind, const Active& record, float rgb[3]) {
+    if (!record.pickable) {
+        rgb[0] = rgb[1] = rgb[2] = 0.4f;
+        return;
+    }
+    const float c = record.fade > 0 ? 0.4f + 0.6f * GetCosRate(record.fade) : 0.4f;
+    switch (kind) {
+        case MARKER_POINT: rgb[0] = c, rgb[1] = 1, rgb[2] = c; break;
+        case MARKER_SHARP: rgb[0] = 1, rgb[1] = c, rgb[2] = c; break;
+        case MARKER_CENTER:
+            rgb[0] = 1;
+            rgb[1] = record.fade > 0 ? c / 2 + 0.5f : 0.5f;
+            rgb[2] = record.fade > 0 ? c : 0;
+            break;
+    }
+}
+
+// The marker quad of size m at (x, y), at depth z + 0.024, into the batch.
+void AddMarker(VertexBatch& batch, const Vec3& p, float m, const float rgb[3], float alpha) {
+    const float h = m / 2, z = p.z + stripelift;
+    const float corners[4][4] = {{p.x - h, p.y + h, 0, 0}, {p.x + h, p.y + h, 1, 0}, {p.x + h, p.y - h, 1, 1},
+                                 {p.x - h, p.y - h, 0, 1}};
+    float* v = batch.Extend(36);
+    for (const auto& c : corners) {
+        v[0] = c[0], v[1] = c[1], v[2] = z, v[3] = c[2], v[4] = c[3];
+        v[5] = rgb[0], v[6] = rgb[1], v[7] = rgb[2], v[8] = alpha;
+        v += 9;
+    }
+}
+
+void DrawMarkers(VertexBatch& batch) {
+    if (batch.Count() == 0) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 9 * sizeof(float), batch.data.data());
+    glTexCoordPointer(2, GL_FLOAT, 9 * sizeof(float), batch.data.data() + 3);
+    glColorPointer(4, GL_FLOAT, 9 * sizeof(float), batch.data.data() + 5);
+    glDrawArrays(GL_QUADS, 0, batch.Count());
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    batch.Clear();
+}
+
+void TexturingOn() {
+    glBindTexture(GL_TEXTURE_2D, textidpont);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_2D);
+}
+
+// The four corner brackets around a marker of size m at p, at the quad's depth: with an
+// outline (DuplaLineDraw, width 3, (1, 1, 1, g)) or as plain lines in the current colour.
+void DrawBrackets(const Vec3& p, float m, bool outlined, float g) {
+    const float z = p.z + stripelift, h = m / 2;
+    const float ends[4][4] = {{p.x - m, p.y - m, p.x - h, p.y - h},
+                              {p.x + m, p.y - m, p.x + h, p.y - h},
+                              {p.x + m, p.y + m, p.x + h, p.y + h},
+                              {p.x - m, p.y + m, p.x - h, p.y + h}};
+    if (outlined) {
+        for (const auto& e : ends) DuplaLineDraw(e[0], e[1], z, e[2], e[3], z, 3, 1, 1, 1, g, g);
+        return;
+    }
+    glBegin(GL_LINES);
+    for (const auto& e : ends) {
+        glVertex3f(e[0], e[1], z);
+        glVertex3f(e[2], e[3], z);
+    }
+    glEnd();
+}
+
+// A marker drawn on its own (the overlays), with brackets when its record's fade is above 0.
+void DrawOneMarker(const Vec3& p, float m, const float rgb[3], float alpha, const Active& record, bool outlined) {
+    AddMarker(markerbatch, p, m, rgb, alpha);
+    DrawMarkers(markerbatch);
+    if (record.fade > 0) {
+        const float g = GetCosRate(record.fade);
+        glDisable(GL_TEXTURE_2D);
+        if (!outlined) {
+            glLineWidth(3);
+            glColor4f(g, g, g, g);
+        }
+        DrawBrackets(p, m, outlined, g);
+        glLineWidth(1.0f);
+        TexturingOn();
+    }
+}
+
+// The record of element `index` of shape `shape` at table position k, or the stand-in when
+// the tables were built for other counts.
+template <typename Table>
+const Active& RecordOf(const Table& table, size_t k, int shape, int index) {
+    if (k >= table.size()) return norecord;
+    const Active& a = table[k];
+    return a.shape == shape && a.index == index ? a : norecord;
+}
+
+}  // namespace
+
+void LineDraw(const ViewState&, int shape, int pointstart, int stripestart, float m, float alpha, const Shape& wire) {
+    // Stripes: black, white under the pointer.
+    for (int j = 0; j < wire.stripenumber(); j++) {
+        const Active& record = RecordOf(activestripes, static_cast<size_t>(stripestart) + j, shape, j);
+        const float g = GetCosRate(record.fade);
+        const std::vector<int>& points = wire.stripes[j].points;
+        for (size_t k = 1; k < points.size(); k++) {
+            float* v = stripebatch.Extend(14);
+            for (int e = 0; e < 2; e++, v += 7) {
+                const Vec3& p = wire.points[points[k - 1 + e]];
+                v[0] = p.x, v[1] = p.y, v[2] = p.z + stripelift;
+                v[3] = g, v[4] = g, v[5] = g, v[6] = alpha;
+            }
+        }
+    }
+    if (stripebatch.Count() > 0) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 7 * sizeof(float), stripebatch.data.data());
+        glColorPointer(4, GL_FLOAT, 7 * sizeof(float), stripebatch.data.data() + 3);
+        glDrawArrays(GL_LINES, 0, stripebatch.Count());
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        stripebatch.Clear();
+    }
+
+    // Triangle edges: thin, always opaque.
+    for (const Edge& edge : wire.edges) {
+        float* v = edgebatch.Extend(6);
+        for (int e = 0; e < 2; e++, v += 3) {
+            const Vec3& p = wire.points[edge.points[e]];
+            v[0] = p.x, v[1] = p.y, v[2] = p.z + edgelift;
+        }
+    }
+    if (edgebatch.Count() > 0) {
+        glLineWidth(0.5f);
+        glColor4f(0.1f, 0.1f, 0.3f, 1.0f);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 3 * sizeof(float), edgebatch.data.data());
+        glDrawArrays(GL_LINES, 0, edgebatch.Count());
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glLineWidth(1.0f);
+        edgebatch.Clear();
+    }
+
+    // Point markers: red on sharp points, found by walking vertexes in step with the points.
+    TexturingOn();
+    const int sharps = wire.vertexnumber();
+    int next = 0;
+    for (int i = 0; i < wire.pointnumber(); i++) {
+        const bool sharp = sharps != 0 && i == wire.vertexes[next];
+        if (sharp) next = next + 1 < sharps ? next + 1 : 0;
+        const Active& record = RecordOf(activepoints, static_cast<size_t>(pointstart) + i, shape, i);
+        float rgb[3];
+        GetMarkerColor(sharp ? MARKER_SHARP : MARKER_POINT, record, rgb);
+        const Vec3& p = wire.points[i];
+        AddMarker(markerbatch, p, m, rgb, alpha);
+        if (record.fade > 0) {
+            DrawMarkers(markerbatch);
+            glDisable(GL_TEXTURE_2D);
+            DrawBrackets(p, m, true, GetCosRate(record.fade));
+            glLineWidth(1.0f);
+            TexturingOn();
+        }
+    }
+    DrawMarkers(markerbatch);
+    glDisable(GL_TEXTURE_2D);
+    for (VertexBatch* batch : {&stripebatch, &edgebatch, &markerbatch}) batch->Trim();
+}
+
+void DuplaLineDraw(float x0, float y0, float z0, float x1, float y1, float z1, float w, float r, float g, float b,
+                   float a, float a2) {
+    glColor4f(r, g, b, a);
+    glLineWidth(w);
+    glBegin(GL_LINES);
+    glVertex3f(x0, y0, z0);
+    glVertex3f(x1, y1, z1);
+    glEnd();
+    const float length = std::hypot(x1 - x0, y1 - y0);
+    const int shorter = std::min(width, height);
+    if (!(length > 0) || shorter <= 0) return;   // no direction for the outline
+    const float k = 5 * w / (8 * length * static_cast<float>(shorter));
+    const float ox = (y1 - y0) * k, oy = (x0 - x1) * k;
+    glColor4f(1 - r, 1 - g, 1 - b, a2);
+    glLineWidth(w / 4);
+    glBegin(GL_LINE_LOOP);
+    glVertex3f(x0 + ox, y0 + oy, z0);
+    glVertex3f(x1 + ox, y1 + oy, z1);
+    glVertex3f(x1 - ox, y1 - oy, z1);
+    glVertex3f(x0 - ox, y0 - oy, z0);
+    glEnd();
+}
+
+void DrawingOverlays(const ViewState& view, float m) {
+    const int scenepoints = activepointnumber() - newpointnumber() - centernumber();
+
+    // New points: the path so far, the rubber band to the pointer, their markers.
+    if (newpointnumber() != 0) {
+        const int n = newpointnumber();
+        rotated = newpoints;
+        TransferPoints(view, rotated.data(), n);
+        glColor4f(0, 0, 0.2f, 1);
+        glBegin(GL_LINE_STRIP);
+        for (const Vec3& p : rotated) glVertex3f(p.x, p.y, p.z);
+        glEnd();
+        if (!keyspace) {
+            const Vec3 end = activepointer && activepointer->kind == ACTIVE_POINT ? ActivePosition(*activepointer)
+                                                                                  : Vec3{gmouse.x, gmouse.y, 0};
+            const Vec3& last = rotated.back();
+            glColor4f(0.2f, 0.2f, 0.2f, 1);
+            glBegin(GL_LINES);
+            glVertex3f(last.x, last.y, last.z);
+            glVertex3f(end.x, end.y, end.z);
+            glEnd();
+        }
+        TexturingOn();
+        for (int i = 0; i < n; i++) {
+            const Active& record =
+                scenepoints >= 0 ? RecordOf(activepoints, static_cast<size_t>(scenepoints + centernumber() + i),
+                                            DRAWING_POINT, i)
+                                 : norecord;
+            float rgb[3];
+            GetMarkerColor(MARKER_POINT, record, rgb);
+            DrawOneMarker(rotated[i], m, rgb, 1, record, true);
+        }
+        glDisable(GL_TEXTURE_2D);
+    }
+
+    // Centre points of a duplication: orange markers, plain grey-white brackets.
+    if (centernumber() != 0) {
+        const int n = centernumber();
+        rcenterpoints = centerpoints;
+        TransferPoints(view, rcenterpoints.data(), n);
+        TexturingOn();
+        for (int i = 0; i < n; i++) {
+            const Active& record =
+                scenepoints >= 0 ? RecordOf(activepoints, static_cast<size_t>(scenepoints + i), DRAWING_CENTER, i)
+                                 : norecord;
+            float rgb[3];
+            GetMarkerColor(MARKER_CENTER, record, rgb);
+            DrawOneMarker(rcenterpoints[i], m, rgb, 1, record, false);
+        }
+        glDisable(GL_TEXTURE_2D);
+    }
+
+    // The pointer while drawing, unless it is over a point or the space bar is held.
+    const bool overpoint = activepointer && activepointer->kind == ACTIVE_POINT;
+    if ((newsign || duplicatesign) && !overpoint && !keyspace) {
+        const float yellow[3] = {1, 1, 0.4f};
+        TexturingOn();
+        DrawOneMarker({gmouse.x, gmouse.y, 0}, m, yellow, 1, norecord, true);
+        glDisable(GL_TEXTURE_2D);
+    }
+    markerbatch.Trim();
+}

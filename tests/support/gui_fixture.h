@@ -1,0 +1,112 @@
+// The main window for the in-process window tests: built once for the whole test program
+// under the display the test runs on, shown at a fixed size, realized and configured.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <gtk/gtkgl.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "edit/active.h"
+#include "render/gl.h"
+#include "scene/scene.h"
+#include "scene/tree.h"
+#include "scene/undo.h"
+#include "ui/mainwindow.h"
+#include "ui/viewtoolbar.h"
+#include "view/camera.h"
+#include "view/view.h"
+
+// Runs the main loop until nothing is pending.
+inline void Pump() {
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+// Runs the main loop for about `ms` milliseconds (the frame timer fires meanwhile).
+inline void PumpFor(int ms) {
+    const gint64 end = g_get_monotonic_time() + static_cast<gint64>(ms) * 1000;
+    while (g_get_monotonic_time() < end) {
+        if (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+        else g_usleep(1000);
+    }
+}
+
+// Calls the frame timer n times directly, handling the exposes it asks for after each tick.
+inline void Ticks(int n) {
+    for (int k = 0; k < n; k++) {
+        TimeLoop(drawingarea);
+        if (drawingarea->window) gdk_window_process_updates(drawingarea->window, TRUE);
+        Pump();
+    }
+}
+
+// A frame as the view draws it, RGBA, bottom row first.
+struct Frame {
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    const unsigned char* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
+    // Brightness (r + g + b) / 3 at a view-space point (x right, y up, shorter side -0.5..0.5).
+    float Brightness(float vx, float vy) const {
+        const int s = w < h ? w : h;
+        const int px = static_cast<int>(w / 2.0f + vx * s), py = static_cast<int>(h / 2.0f + vy * s);
+        const unsigned char* p = At(px, py);
+        return (p[0] + p[1] + p[2]) / 3.0f;
+    }
+    // The pixel (RGBA) at a view-space point.
+    const unsigned char* AtView(float vx, float vy) const {
+        const int s = w < h ? w : h;
+        return At(static_cast<int>(w / 2.0f + vx * s), static_cast<int>(h / 2.0f + vy * s));
+    }
+};
+
+inline Frame ReadFrame() {
+    Frame f;
+    EXPECT_TRUE(ReadBackFrame(drawingarea, f.rgba, f.w, f.h));
+    return f;
+}
+
+// Item `index` of the toolbar on notebook page `page` (0 File, 1 Edit, 2 View).
+inline GtkToolItem* ToolItem(int page, int index) {
+    GtkWidget* toolbar = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook), page);
+    return gtk_toolbar_get_nth_item(GTK_TOOLBAR(toolbar), index);
+}
+
+// Builds the window once; later calls only empty the scene and put the view back.
+class GuiEnvironment : public ::testing::Environment {
+public:
+    static constexpr int windowwidth = 800, windowheight = 600;
+    void SetUp() override {
+        ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs a display";
+        ASSERT_TRUE(gtk_gl_init_check(nullptr, nullptr)) << "needs OpenGL on the display";
+        GtkWidget* window = GetMainWindow();
+        gtk_window_set_default_size(GTK_WINDOW(window), windowwidth, windowheight);
+        gtk_widget_show_all(window);
+        for (int k = 0; k < 200 && (!GTK_WIDGET_REALIZED(drawingarea) || width == 0); k++) PumpFor(10);
+        ASSERT_TRUE(GTK_WIDGET_REALIZED(drawingarea));
+        // From here on the tests drive the frame timer themselves (Ticks), so that counts of
+        // ticks are exact whatever the speed of the machine.
+        if (frametimer) g_source_remove(frametimer);
+        frametimer = 0;
+    }
+};
+
+inline ::testing::Environment* const guienvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+// Each test starts with an empty scene, the toolbars as at start, the start view and settled
+// fades.
+class GuiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DelPuffer();
+        DelScene();
+        ResetMainWindow();
+        ResetActives();
+        ResetCamera();
+        const int w = width, h = height;
+        ResetView();
+        width = w;
+        height = h;
+        Ticks(16);
+    }
+};
