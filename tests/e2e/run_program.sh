@@ -80,6 +80,47 @@ start_program() {
         head -n 1) || true
 }
 
+# The real ImageMagick, not a stand-in that may come earlier on PATH.
+magick=convert
+[[ -x /usr/bin/convert ]] && magick=/usr/bin/convert
+
+# Takes a screenshot of the whole screen into $1, the pointer parked over the tree first so
+# that nothing in the view is highlighted (the hover fades take half a second).
+screenshot() {
+    xdotool mousemove 100 600 2>/dev/null || true
+    sleep 1
+    rm -f "$1"
+    if command -v import >/dev/null; then
+        timeout 20 import -window root "$1" || true
+    else
+        timeout 20 xwd -root -silent -out "$1" || true
+    fi
+}
+
+# Prints "r g b" (0-255) of pixel ($2, $3) of picture $1.
+pixel() {
+    "$magick" "$1" -crop "1x1+$2+$3" +repage -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
+}
+
+# Sets viewx, viewy to the middle of the 3D view of window $wid (right of the 260-pixel tree,
+# below the notebook, above the status bar).
+view_middle() {
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    viewx=$((X + 270 + (WIDTH - 270) / 2))
+    viewy=$((Y + 90 + (HEIGHT - 120) / 2))
+}
+
+# True when two "r g b" triples differ by more than $3 in some channel.
+differ() {
+    local a=($1) b=($2) k
+    for k in 0 1 2; do
+        local d=$((a[k] - b[k]))
+        ((d < 0)) && d=$((-d))
+        ((d > $3)) && return 0
+    done
+    return 1
+}
+
 # Number of visible windows of the program: 1 is the main window alone, more means a dialog.
 visible_windows() {
     xdotool search --onlyvisible --pid "$prog" 2>/dev/null | wc -l
@@ -110,13 +151,16 @@ else
         ((ok)) || fail "no argument: window is ${WIDTH}x${HEIGHT}, not maximised on ${sw}x${sh}"
     fi
     shot="$(dirname "$bin")/e2e-screenshot.png"
-    rm -f "$shot"
-    if command -v import >/dev/null; then
-        timeout 20 import -window root "$shot" || true
-    else
-        timeout 20 xwd -root -silent -out "$shot" || true
-    fi
+    sleep 1
+    screenshot "$shot"
     [[ -s $shot ]] || fail "no argument: the screenshot is empty"
+    # The empty view shows the far wall of the background cube: a neutral grey.
+    view_middle
+    emptymiddle=$(pixel "$shot" "$viewx" "$viewy")
+    read -r r g b <<<"$emptymiddle"
+    if ((r < 60 || r > 200 || r != g || g != b)); then
+        fail "no argument: the middle of the view is ($emptymiddle), not the grey far wall"
+    fi
     sleep 0.5
     n=$(visible_windows)
     [[ $n == 1 ]] || fail "no argument: $n windows are shown, expected the main window alone"
@@ -153,9 +197,21 @@ if [[ -f examples/cube.pvn ]]; then
         fail "examples/cube.pvn: the window did not appear"
         cat "$tmp/err"
     else
-        sleep 1
+        sleep 1.5
         n=$(visible_windows)
         [[ $n == 1 ]] || fail "examples/cube.pvn: $n windows are shown (an error box?)"
+        cubeshot="$(dirname "$bin")/e2e-cube.png"
+        screenshot "$cubeshot"
+        # The cube stands in the middle of the view, lit, over the grey far wall that shows
+        # beside it.
+        view_middle
+        cubemiddle=$(pixel "$cubeshot" "$viewx" "$viewy")
+        aside=$(pixel "$cubeshot" $((viewx + (WIDTH - 270) / 5)) "$viewy")
+        read -r r g b <<<"$aside"
+        ((r >= 60 && r <= 200 && r == g && g == b)) ||
+            fail "examples/cube.pvn: beside the cube the view shows ($aside), not the grey wall"
+        differ "$cubemiddle" "$aside" 20 ||
+            fail "examples/cube.pvn: the middle of the view ($cubemiddle) shows no cube over the wall ($aside)"
         press_escape_and_expect_exit "examples/cube.pvn"
         [[ ! -s $tmp/out ]] || fail "examples/cube.pvn: printed '$(cat "$tmp/out")'"
     fi
