@@ -240,6 +240,24 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_Frame)->Apply(Sizes);
 
+// Args: source triangles, shapes. TransferAllShape alone: the background cube and the small
+// cube each run it once per frame (through SetPerspective), so a full frame holds two.
+void BM_ViewTransfer(benchmark::State& state) {
+    ShowTori(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        TransferAllShape();
+        state.SetIterationTime(Seconds(t0, std::chrono::steady_clock::now()));
+    }
+}
+BENCHMARK(BM_ViewTransfer)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->ArgNames({"source", "shapes"})
+    ->Args({11100, 1})
+    ->Args({111000, 1})
+    ->Args({111000, 100});
+
 }  // namespace
 
 // [SECTION] Entry

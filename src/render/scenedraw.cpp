@@ -478,18 +478,9 @@ void DrawRecordedLines(const Shape& drawn, float f, const std::vector<EdgeLine>&
     DrawLit(b);
 }
 
-}
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-namespace {
-double T() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() * 1e3; }
 void DrawShapeLit(const Shape& drawn, int shape, float f, int sidestart) {
-    glFinish();
-    double t0 = T();
     std::vector<EdgeLine> lines;
     if (antialiasingok) lines = GetEdgeLines(drawn);
-    double t1 = T();
     glEnable(GL_VERTEX_PROGRAM_ARB);
     glEnable(GL_FRAGMENT_PROGRAM_ARB);
     glBindProgramARB(GL_VERTEX_PROGRAM_ARB, arbid[0]);
@@ -501,14 +492,8 @@ void DrawShapeLit(const Shape& drawn, int shape, float f, int sidestart) {
     for (int pass = 0; pass < 2; pass++)
         for (int s = 0; s < drawn.sidenumber(); s++)
             if (IsOpaqueSide(drawn.sides[s]) == (pass == 0)) SideDrawFragment(drawn, shape, s, f, sidestart, b);
-    double t2 = T();
     DrawLit(b);
-    glFinish();
-    double t3 = T();
     if (antialiasingok) DrawRecordedLines(drawn, f, lines);
-    glFinish();
-    double t4 = T();
-    if (getenv("PHASES")) fprintf(stderr, "edges %.1f build %.1f draw %.1f lines %.1f (%zu)\n", t1-t0, t2-t1, t3-t2, t4-t3, lines.size());
     glDisable(GL_LIGHTING);
     glDisable(GL_LIGHT0);
     glDisable(GL_LIGHT1);

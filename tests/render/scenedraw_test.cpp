@@ -342,15 +342,20 @@ TEST_F(SceneDrawTest, WireShowsBySelectionAndShowMode) {
 }
 
 TEST_F(SceneDrawTest, WireFadesInUnderTheSurfacesFromOnlyShapeToOnlyWire) {
+    // The shape is not selected, so any wire comes from the pass underneath the surfaces.
+    mainview.bgshape = 2;
+    mainview.smallcube = 0;
+    Ticks(16);
+    const float background = ReadFrame().Brightness(lit, -lit);
+    TurnView();
     PutShape(MakeCube(), blobscale, 31);
     SetShowMode(0);
-    EXPECT_EQ(DarkPixels(ReadFrame(), 0.3f), 0);
+    EXPECT_EQ(DarkPixels(ReadFrame(), 0.1f), 0);
     mainview.showmode = 1;
-    Ticks(8);   // half way: wire underneath, surfaces fading
-    const Frame half = ReadFrame();
-    Ticks(8);
-    const Frame wire = ReadFrame();
-    EXPECT_GT(DarkPixels(wire, 0.3f), DarkPixels(half, 0.3f));
+    Ticks(12);   // surfaces at level 3, wire at level 12
+    const Frame frame = ReadFrame();
+    EXPECT_GT(DarkPixels(frame, 0.1f), 10);
+    EXPECT_GT(std::fabs(frame.Brightness(lit, -lit) - background), 3) << "the surfaces are still there";
 }
 
 // How many pixels around a view-space point are mostly red, and how many mostly green.
