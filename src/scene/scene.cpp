@@ -21,6 +21,8 @@ unsigned long long lastrevision = 0;
 
 unsigned long long NewRevision() { return ++lastrevision; }
 
+unsigned long long scenestamp = 0;
+
 void SetOwners(Shape& shape) {
     for (auto& side : shape.sides) side.owner = &shape;
     for (auto& triangle : shape.triangles) triangle.owner = &shape;
@@ -67,6 +69,7 @@ std::unique_ptr<Shape> CopyShape(const Shape& shape) {
 
 void AddShape(std::unique_ptr<Shape> shape) {
     shape->revision = NewRevision();
+    scenestamp++;
     SetCenterPointOfShape(*shape);
     SetRadiusOfShape(*shape);
     round1.push_back(RoundShape(*shape));
@@ -80,6 +83,7 @@ void AddShape(std::unique_ptr<Shape> shape) {
 void ChangeShape(int i) {
     Shape& shape = *shapes[i];
     shape.revision = NewRevision();
+    scenestamp++;
     SetCenterPointOfShape(shape);
     SetRadiusOfShape(shape);
     round1[i] = RoundShape(shape);
@@ -88,6 +92,7 @@ void ChangeShape(int i) {
 }
 
 void DeleteShapeByIndex(int i) {
+    scenestamp++;
     shapes.erase(shapes.begin() + i);
     round1.erase(round1.begin() + i);
     shapest.erase(shapest.begin() + i);
@@ -98,6 +103,7 @@ void DeleteShapeByIndex(int i) {
 }
 
 void ResetScene() {
+    scenestamp++;
     shapes.clear();
     round1.clear();
     shapest.clear();

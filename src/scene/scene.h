@@ -16,6 +16,9 @@ extern std::vector<unsigned char> selected;          // bits 0-3 fade level, 16 
 
 inline int shapenumber() { return static_cast<int>(shapes.size()); }
 
+// Changes whenever a shape is added, rebuilt or removed (the view copies are then new).
+extern unsigned long long scenestamp;
+
 // Appends a complete shape as shape shapenumber(): sets its centre and radius, makes its
 // rounded and view copies and gives it the selected value 80 (selected, shown, fading in).
 // showtable gets 0 until the next view transfer.

@@ -14,6 +14,8 @@ int rdstate = 0;
 int cisign = 0;
 
 namespace {
+bool lasttransfervalid = false;   // lasttransfer (below) names the view copies as they are
+
 // The six axis directions the trackball snaps to, in the order they are tried.
 const Vec3 snapaxes[6] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
 
@@ -83,6 +85,7 @@ void TransferShape(int i, bool rendering, float ex, float ey) {
 
 void ResetView() {
     mainview = ViewState{};
+    lasttransfervalid = false;
     rdstate = 0;
     cisign = 0;
 }
@@ -238,10 +241,57 @@ void ChangePosition(float fx, float fy, float fz, float tx, float ty, float tz) 
     rdstate |= 1;
 }
 
+namespace {
+// Everything the view copies and showtable follow from. The background drawing asks for a
+// transfer on every frame; when none of this changed since the last one, the copies are
+// already what a transfer would make.
+struct TransferKey {
+    Vec3 position;
+    Matrix3 rotation;
+    float scale = 0;
+    int perspective = 0, width = 0, height = 0, cisign = 0;
+    unsigned long long scene = 0;
+    std::vector<bool> fadedout;   // per shape: (selected & 31) == 0
+};
+TransferKey lasttransfer;
+
+bool SameVec(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+TransferKey CurrentTransferKey() {
+    TransferKey key;
+    key.position = mainview.position;
+    key.rotation = mainview.rotation;
+    key.scale = mainview.scale;
+    key.perspective = mainview.perspective & 15;
+    key.width = width;
+    key.height = height;
+    key.cisign = cisign;
+    key.scene = scenestamp;
+    key.fadedout.resize(selected.size());
+    for (size_t i = 0; i < selected.size(); i++) key.fadedout[i] = (selected[i] & 31) == 0;
+    return key;
+}
+
+bool SameTransfer(const TransferKey& a, const TransferKey& b) {
+    for (int r = 0; r < 3; r++)
+        if (!SameVec(a.rotation.rows[r], b.rotation.rows[r])) return false;
+    return SameVec(a.position, b.position) && a.scale == b.scale && a.perspective == b.perspective &&
+           a.width == b.width && a.height == b.height && a.cisign == b.cisign && a.scene == b.scene &&
+           a.fadedout == b.fadedout;
+}
+}  // namespace
+
+void ForgetViewTransfer() { lasttransfervalid = false; }
+
 void TransferAllShape() {
-    float ex, ey;
-    GetViewExtents(ex, ey);
-    for (int i = 0; i < shapenumber(); i++) TransferShape(i, cisign != 0, ex, ey);
+    TransferKey key = CurrentTransferKey();
+    if (!lasttransfervalid || !SameTransfer(key, lasttransfer)) {
+        float ex, ey;
+        GetViewExtents(ex, ey);
+        for (int i = 0; i < shapenumber(); i++) TransferShape(i, cisign != 0, ex, ey);
+        lasttransfer = std::move(key);
+        lasttransfervalid = true;
+    }
     SearchActive();
 }
 

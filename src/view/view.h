@@ -81,7 +81,11 @@ void ChangeScaleFromOrigo(int zoomin);
 // Pans so that the model content at `from` moves to `to` (view space).
 void ChangePosition(float fx, float fy, float fz, float tx, float ty, float tz);
 
-// Rebuilds the view copies and showtable of every shape, then picks again.
+// Rebuilds the view copies and showtable of every shape, then picks again. The rebuild is
+// skipped when nothing it depends on (camera, perspective level, view size, image rendering,
+// the shapes themselves through scenestamp, which shapes have faded out) changed since the
+// last one; code that writes the view copies itself calls ForgetViewTransfer first.
 void TransferAllShape();
+void ForgetViewTransfer();
 // The same for one shape, without the exceptions for image rendering and without picking.
 void TransferOneShape(int i);

@@ -259,7 +259,9 @@ TEST(CubeTables, WallsAreFlatSquaresRunningCounterClockwiseSeenFromInside) {
             for (int k = 0; k < 4; k++) {
                 EXPECT_FLOAT_EQ(c[k].x * outwards[w].x + c[k].y * outwards[w].y + c[k].z * outwards[w].z, t.distance);
                 for (int axis = 0; axis < 3; axis++) {
-                    if (outwards[w][axis] == 0) EXPECT_FLOAT_EQ(std::fabs(c[k][axis]), t.half);
+                    if (outwards[w][axis] == 0) {
+                        EXPECT_FLOAT_EQ(std::fabs(c[k][axis]), t.half);
+                    }
                 }
             }
             const Vec3 u = {c[1].x - c[0].x, c[1].y - c[0].y, c[1].z - c[0].z};

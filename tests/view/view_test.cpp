@@ -152,6 +152,40 @@ TEST_F(ViewTest, ShapesOutsideTheViewOrTooSmallAreNotDrawn) {
     EXPECT_EQ(showtable, (std::vector<int>{0, 1, 1, 2}));
 }
 
+TEST_F(ViewTest, TransferIsSkippedOnlyWhileNothingItFollowsChanged) {
+    AddShape(MakeCube());
+    TransferAllShape();
+    const float x = shapest[0]->points[0].x;
+    shapest[0]->points[0].x = 42;
+    TransferAllShape();
+    EXPECT_EQ(shapest[0]->points[0].x, 42.0f);   // the same view: the copies were kept
+    ForgetViewTransfer();
+    TransferAllShape();
+    EXPECT_EQ(shapest[0]->points[0].x, x);
+
+    struct Change {
+        const char* what;
+        void (*apply)();
+    } changes[] = {
+        {"scale", [] { mainview.scale = 0.5f; }},
+        {"position", [] { mainview.position.y = 0.1f; }},
+        {"rotation", [] { MouseRotate(0, 0, 0.2f, 0); }},
+        {"perspective", [] { mainview.perspective = 17; }},
+        {"size", [] { width = 900; }},
+        {"shape rebuilt", [] { ChangeShape(0); }},
+    };
+    for (const Change& c : changes) {
+        shapest[0]->points[0].x = 42;
+        c.apply();
+        TransferAllShape();
+        EXPECT_NE(shapest[0]->points[0].x, 42.0f) << c.what;
+    }
+    EXPECT_EQ(showtable[0], 2);
+    selected[0] = 64;   // faded out completely: no longer drawn
+    TransferAllShape();
+    EXPECT_EQ(showtable[0], 0);
+}
+
 TEST_F(ViewTest, GridStepsFollowTheScale) {
     struct Case {
         float scale, step;
