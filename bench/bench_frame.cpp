@@ -240,11 +240,13 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_Frame)->Apply(Sizes);
 
-// Args: source triangles, shapes. TransferAllShape alone: the background cube and the small
-// cube each run it once per frame (through SetPerspective), so a full frame holds two.
+// Args: source triangles, shapes. TransferAllShape alone, made to rebuild every time: the
+// cost of a frame in which the camera moved (a glide, a drag). A frame in which nothing the
+// copies follow changed skips the rebuild.
 void BM_ViewTransfer(benchmark::State& state) {
     ShowTori(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
+        ForgetViewTransfer();
         const auto t0 = std::chrono::steady_clock::now();
         TransferAllShape();
         state.SetIterationTime(Seconds(t0, std::chrono::steady_clock::now()));
