@@ -143,12 +143,7 @@ void MakeBareVertices() {
 // the default side colours with face sign +1: what the scene drawing does, without anything
 // around it.
 void BareDraw() {
-    glEnable(GL_VERTEX_PROGRAM_ARB);
-    glEnable(GL_FRAGMENT_PROGRAM_ARB);
-    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, arbid[0]);
-    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, arbid[1]);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHT1);
+    UseLitPrograms(true);
     glEnable(GL_LIGHTING);
     const ColorBlock c;
     glLightfv(GL_LIGHT0, GL_DIFFUSE, c.frontlight);
@@ -165,10 +160,7 @@ void BareDraw() {
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_LIGHTING);
-    glDisable(GL_LIGHT0);
-    glDisable(GL_LIGHT1);
-    glDisable(GL_FRAGMENT_PROGRAM_ARB);
-    glDisable(GL_VERTEX_PROGRAM_ARB);
+    UseLitPrograms(false);
 }
 
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {

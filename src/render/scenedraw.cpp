@@ -481,12 +481,7 @@ void DrawRecordedLines(const Shape& drawn, float f, const std::vector<EdgeLine>&
 void DrawShapeLit(const Shape& drawn, int shape, float f, int sidestart) {
     std::vector<EdgeLine> lines;
     if (antialiasingok) lines = GetEdgeLines(drawn);
-    glEnable(GL_VERTEX_PROGRAM_ARB);
-    glEnable(GL_FRAGMENT_PROGRAM_ARB);
-    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, arbid[0]);
-    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, arbid[1]);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHT1);
+    UseLitPrograms(true);
     glEnable(GL_LIGHTING);
     LitBatcher b{GL_TRIANGLES, true, trianglebatch, {}, {}, false};
     for (int pass = 0; pass < 2; pass++)
@@ -495,10 +490,7 @@ void DrawShapeLit(const Shape& drawn, int shape, float f, int sidestart) {
     DrawLit(b);
     if (antialiasingok) DrawRecordedLines(drawn, f, lines);
     glDisable(GL_LIGHTING);
-    glDisable(GL_LIGHT0);
-    glDisable(GL_LIGHT1);
-    glDisable(GL_FRAGMENT_PROGRAM_ARB);
-    glDisable(GL_VERTEX_PROGRAM_ARB);
+    UseLitPrograms(false);
 }
 
 }  // namespace
@@ -532,20 +524,30 @@ void SceneDraw(const ViewState& view) {
     glLineWidth(1.0f);
 }
 
+void UseLitPrograms(bool on) {
+    // Without the programs there is nothing to bind; the lights still carry the colours.
+    if (shaderok) {
+        if (on) {
+            glEnable(GL_VERTEX_PROGRAM_ARB);
+            glEnable(GL_FRAGMENT_PROGRAM_ARB);
+            glBindProgramARB(GL_VERTEX_PROGRAM_ARB, arbid[0]);
+            glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, arbid[1]);
+        } else {
+            glDisable(GL_FRAGMENT_PROGRAM_ARB);
+            glDisable(GL_VERTEX_PROGRAM_ARB);
+        }
+    }
+    if (on) {
+        glEnable(GL_LIGHT0);
+        glEnable(GL_LIGHT1);
+    } else {
+        glDisable(GL_LIGHT0);
+        glDisable(GL_LIGHT1);
+    }
+}
+
 void SceneHighDraw(unsigned int list) {
-    if (shaderok) {
-        glEnable(GL_VERTEX_PROGRAM_ARB);
-        glEnable(GL_FRAGMENT_PROGRAM_ARB);
-        glBindProgramARB(GL_VERTEX_PROGRAM_ARB, arbid[0]);
-        glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, arbid[1]);
-    }
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHT1);
+    UseLitPrograms(true);
     glCallList(list);
-    glDisable(GL_LIGHT0);
-    glDisable(GL_LIGHT1);
-    if (shaderok) {
-        glDisable(GL_FRAGMENT_PROGRAM_ARB);
-        glDisable(GL_VERTEX_PROGRAM_ARB);
-    }
+    UseLitPrograms(false);
 }

@@ -23,6 +23,10 @@
 // of the scratch arrays. Draws nothing while width or height is 0.
 void SceneDraw(const ViewState& view);
 
+// Turns the lit-surface programs [0] and [1] (bound, when shaderok) and lights 0 and 1, which
+// carry a side's colours to them, on or off together.
+void UseLitPrograms(bool on);
+
 // Binds the lit-surface programs (when shaderok), enables lights 0 and 1, calls the display
 // list and disables all again (used by the picture renderer).
 void SceneHighDraw(unsigned int list);

@@ -79,12 +79,7 @@ Frame DrawInView(const std::function<void()>& draw) {
 // what the batched drawing must look like.
 void DrawSidesOneByOne(const Shape& d, float f) {
     if (shaderok) {
-        glEnable(GL_VERTEX_PROGRAM_ARB);
-        glEnable(GL_FRAGMENT_PROGRAM_ARB);
-        glBindProgramARB(GL_VERTEX_PROGRAM_ARB, arbid[0]);
-        glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, arbid[1]);
-        glEnable(GL_LIGHT0);
-        glEnable(GL_LIGHT1);
+        UseLitPrograms(true);
     } else {
         glBegin(GL_TRIANGLES);
     }
@@ -127,10 +122,7 @@ void DrawSidesOneByOne(const Shape& d, float f) {
             }
         }
     if (shaderok) {
-        glDisable(GL_LIGHT0);
-        glDisable(GL_LIGHT1);
-        glDisable(GL_FRAGMENT_PROGRAM_ARB);
-        glDisable(GL_VERTEX_PROGRAM_ARB);
+        UseLitPrograms(false);
     } else {
         glEnd();
     }
