@@ -220,9 +220,7 @@ void SideDraw(const Shape& drawn, int side, float f, VertexBatch& batch) {
     }
 }
 
-namespace {
-
-void DrawColorBatch(VertexBatch& batch, GLenum mode) {
+void DrawColorBatch(VertexBatch& batch, unsigned int mode) {
     if (batch.Count() == 0) return;
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -233,6 +231,8 @@ void DrawColorBatch(VertexBatch& batch, GLenum mode) {
     glDisableClientState(GL_VERTEX_ARRAY);
     batch.Clear();
 }
+
+namespace {
 
 // The surfaces of one shape without programs: one triangle batch, opaque sides first; then
 // the smoothing lines in the colour of their chosen triangle.

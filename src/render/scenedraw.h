@@ -121,6 +121,9 @@ struct VertexBatch {
     }
 };
 
+// Draws a batch of x y z r g b a vertices as `mode` primitives (a GLenum) and empties it.
+void DrawColorBatch(VertexBatch& batch, unsigned int mode);
+
 // Appends, in triangle order, every triangle of side `side` of the drawn copy whose face is
 // shown, as three corners (x y z) with the colour computed on the processor (r g b a, the
 // same for all three): a batch of stride 7.

@@ -138,16 +138,7 @@ void LineDraw(const ViewState&, int shape, int pointstart, int stripestart, floa
             }
         }
     }
-    if (stripebatch.Count() > 0) {
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 7 * sizeof(float), stripebatch.data.data());
-        glColorPointer(4, GL_FLOAT, 7 * sizeof(float), stripebatch.data.data() + 3);
-        glDrawArrays(GL_LINES, 0, stripebatch.Count());
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
-        stripebatch.Clear();
-    }
+    DrawColorBatch(stripebatch, GL_LINES);
 
     // Triangle edges: thin, always opaque.
     for (const Edge& edge : wire.edges) {
