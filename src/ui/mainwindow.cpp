@@ -155,24 +155,24 @@ GtkWidget* BuildToolbar(int page) {
     gtk_toolbar_set_tooltips(GTK_TOOLBAR(toolbar), TRUE);
     gtk_toolbar_set_icon_size(GTK_TOOLBAR(toolbar), GTK_ICON_SIZE_LARGE_TOOLBAR);
     GSList* groups[3] = {nullptr, nullptr, nullptr};
-    for (const ToolSpec& spec : *toolspecs[page]) {
+    for (const ToolSpec& row : *toolspecs[page]) {
         GtkToolItem* item = nullptr;
-        switch (spec.kind) {
+        switch (row.kind) {
         case TOOL_SEPARATOR: item = gtk_separator_tool_item_new(); break;
         case TOOL_BUTTON: item = gtk_tool_button_new(nullptr, nullptr); break;
         case TOOL_TOGGLE: item = gtk_toggle_tool_button_new(); break;
         case TOOL_RADIO:
-            item = gtk_radio_tool_button_new(groups[spec.group]);
-            groups[spec.group] = gtk_radio_tool_button_get_group(GTK_RADIO_TOOL_BUTTON(item));
+            item = gtk_radio_tool_button_new(groups[row.group]);
+            groups[row.group] = gtk_radio_tool_button_get_group(GTK_RADIO_TOOL_BUTTON(item));
             break;
         }
-        if (spec.kind != TOOL_SEPARATOR) {
-            gtk_tool_button_set_icon_widget(GTK_TOOL_BUTTON(item), ToolPicture(spec.picture));
-            gtk_tool_item_set_tooltip(item, gtk_tooltips_new(), spec.tooltip, nullptr);
+        if (row.kind != TOOL_SEPARATOR) {
+            gtk_tool_button_set_icon_widget(GTK_TOOL_BUTTON(item), ToolPicture(row.picture));
+            gtk_tool_item_set_tooltip(item, gtk_tooltips_new(), row.tooltip, nullptr);
         }
         // Before any handler is connected, so that the handlers do not run at start.
-        if (spec.kind == TOOL_TOGGLE && spec.on) gtk_toggle_tool_button_set_active(GTK_TOGGLE_TOOL_BUTTON(item), TRUE);
-        if (spec.global) *spec.global = GTK_WIDGET(item);
+        if (row.kind == TOOL_TOGGLE && row.on) gtk_toggle_tool_button_set_active(GTK_TOGGLE_TOOL_BUTTON(item), TRUE);
+        if (row.global) *row.global = GTK_WIDGET(item);
         gtk_toolbar_insert(GTK_TOOLBAR(toolbar), item, -1);
         toolitems[page].push_back(item);
     }
@@ -239,21 +239,21 @@ std::vector<std::pair<GtkWidget*, MenuSpec>> menuitems;
 
 GtkWidget* BuildMenu(const std::vector<MenuSpec>& specs) {
     GtkWidget* menu = gtk_menu_new();
-    for (const MenuSpec& spec : specs) {
+    for (const MenuSpec& row : specs) {
         GtkWidget* item = nullptr;
-        switch (spec.kind) {
+        switch (row.kind) {
         case MENU_SEPARATOR: item = gtk_separator_menu_item_new(); break;
-        case MENU_CHECK: item = gtk_check_menu_item_new_with_mnemonic(spec.label); break;
+        case MENU_CHECK: item = gtk_check_menu_item_new_with_mnemonic(row.label); break;
         case MENU_IMAGE:
-            item = gtk_image_menu_item_new_with_mnemonic(spec.label);
+            item = gtk_image_menu_item_new_with_mnemonic(row.label);
             gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item),
-                                          gtk_image_new_from_stock(spec.stock, GTK_ICON_SIZE_MENU));
+                                          gtk_image_new_from_stock(row.stock, GTK_ICON_SIZE_MENU));
             break;
         }
-        if (spec.global) *spec.global = item;
+        if (row.global) *row.global = item;
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
         gtk_widget_show(item);
-        menuitems.emplace_back(item, spec);
+        menuitems.emplace_back(item, row);
     }
     return menu;
 }
@@ -302,10 +302,10 @@ void BuildMenus() {
 }
 
 void ConnectMenus() {
-    for (const auto& [item, spec] : menuitems) {
-        if (!spec.handler) continue;
-        const char* signal = spec.kind == MENU_CHECK ? "toggled" : "activate";
-        g_signal_connect(item, signal, spec.handler, GINT_TO_POINTER(spec.data));
+    for (const auto& [item, row] : menuitems) {
+        if (!row.handler) continue;
+        const char* signal = row.kind == MENU_CHECK ? "toggled" : "activate";
+        g_signal_connect(item, signal, row.handler, GINT_TO_POINTER(row.data));
     }
 }
 
