@@ -18,6 +18,7 @@
 #include "scene/fileio.h"
 #include "scene/report.h"
 #include "scene/scene.h"
+#include "scene/textnumbers.h"
 #include "scene/tree.h"
 #include "scene/undo.h"
 #include "view/view.h"
@@ -338,12 +339,6 @@ const char* const shortseparator =
     "#----------------------------------------------------------------------\n";
 const char* const sideseparator =
     "#- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - \n";
-
-void AppendInt(std::string& out, int value) {
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
 
 // A number as "%.20lg" or "%f" would print it, with a decimal comma. An exponent's "+" is
 // left out: it is no token character, and "1e20" reads back where "1e+20" would not.
