@@ -257,39 +257,44 @@ TransferKey lasttransfer;
 
 bool SameVec(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-TransferKey CurrentTransferKey() {
-    TransferKey key;
-    key.position = mainview.position;
-    key.rotation = mainview.rotation;
-    key.scale = mainview.scale;
-    key.perspective = mainview.perspective & 15;
-    key.width = width;
-    key.height = height;
-    key.cisign = cisign;
-    key.scene = scenestamp;
-    key.fadedout.resize(selected.size());
-    for (size_t i = 0; i < selected.size(); i++) key.fadedout[i] = (selected[i] & 31) == 0;
-    return key;
+// True when the view copies already are what a transfer would make now.
+bool SameAsLastTransfer() {
+    const TransferKey& k = lasttransfer;
+    for (int r = 0; r < 3; r++)
+        if (!SameVec(mainview.rotation.rows[r], k.rotation.rows[r])) return false;
+    if (!SameVec(mainview.position, k.position) || mainview.scale != k.scale ||
+        (mainview.perspective & 15) != k.perspective || width != k.width || height != k.height ||
+        cisign != k.cisign || scenestamp != k.scene || selected.size() != k.fadedout.size())
+        return false;
+    for (size_t i = 0; i < selected.size(); i++)
+        if (((selected[i] & 31) == 0) != k.fadedout[i]) return false;
+    return true;
 }
 
-bool SameTransfer(const TransferKey& a, const TransferKey& b) {
-    for (int r = 0; r < 3; r++)
-        if (!SameVec(a.rotation.rows[r], b.rotation.rows[r])) return false;
-    return SameVec(a.position, b.position) && a.scale == b.scale && a.perspective == b.perspective &&
-           a.width == b.width && a.height == b.height && a.cisign == b.cisign && a.scene == b.scene &&
-           a.fadedout == b.fadedout;
+// Records what the copies were just made from (in place: no allocation from frame to frame).
+void RememberTransfer() {
+    TransferKey& k = lasttransfer;
+    k.position = mainview.position;
+    k.rotation = mainview.rotation;
+    k.scale = mainview.scale;
+    k.perspective = mainview.perspective & 15;
+    k.width = width;
+    k.height = height;
+    k.cisign = cisign;
+    k.scene = scenestamp;
+    k.fadedout.resize(selected.size());
+    for (size_t i = 0; i < selected.size(); i++) k.fadedout[i] = (selected[i] & 31) == 0;
 }
 }  // namespace
 
 void ForgetViewTransfer() { lasttransfervalid = false; }
 
 void TransferAllShape() {
-    TransferKey key = CurrentTransferKey();
-    if (!lasttransfervalid || !SameTransfer(key, lasttransfer)) {
+    if (!lasttransfervalid || !SameAsLastTransfer()) {
         float ex, ey;
         GetViewExtents(ex, ey);
         for (int i = 0; i < shapenumber(); i++) TransferShape(i, cisign != 0, ex, ey);
-        lasttransfer = std::move(key);
+        RememberTransfer();
         lasttransfervalid = true;
     }
     SearchActive();
