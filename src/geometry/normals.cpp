@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/vector.h"
+
 namespace {
 
 enum PointClass : unsigned char { kSmooth, kCornerFlat, kCrease };
@@ -41,9 +43,9 @@ void SetTriangleNormalsOfShape(Shape& shape) {
     const int trianglenumber = shape.trianglenumber();
     shape.trianglenormals.resize(trianglenumber);
     for (int t = 0; t < trianglenumber; t++) {
-        const Vec3 cross = CrossOfTriangle(shape.points, shape.triangles[t]);
-        const Vec3 normal = Normalised(cross);
-        shape.trianglenormals[t] = HasNan(normal) ? cross : normal;
+        const int* corners = shape.triangles[t].points;
+        shape.trianglenormals[t] =
+            GetNormalOfCorners(shape.points[corners[0]], shape.points[corners[1]], shape.points[corners[2]]);
     }
 }
 

@@ -21,10 +21,6 @@ const Vec3& PointOf(const Shape& shape, int index) {
     return shape.points[index];
 }
 
-Vec3 Cross(const Vec3& u, const Vec3& v) {
-    return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-}
-
 bool HasNan(const Vec3& v) { return CheckNan(v.x) || CheckNan(v.y) || CheckNan(v.z); }
 
 // The weighted-sum polygon normal, normalised; may hold NaN for a degenerate side.
@@ -115,13 +111,8 @@ float GetAlfaOfTwoVectors(const Vec3& u, const Vec3& v) {
 
 Vec3 GetNormalOfTriangle(const Triangle& triangle) {
     const Shape& shape = *triangle.owner;
-    const Vec3& a = PointOf(shape, triangle.points[0]);
-    const Vec3& b = PointOf(shape, triangle.points[1]);
-    const Vec3& c = PointOf(shape, triangle.points[2]);
-    const Vec3 cross = Cross({b.x - a.x, b.y - a.y, b.z - a.z}, {c.x - a.x, c.y - a.y, c.z - a.z});
-    const float length = RootToFloat(SquaredLength(cross));
-    const Vec3 normal{cross.x / length, cross.y / length, cross.z / length};
-    return HasNan(normal) ? cross : normal;
+    return GetNormalOfCorners(PointOf(shape, triangle.points[0]), PointOf(shape, triangle.points[1]),
+                              PointOf(shape, triangle.points[2]));
 }
 
 Vec3 GetCenterOfSide(const Side& side) {

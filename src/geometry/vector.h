@@ -4,6 +4,7 @@
 // precision and rounded to float when stored.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "scene/records.h"
@@ -33,6 +34,18 @@ float GetAlfaOfThreePoints2d(const Vec2& p, const Vec2& q, const Vec2& r);
 
 // Angle between u and v, cosine clamped to -1..1; 1.0 when a vector is zero.
 float GetAlfaOfTwoVectors(const Vec3& u, const Vec3& v);
+
+// Unit (B - A) x (C - A); the unnormalised cross product when normalising gives a value that
+// is not a number. Inline: the view transfer runs it for every drawn triangle.
+inline Vec3 GetNormalOfCorners(const Vec3& a, const Vec3& b, const Vec3& c) {
+    const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    const Vec3 cross = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+    const float length = static_cast<float>(
+        std::sqrt(static_cast<double>(cross.x * cross.x + cross.y * cross.y + cross.z * cross.z)));
+    const Vec3 normal{cross.x / length, cross.y / length, cross.z / length};
+    return (normal.x != normal.x || normal.y != normal.y || normal.z != normal.z) ? cross : normal;
+}
 
 // Unit (B - A) x (C - A) of the triangle's corners in its owner; the unnormalised cross
 // product when normalising gives a value that is not a number.
