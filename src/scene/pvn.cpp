@@ -12,16 +12,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "edit/active.h"
-#include "geometry/normals.h"
-#include "geometry/triangulate.h"
+#include "edit/rebuild.h"
 #include "scene/fileio.h"
 #include "scene/report.h"
 #include "scene/scene.h"
 #include "scene/textnumbers.h"
 #include "scene/tree.h"
 #include "scene/undo.h"
-#include "view/view.h"
 
 namespace {
 const char* const openerror = "Can't open the scene!";
@@ -271,11 +268,7 @@ bool ParsePvn(std::string_view text, PvnScene& scene) {
 }
 
 void CompletePvnShapes(PvnScene& scene) {
-    for (PvnShape& r : scene.shapes) {
-        SetTrianglesOfShape(*r.shape);
-        SetStripesOfShape(*r.shape);
-        SetNormalsOfShape(*r.shape);
-    }
+    for (PvnShape& r : scene.shapes) DeriveShape(*r.shape, CHANGE_TOPOLOGY);
 }
 
 void InstallPvnScene(PvnScene& scene) {
@@ -302,11 +295,7 @@ void InstallPvnScene(PvnScene& scene) {
         AddTreeIter(parent, kind, slash == std::string::npos ? r.path : r.path.substr(slash + 1));
     }
     scene.shapes.clear();
-    // The view transfer decides which shapes are drawn in detail, and only those are
-    // pickable: transfer first, then rebuild the tables and pick.
-    TransferAllShape();
-    SetActives();
-    SearchActive();
+    RebuildScene(CHANGE_COMPLETE);
 }
 
 bool OpenPvnFromMemory(std::string_view text) {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "edit/active.h"
+#include "edit/rebuild.h"
 #include "scene/scene.h"
 #include "view/camera.h"
 #include "view/view.h"
@@ -178,10 +178,8 @@ void RestoreShape(const UndoStep& step) {
     assert(i >= 0 && i < shapenumber() && "a shape step refers to a shape that is gone");
     const Shape& stored = *step.pshapes[0];
     shapes[i] = CopyShape(stored);
-    ChangeShape(i);
+    RebuildShape(i, CHANGE_COMPLETE);
     shapes[i]->revision = stored.revision;
-    TransferOneShape(i);
-    SetActives();
 }
 
 void RestoreScene(const UndoStep& step) {
@@ -191,10 +189,7 @@ void RestoreScene(const UndoStep& step) {
         shapes.back()->revision = stored->revision;
     }
     RestoreTree(step.trees);
-    // Transfer first: the tables take their pickable flags from the drawn detail.
-    TransferAllShape();
-    SetActives();
-    SearchActive();
+    RebuildScene(CHANGE_COMPLETE);
 }
 
 void Restore(const UndoStep& step) {
