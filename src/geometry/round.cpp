@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "geometry/normals.h"
-#include "scene/scene.h"
+#include "scene/records.h"
 
 namespace {
 

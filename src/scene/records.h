@@ -90,3 +90,10 @@ struct Shape {
     int edgenumber() const { return static_cast<int>(edges.size()); }
     int sidenumber() const { return static_cast<int>(sides.size()); }
 };
+
+// Sets every owner back reference of the shape's sides, triangles and stripes to the shape.
+inline void SetOwners(Shape& shape) {
+    for (Side& side : shape.sides) side.owner = &shape;
+    for (Triangle& triangle : shape.triangles) triangle.owner = &shape;
+    for (Stripe& stripe : shape.stripes) stripe.owner = &shape;
+}

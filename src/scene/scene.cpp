@@ -23,12 +23,6 @@ unsigned long long NewRevision() { return ++lastrevision; }
 
 unsigned long long scenestamp = 0;
 
-void SetOwners(Shape& shape) {
-    for (auto& side : shape.sides) side.owner = &shape;
-    for (auto& triangle : shape.triangles) triangle.owner = &shape;
-    for (auto& stripe : shape.stripes) stripe.owner = &shape;
-}
-
 void SetCenterPointOfShape(Shape& shape) {
     float x = 0, y = 0, z = 0;
     for (const Vec3& p : shape.points) {

@@ -47,6 +47,3 @@ void SetRadiusOfShape(Shape& shape);   // needs center
 
 // A revision no shape has had yet.
 unsigned long long NewRevision();
-
-// Sets every owner back reference of the shape's sides, triangles and stripes to the shape.
-void SetOwners(Shape& shape);
