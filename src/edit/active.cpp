@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "geometry/near2d.h"
 #include "geometry/vector.h"
 #include "scene/scene.h"
 #include "view/background.h"
@@ -30,8 +31,6 @@ int duplicatesign = 0;
 std::vector<Vec3> newpoints, rotated, centerpoints, rcenterpoints;
 
 namespace {
-constexpr float pickdistance = 0.016f;
-constexpr float pickdistance2 = 0.000256f;   // pickdistance squared, as the stripe tests use it
 // No 2D distance is below pickdistance when one coordinate differs by more than this; the
 // margin covers the rounding of the squares, so the shortcut never changes an answer.
 constexpr float farapart = 0.017f;
@@ -66,62 +65,6 @@ const TableStart* RecordsOf(int i) {
 bool Near2d(const Vec3& p, const Vec3& q) {
     if (std::fabs(p.x - q.x) > farapart || std::fabs(p.y - q.y) > farapart) return false;
     return PointNear2d(p, q);
-}
-
-bool SegmentNear2d(Vec3& m, const Vec3& p0, const Vec3& p1) {
-    const Vec3 mid = {(p0.x + p1.x) / 2, (p0.y + p1.y) / 2, 0};
-    if (!(GetDistanceOfTwoPointsIn2d(m, mid) < GetDistanceOfTwoPointsIn2d(p0, p1) / 2)) return false;
-    const float x0 = p0.x, y0 = p0.y, z0 = p0.z, x1 = p1.x, y1 = p1.y, z1 = p1.z;
-    const float dx = x1 - x0, dy = y1 - y0;
-    float z;
-    if (std::fabs(dy) >= 1e-9f && std::fabs(dx) >= 1e-9f) {
-        const float k = dy / dx;
-        const float c = y0 - k * x0;
-        const float x = (m.x / k + m.y - c) / (1 / k + k);
-        const Vec3 foot = {x, k * x + c, 0};
-        if (!(GetDistanceOfTwoPointsIn2d(m, foot) < pickdistance)) return false;
-        z = ((x - x0) * z1 + (x1 - x) * z0) / dx;
-    } else if (std::fabs(dy) >= 1e-9f) {
-        const float d = x0 - m.x;
-        if (!(d * d < pickdistance2)) return false;
-        z = ((m.y - y0) * z1 + (y1 - m.y) * z0) / dy;
-    } else {
-        const float d = y0 - m.y;
-        if (!(d * d < pickdistance2)) return false;
-        z = ((m.x - x0) * z1 + (x1 - m.x) * z0) / dx;
-    }
-    // A segment shorter than 1e-9 in both directions divides by (almost) nothing; an infinite
-    // depth would win every later comparison, so it falls back like one that is not a number.
-    m.z = std::isfinite(z) ? z : z0;
-    return true;
-}
-
-bool StripeNear(Vec3& m, const Stripe& stripe, const std::vector<Vec3>& points) {
-    for (int k = 0; k + 1 < stripe.pointnumber(); k++)
-        if (SegmentNear2d(m, points[stripe.points[k]], points[stripe.points[k + 1]])) return true;
-    return false;
-}
-
-bool TriangleHit(Vec3& m, const Vec3& a, const Vec3& b, const Vec3& c) {
-    if (!InTheTriangle2d({m.x, m.y}, {a.x, a.y}, {b.x, b.y}, {c.x, c.y})) return false;
-    const float ea = 2 * a.x - b.x - c.x, eb = 2 * b.x - a.x - c.x, ec = 2 * c.x - a.x - b.x;
-    const float da = ea * ea, db = eb * eb, dc = ec * ec;
-    const Vec3 *v = &a, *u = &b, *w = &c;
-    if (db > da && db > dc) {
-        v = &b;
-        u = &a;
-        w = &c;
-    } else if (dc > da && dc > db) {
-        v = &c;
-        u = &a;
-        w = &b;
-    }
-    const float z = ((v->x - m.x) * (u->z + w->z) + (2 * m.x - u->x - w->x) * v->z) / (2 * v->x - u->x - w->x);
-    // Corners on one x (a triangle seen edge-on) give 0/0: such a triangle covers no area, and
-    // a depth that is not a number would block every later candidate.
-    if (std::isnan(z)) return false;
-    m.z = z;
-    return true;
 }
 
 // The position of a drawing record, or nullptr when its point is gone (DelNewPoints discards
@@ -275,7 +218,7 @@ void SearchActive() {
             }
             for (int j = 0; j < shape.stripenumber(); j++) {
                 Active& a = activestripes[start->stripes + j];
-                if (!a.pickable || !StripeNear(mouse, shape.stripes[j], points)) continue;
+                if (!a.pickable || !StripeNear2d(mouse, shape.stripes[j], points)) continue;
                 if (Beatable(pick) || (pick->hit.z < mouse.z && mouse.z < 1.5f &&
                                        (pick->kind == ACTIVE_STRIPE ||
                                         (pick->kind == ACTIVE_POINT && !IsPointOfStripe(*pick, a))))) {
@@ -293,7 +236,7 @@ void SearchActive() {
                 if (!a.pickable) continue;
                 for (int t : shape.sides[j].triangles) {
                     const Triangle& triangle = shape.triangles[t];
-                    if (!TriangleHit(mouse, points[triangle.points[0]], points[triangle.points[1]],
+                    if (!InTheTriangle2dSetZ(mouse, points[triangle.points[0]], points[triangle.points[1]],
                                      points[triangle.points[2]]))
                         continue;
                     if (Beatable(pick) ||
@@ -343,24 +286,6 @@ void DelNewPoints() {
 Vec3& ActivePosition(const Active& a) {
     if (a.shape >= 0) return shapest[a.shape]->points[a.index];
     return a.shape == DRAWING_CENTER ? rcenterpoints[a.index] : rotated[a.index];
-}
-
-float GetDistanceOfTwoPointsIn2d(const Vec3& p, const Vec3& q) {
-    const float dx = p.x - q.x, dy = p.y - q.y;
-    return static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
-}
-
-bool PointNear2d(const Vec3& p, const Vec3& q) { return GetDistanceOfTwoPointsIn2d(p, q) < pickdistance; }
-
-bool StripeNear2d(Vec3& pointer, const Stripe& stripe) {
-    assert(stripe.owner && "stripe without an owner");
-    return StripeNear(pointer, stripe, stripe.owner->points);
-}
-
-bool InTheTriangle2dSetZ(Vec3& pointer, const Triangle& triangle) {
-    assert(triangle.owner && "triangle without an owner");
-    const std::vector<Vec3>& p = triangle.owner->points;
-    return TriangleHit(pointer, p[triangle.points[0]], p[triangle.points[1]], p[triangle.points[2]]);
 }
 
 bool IsPointOfStripe(const Active& point, const Active& stripe) {

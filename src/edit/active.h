@@ -95,22 +95,6 @@ void DelNewPoints();
 // centre. The record must refer to an existing point.
 Vec3& ActivePosition(const Active& record);
 
-// 2D (x, y) distance strictly below 0.016.
-bool PointNear2d(const Vec3& p, const Vec3& q);
-float GetDistanceOfTwoPointsIn2d(const Vec3& p, const Vec3& q);
-
-// Whether the pointer lies within 0.016 of the stripe (in x, y), segment by segment; the
-// first segment hit sets pointer.z to the depth interpolated along it (its first end's z
-// when that is not a finite number). A segment counts only if the pointer lies strictly
-// inside the circle over it as diameter. The stripe's owner must be set.
-bool StripeNear2d(Vec3& pointer, const Stripe& stripe);
-
-// Whether the pointer lies in the triangle of the owner's points (in x, y; edges and corners
-// count). On a hit pointer.z is interpolated along x between the corner farthest in x from
-// the other two and their midpoint. A triangle whose corners share one x (seen edge-on) has
-// no depth there and is never hit.
-bool InTheTriangle2dSetZ(Vec3& pointer, const Triangle& triangle);
-
 // Membership of scene elements, by the records' shape and index (false across shapes and
 // for drawing records): the point is in the stripe's point list; the point is a corner of
 // the side; the stripe's first two points are consecutive corners of the side, in either

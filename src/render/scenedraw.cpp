@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "edit/active.h"
+#include "geometry/near2d.h"
 #include "geometry/vector.h"
 #include "render/gl.h"
 #include "render/wire.h"

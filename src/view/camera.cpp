@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "edit/active.h"
+#include "geometry/near2d.h"
 #include "geometry/vector.h"
 #include "scene/scene.h"
 #include "view/grid.h"

@@ -1,0 +1,86 @@
+// Nearness tests in the view plane.
+#include "geometry/near2d.h"
+
+#include <cassert>
+#include <cmath>
+
+#include "geometry/vector.h"
+
+namespace {
+constexpr float pickdistance2 = 0.000256f;   // pickdistance squared, as the stripe tests use it
+}  // namespace
+
+float GetDistanceOfTwoPointsIn2d(const Vec3& p, const Vec3& q) {
+    const float dx = p.x - q.x, dy = p.y - q.y;
+    return static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+}
+
+bool PointNear2d(const Vec3& p, const Vec3& q) { return GetDistanceOfTwoPointsIn2d(p, q) < pickdistance; }
+
+bool SegmentNear2d(Vec3& m, const Vec3& p0, const Vec3& p1) {
+    const Vec3 mid = {(p0.x + p1.x) / 2, (p0.y + p1.y) / 2, 0};
+    if (!(GetDistanceOfTwoPointsIn2d(m, mid) < GetDistanceOfTwoPointsIn2d(p0, p1) / 2)) return false;
+    const float x0 = p0.x, y0 = p0.y, z0 = p0.z, x1 = p1.x, y1 = p1.y, z1 = p1.z;
+    const float dx = x1 - x0, dy = y1 - y0;
+    float z;
+    if (std::fabs(dy) >= 1e-9f && std::fabs(dx) >= 1e-9f) {
+        const float k = dy / dx;
+        const float c = y0 - k * x0;
+        const float x = (m.x / k + m.y - c) / (1 / k + k);
+        const Vec3 foot = {x, k * x + c, 0};
+        if (!(GetDistanceOfTwoPointsIn2d(m, foot) < pickdistance)) return false;
+        z = ((x - x0) * z1 + (x1 - x) * z0) / dx;
+    } else if (std::fabs(dy) >= 1e-9f) {
+        const float d = x0 - m.x;
+        if (!(d * d < pickdistance2)) return false;
+        z = ((m.y - y0) * z1 + (y1 - m.y) * z0) / dy;
+    } else {
+        const float d = y0 - m.y;
+        if (!(d * d < pickdistance2)) return false;
+        z = ((m.x - x0) * z1 + (x1 - m.x) * z0) / dx;
+    }
+    // A segment shorter than 1e-9 in both directions divides by (almost) nothing; an infinite
+    // depth would win every later comparison, so it falls back like one that is not a number.
+    m.z = std::isfinite(z) ? z : z0;
+    return true;
+}
+
+bool StripeNear2d(Vec3& m, const Stripe& stripe, const std::vector<Vec3>& points) {
+    for (int k = 0; k + 1 < stripe.pointnumber(); k++)
+        if (SegmentNear2d(m, points[stripe.points[k]], points[stripe.points[k + 1]])) return true;
+    return false;
+}
+
+bool InTheTriangle2dSetZ(Vec3& m, const Vec3& a, const Vec3& b, const Vec3& c) {
+    if (!InTheTriangle2d({m.x, m.y}, {a.x, a.y}, {b.x, b.y}, {c.x, c.y})) return false;
+    const float ea = 2 * a.x - b.x - c.x, eb = 2 * b.x - a.x - c.x, ec = 2 * c.x - a.x - b.x;
+    const float da = ea * ea, db = eb * eb, dc = ec * ec;
+    const Vec3 *v = &a, *u = &b, *w = &c;
+    if (db > da && db > dc) {
+        v = &b;
+        u = &a;
+        w = &c;
+    } else if (dc > da && dc > db) {
+        v = &c;
+        u = &a;
+        w = &b;
+    }
+    const float z = ((v->x - m.x) * (u->z + w->z) + (2 * m.x - u->x - w->x) * v->z) / (2 * v->x - u->x - w->x);
+    // Corners on one x (a triangle seen edge-on) give 0/0: such a triangle covers no area, and
+    // a depth that is not a number would block every later candidate.
+    if (std::isnan(z)) return false;
+    m.z = z;
+    return true;
+}
+
+bool StripeNear2d(Vec3& pointer, const Stripe& stripe) {
+    assert(stripe.owner && "stripe without an owner");
+    return StripeNear2d(pointer, stripe, stripe.owner->points);
+}
+
+bool InTheTriangle2dSetZ(Vec3& pointer, const Triangle& triangle) {
+    assert(triangle.owner && "triangle without an owner");
+    const std::vector<Vec3>& p = triangle.owner->points;
+    return InTheTriangle2dSetZ(pointer, p[triangle.points[0]], p[triangle.points[1]], p[triangle.points[2]]);
+}
+

@@ -1,0 +1,33 @@
+// Nearness in the view plane: the 2D (x, y) tests that picking, the camera and drawing use on
+// view-space points, stripes and triangles, with the depth they yield at a hit.
+#pragma once
+
+#include <vector>
+
+#include "scene/records.h"
+
+// How near (in x, y, view units) the pointer must be to a point or a stripe to pick it.
+constexpr float pickdistance = 0.016f;
+
+// 2D (x, y) distance, computed in double precision and rounded once.
+float GetDistanceOfTwoPointsIn2d(const Vec3& p, const Vec3& q);
+
+// 2D distance strictly below pickdistance.
+bool PointNear2d(const Vec3& p, const Vec3& q);
+
+// Whether the pointer lies within pickdistance of the segment p0 p1 (in x, y), counting only
+// where it lies strictly inside the circle over the segment as diameter. On a hit pointer.z
+// is the depth interpolated along the segment (p0.z when that is not a finite number).
+bool SegmentNear2d(Vec3& pointer, const Vec3& p0, const Vec3& p1);
+
+// The same for a stripe, segment by segment over `points` (the first segment hit sets the
+// depth); the second form takes the points of the stripe's owner, which must be set.
+bool StripeNear2d(Vec3& pointer, const Stripe& stripe, const std::vector<Vec3>& points);
+bool StripeNear2d(Vec3& pointer, const Stripe& stripe);
+
+// Whether the pointer lies in the triangle a b c (in x, y; edges and corners count). On a hit
+// pointer.z is interpolated along x between the corner farthest in x from the other two and
+// their midpoint. A triangle whose corners share one x (seen edge-on) has no depth there and
+// is never hit. The second form takes the corners from the triangle's owner, which must be set.
+bool InTheTriangle2dSetZ(Vec3& pointer, const Vec3& a, const Vec3& b, const Vec3& c);
+bool InTheTriangle2dSetZ(Vec3& pointer, const Triangle& triangle);
