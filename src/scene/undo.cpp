@@ -173,30 +173,81 @@ void RestoreTree(const std::vector<TreeIter>& trees) {
     }
 }
 
-void RestoreShape(const UndoStep& step) {
-    const int i = step.number;
+// Puts a stored copy in place of shapes[i] (0 <= i < shapenumber()) and rebuilds after it.
+void RestoreShape(int i, const Shape& stored) {
     assert(i >= 0 && i < shapenumber() && "a shape step refers to a shape that is gone");
-    const Shape& stored = *step.pshapes[0];
     shapes[i] = CopyShape(stored);
     RebuildShape(i, CHANGE_COMPLETE);
     shapes[i]->revision = stored.revision;
 }
 
-void RestoreScene(const UndoStep& step) {
+// Replaces the scene by the stored shapes, in order, and the stored tree.
+void RestoreScene(const std::vector<std::shared_ptr<const Shape>>& stored, const std::vector<TreeIter>& trees) {
     DelScene();
-    for (const auto& stored : step.pshapes) {
-        AddShape(CopyShape(*stored));
-        shapes.back()->revision = stored->revision;
+    for (const auto& shape : stored) {
+        AddShape(CopyShape(*shape));
+        shapes.back()->revision = shape->revision;
     }
-    RestoreTree(step.trees);
+    RestoreTree(trees);
     RebuildScene(CHANGE_COMPLETE);
 }
 
+// Whether a step's own part applies to a scene of `count` shapes.
+bool Applies(const UndoStep& step, int count) {
+    return step.wholescene || (step.number >= 0 && step.number < count);
+}
+
+// Whether a redo into the step applies: its kept part to the live scene, then its own part to
+// the scene the kept part leaves.
+bool RedoApplies(const UndoStep& step) {
+    if (step.kept == KEPT_SCENE) return Applies(step, static_cast<int>(step.keptshapes.size()));
+    if (step.kept == KEPT_SHAPE && (step.keptnumber < 0 || step.keptnumber >= shapenumber())) return false;
+    return Applies(step, shapenumber());
+}
+
+void DropKept(UndoStep& step) {
+    step.kept = KEPT_NONE;
+    step.keptnumber = 0;
+    step.keptshapes.clear();
+    step.kepttrees.clear();
+}
+
+// Before an undo restores `undone` over the live state: keeps with `next`, the step above
+// it, the live copy of whatever `undone` overwrites and `next` does not store.
+void KeepForRedo(UndoStep& next, const UndoStep& undone) {
+    DropKept(next);
+    if (next.wholescene) return;
+    if (undone.wholescene) {
+        next.kept = KEPT_SCENE;
+        next.keptshapes.reserve(shapes.size());
+        for (const auto& shape : shapes) next.keptshapes.push_back(StoreShape(*shape));
+        next.kepttrees = treeiters;
+    } else if (undone.number != next.number) {
+        next.kept = KEPT_SHAPE;
+        next.keptnumber = undone.number;
+        next.keptshapes.push_back(StoreShape(*shapes[undone.number]));
+    }
+}
+
+// The restore of an undo; the step applies.
 void Restore(const UndoStep& step) {
     if (step.wholescene)
-        RestoreScene(step);
+        RestoreScene(step.pshapes, step.trees);
     else
-        RestoreShape(step);
+        RestoreShape(step.number, *step.pshapes[0]);
+}
+
+// The restore of a redo: what was kept with the step, then its own part; RedoApplies holds.
+void RestoreRedo(UndoStep& step) {
+    if (step.kept == KEPT_SCENE) {
+        std::vector<std::shared_ptr<const Shape>> scene = step.keptshapes;
+        scene[step.number] = step.pshapes[0];
+        RestoreScene(scene, step.kepttrees);
+    } else {
+        if (step.kept == KEPT_SHAPE) RestoreShape(step.keptnumber, *step.keptshapes[0]);
+        Restore(step);
+    }
+    DropKept(step);
 }
 
 }  // namespace
@@ -214,6 +265,8 @@ void PushShape(int i) {
 void PopUndo() {
     assert(pindex > 0 && "PopUndo needs a step to undo");
     if (pindex <= 0) return;
+    // From the top the snapshot is of the same kind and shape as this step: one test covers both.
+    if (!Applies(puffer[pindex - 1], shapenumber())) return;
     if (pindex == pnumber()) {
         const UndoStep& last = puffer.back();
         if (last.wholescene)
@@ -228,6 +281,7 @@ void PopUndo() {
         GlideTo(step);
         pindex++;
     } else {
+        KeepForRedo(puffer[pindex + 1], step);
         Restore(step);
     }
     TellSensitivity();
@@ -235,13 +289,14 @@ void PopUndo() {
 
 void PopRedo() {
     if (pindex + 1 >= pnumber()) return;
+    if (!RedoApplies(puffer[pindex + 1])) return;
     const UndoStep& live = puffer[pindex];
     if (ViewDiffers(live)) {
         GlideTo(live);
         return;
     }
     pindex++;
-    Restore(puffer[pindex]);
+    RestoreRedo(puffer[pindex]);
     if (pindex + 1 == pnumber()) puffer.pop_back();
     TellSensitivity();
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/rebuild.h"
 #include "geometry/normals.h"
 #include "support/builders.h"
 #include "support/scene_fixture.h"
@@ -74,6 +75,7 @@ void WriteTree(std::ostringstream& out, int entry, int depth) {
 // Every shape's points and the tree, independent of the entries' indexes.
 std::string SceneText() {
     std::ostringstream out;
+    out << shapenumber() << " shapes, " << treeiternumber() << " entries\n";
     for (int i = 0; i < shapenumber(); i++) {
         out << "shape " << i << ":";
         for (const Vec3& p : shapes[i]->points) out << " " << p.x << "," << p.y << "," << p.z;
@@ -90,6 +92,25 @@ void Refile(int entry, int parent) {
     const int position = GetSortedPosition(parent, treeiters[entry].kind, treeiters[entry].name);
     treeiters[parent].children.insert(treeiters[parent].children.begin() + position, entry);
     treeiters[entry].parent = parent;
+}
+
+// Removes shape i and its tree entry, renumbering later entries and shape references, as
+// deleting a shape from the scene does.
+void DeleteCube(int i) {
+    DeleteShapeByIndex(i);
+    const int gone = static_cast<int>(
+        std::find_if(treeiters.begin(), treeiters.end(),
+                     [i](const TreeIter& e) { return e.kind != TREE_FOLDER && e.shape == i; }) -
+        treeiters.begin());
+    std::vector<int>& siblings = treeiters[treeiters[gone].parent].children;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), gone));
+    treeiters.erase(treeiters.begin() + gone);
+    for (TreeIter& entry : treeiters) {
+        if (entry.parent > gone) entry.parent--;
+        for (int& child : entry.children)
+            if (child > gone) child--;
+        if (entry.kind != TREE_FOLDER && entry.shape > i) entry.shape--;
+    }
 }
 
 enum StepKind { SCENE_STEP, SHAPE_STEP };
@@ -217,6 +238,180 @@ TEST_F(UndoTest, AMovedViewGlidesBackBeforeAnythingIsRestored) {
         EXPECT_EQ(SceneText(), after);
         EXPECT_EQ(pnumber(), 1);
         EXPECT_EQ(pindex, 1);
+    }
+}
+
+// Redo into a step must return to what the undo out of it left, also where that step stores
+// less than the undo before it restored: a shape step above a scene step, or above a shape
+// step of another shape.
+TEST_F(UndoTest, EveryRedoReturnsToWhatTheMatchingUndoLeft) {
+    struct Case {
+        const char* name;
+        void (*changes)();   // from TwoCubes, each change after its step
+    };
+    const Case cases[] = {
+        {"a scene step adding a shape, then a shape step on it",
+         [] {
+             PushScene();
+             AddCube("c", 6);
+             PushShape(2);
+             Edit(2);
+         }},
+        {"a scene step deleting a shape, then a shape step on the one that took its index",
+         [] {
+             AddCube("c", 6);
+             PushScene();
+             DeleteCube(0);
+             PushShape(0);
+             Edit(0);
+         }},
+        {"shape 0 changed, then shape 1",
+         [] {
+             PushShape(0);
+             Edit(0);
+             PushShape(1);
+             Edit(1);
+         }},
+        {"shape, scene with a deletion, then two shapes",
+         [] {
+             AddCube("c", 6);
+             PushShape(1);
+             Edit(1);
+             PushScene();
+             DeleteCube(0);
+             PushShape(1);
+             Edit(1);
+             PushShape(0);
+             Edit(0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        TwoCubes();
+        c.changes();
+        const int changes = pnumber();
+        std::vector<std::string> left = {SceneText()};   // left[k]: the state after k undos
+        for (int k = 1; k <= changes; k++) {
+            Undo();
+            ASSERT_EQ(pindex, changes - k);
+            left.push_back(SceneText());
+        }
+        for (int pass = 0; pass < 2; pass++) {   // the second pass redoes what the re-undos kept
+            SCOPED_TRACE(pass == 0 ? "first redo" : "second redo");
+            for (int k = changes - 1; k >= 0; k--) {
+                SCOPED_TRACE("redo to the state after " + std::to_string(k) + " undos");
+                Redo();
+                ASSERT_EQ(pindex, changes - k);
+                EXPECT_EQ(SceneText(), left[k]);
+            }
+            EXPECT_EQ(pnumber(), changes);
+            for (int k = 1; k <= changes; k++) {
+                Undo();
+                EXPECT_EQ(SceneText(), left[k]);
+            }
+        }
+    }
+}
+
+// A step whose shape is not in the table it would be restored into is refused: nothing is
+// written, no glide starts and the history stays where it is.
+TEST_F(UndoTest, AStepThatCannotApplyIsRefused) {
+    struct Case {
+        const char* name;
+        void (*history)();   // from TwoCubes
+        void (*request)();
+    };
+    const Case cases[] = {
+        {"undo of a shape step whose shape was deleted without a scene step",
+         [] {
+             PushShape(1);
+             DeleteCube(1);
+         },
+         Undo},
+        {"redo into a shape step whose shape was deleted since the undo",
+         [] {
+             PushShape(1);
+             Edit(1);
+             Undo();
+             DeleteCube(1);
+         },
+         Redo},
+        {"redo that would put back a kept shape outside the table",
+         [] {
+             PushShape(0);
+             Edit(0);
+             PushShape(1);
+             Edit(1);
+             Undo();
+             Undo();
+             ASSERT_EQ(puffer[1].kept, KEPT_SHAPE);
+             puffer[1].keptnumber = 2;
+         },
+         Redo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        TwoCubes();
+        c.history();
+        const std::string before = SceneText();
+        const int index = pindex, number = pnumber();
+        Turn(90);   // a request that applies would glide first
+        c.request();
+        EXPECT_EQ(camposition, 16);
+        EXPECT_EQ(SceneText(), before);
+        EXPECT_EQ(pindex, index);
+        EXPECT_EQ(pnumber(), number);
+    }
+}
+
+// A restore in a turned and zoomed view rebuilds the view copies in that view and the active
+// tables for the restored counts.
+TEST_F(UndoTest, ARestoreRebuildsViewCopiesAndPickingInTheCurrentView) {
+    for (const StepKind kind : stepkinds) {
+        SCOPED_TRACE(kind == SCENE_STEP ? "scene step" : "shape step");
+        Restart();
+        TwoCubes();
+        // Turned, and zoomed out so far that every shape is drawn in detail.
+        mainview.position = {1.5f, 0, 0};
+        mainview.scale = 0.125f;
+        VectorRotate(mainview.rotation, {0, 0, 1}, {0, 0.6f, 0.8f});
+        mainview.freerotation = mainview.rotation;
+        TransferAllShape();
+        Record(kind);
+        if (kind == SCENE_STEP) AddCube("c", 6);
+        shapes[0] = MakeSquare();   // other counts than the cube
+        RebuildShape(0, CHANGE_COMPLETE);
+
+        Undo();
+        ASSERT_EQ(pindex, 0);
+        ASSERT_EQ(shapenumber(), 2);
+        ASSERT_EQ(shapes[0]->pointnumber(), 8);
+        int points = 0, stripes = 0, sides = 0;
+        for (int i = 0; i < shapenumber(); i++) {
+            SCOPED_TRACE("shape " + std::to_string(i));
+            ASSERT_EQ(showtable[i], 2);
+            const std::pair<const Shape*, const Shape*> copies[] = {{shapes[i].get(), shapest[i].get()},
+                                                                    {round1[i].get(), round1t[i].get()}};
+            for (const auto& [model, view] : copies) {
+                std::vector<Vec3> fresh = model->points;
+                TransferPoints(mainview, fresh.data(), static_cast<int>(fresh.size()));
+                ASSERT_EQ(view->pointnumber(), static_cast<int>(fresh.size()));
+                for (size_t k = 0; k < fresh.size(); k++) {
+                    EXPECT_EQ(view->points[k].x, fresh[k].x);
+                    EXPECT_EQ(view->points[k].y, fresh[k].y);
+                    EXPECT_EQ(view->points[k].z, fresh[k].z);
+                }
+            }
+            points += shapes[i]->pointnumber();
+            stripes += shapes[i]->stripenumber();
+            sides += shapes[i]->sidenumber();
+        }
+        EXPECT_EQ(activepointnumber(), points);
+        EXPECT_EQ(activestripenumber(), stripes);
+        EXPECT_EQ(activesidenumber(), sides);
+        EXPECT_EQ(ActiveScenePointNumber(), points);
     }
 }
 
