@@ -1,6 +1,7 @@
 // Picking: the active tables and the search for the element under the pointer.
 #include "edit/active.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -38,9 +39,6 @@ constexpr float farapart = 0.017f;
 // Where each shape's records start in the three tables, as SetActives laid them out; entry
 // shapes.size() holds the totals. A shape whose counts no longer fit its range (edited after
 // the last SetActives) has no valid records.
-struct TableStart {
-    int points = 0, stripes = 0, sides = 0;
-};
 std::vector<TableStart> tablestarts(1);
 
 // The one record SearchActive marked highlighted, so the next search clears just that one
@@ -49,18 +47,6 @@ std::vector<TableStart> tablestarts(1);
 enum HighlightTable { HIGHLIGHT_NONE, HIGHLIGHT_CUBE, HIGHLIGHT_POINT, HIGHLIGHT_STRIPE, HIGHLIGHT_SIDE };
 HighlightTable highlighttable = HIGHLIGHT_NONE;
 size_t highlightindex = 0;
-
-// The range of shape i's records, or nullptr when the tables do not match it.
-const TableStart* RecordsOf(int i) {
-    if (i + 1 >= static_cast<int>(tablestarts.size())) return nullptr;
-    const TableStart& a = tablestarts[i];
-    const TableStart& b = tablestarts[i + 1];
-    const Shape& shape = *shapest[i];
-    if (b.points - a.points != shape.pointnumber() || b.stripes - a.stripes != shape.stripenumber() ||
-        b.sides - a.sides != shape.sidenumber())
-        return nullptr;
-    return &a;
-}
 
 bool Near2d(const Vec3& p, const Vec3& q) {
     if (std::fabs(p.x - q.x) > farapart || std::fabs(p.y - q.y) > farapart) return false;
@@ -118,6 +104,49 @@ void SetPickableOfShape(int i, const TableStart& start, unsigned char pickable) 
     for (int j = 0; j < shape.sidenumber(); j++) activesides[start.sides + j].pickable = pickable;
 }
 }  // namespace
+
+const TableStart* RecordsOf(int i) {
+    if (i < 0 || i + 1 >= static_cast<int>(tablestarts.size()) || i >= shapenumber()) return nullptr;
+    const TableStart& a = tablestarts[i];
+    const TableStart& b = tablestarts[i + 1];
+    const Shape& shape = *shapest[i];
+    if (b.points - a.points != shape.pointnumber() || b.stripes - a.stripes != shape.stripenumber() ||
+        b.sides - a.sides != shape.sidenumber())
+        return nullptr;
+    return &a;
+}
+
+namespace {
+int StartOf(const TableStart& start, int kind) {
+    return kind == ACTIVE_POINT ? start.points : (kind == ACTIVE_STRIPE ? start.stripes : start.sides);
+}
+}  // namespace
+
+Active* RecordOfElement(int kind, int shape, int j) {
+    const TableStart* start = RecordsOf(shape);
+    if (!start || j < 0 || j >= StartOf(start[1], kind) - StartOf(*start, kind)) return nullptr;
+    const size_t k = static_cast<size_t>(StartOf(*start, kind) + j);
+    if (kind == ACTIVE_POINT) return &activepoints[k];
+    return kind == ACTIVE_STRIPE ? &activestripes[k] : &activesides[k];
+}
+
+int ShapeOfElement(int kind, int k) {
+    if (k < 0 || k >= StartOf(tablestarts.back(), kind)) return -1;
+    // The last shape whose records start at or before k: shapes without elements of this kind
+    // share their start with the next one, which is the one that holds k.
+    const auto after = std::upper_bound(tablestarts.begin(), tablestarts.end() - 1, k,
+                                        [kind](int v, const TableStart& t) { return v < StartOf(t, kind); });
+    return static_cast<int>(after - tablestarts.begin()) - 1;
+}
+
+Active* RecordOfDrawingPoint(int shape, int i) {
+    const size_t base = static_cast<size_t>(ActiveScenePointNumber());
+    if (i < 0 || (shape != DRAWING_POINT && shape != DRAWING_CENTER)) return nullptr;
+    const size_t k = base + static_cast<size_t>(i) + (shape == DRAWING_POINT ? centerpoints.size() : 0);
+    if (k >= activepoints.size()) return nullptr;
+    Active& a = activepoints[k];
+    return a.shape == shape && a.index == i ? &a : nullptr;
+}
 
 int ActiveScenePointNumber() { return tablestarts.back().points; }
 
@@ -281,6 +310,13 @@ void DelNewPoints() {
     rotated.clear();
     centerpoints.clear();
     rcenterpoints.clear();
+}
+
+void TransferDrawingPoints(const ViewState& view) {
+    rotated = newpoints;
+    TransferPoints(view, rotated.data(), newpointnumber());
+    rcenterpoints = centerpoints;
+    TransferPoints(view, rcenterpoints.data(), centernumber());
 }
 
 Vec3& ActivePosition(const Active& a) {

@@ -11,6 +11,8 @@
 
 #include "scene/records.h"
 
+struct ViewState;
+
 enum ActiveKind { ACTIVE_CUBE = 0, ACTIVE_POINT = 2, ACTIVE_STRIPE = 3, ACTIVE_SIDE = 4 };
 
 struct Active {
@@ -42,6 +44,30 @@ inline int activepointnumber() { return static_cast<int>(activepoints.size()); }
 inline int activestripenumber() { return static_cast<int>(activestripes.size()); }
 inline int activesidenumber() { return static_cast<int>(activesides.size()); }
 
+// Where a shape's records start in the three tables, as SetActives laid them out.
+struct TableStart {
+    int points = 0, stripes = 0, sides = 0;
+};
+
+// The starts of shape i's records, or nullptr when the tables were not built for the shape's
+// current counts (an edit whose SetActives has not run yet) or do not reach shape i.
+const TableStart* RecordsOf(int i);
+
+// The record of element j of shape i in the table of `kind` (ACTIVE_POINT, ACTIVE_STRIPE or
+// ACTIVE_SIDE): the record at global element index (start of shape i) + j. nullptr when
+// RecordsOf(i) is or j lies outside the shape's elements of that kind.
+Active* RecordOfElement(int kind, int shape, int j);
+
+// The shape whose records hold global element index k of the table of `kind`, by bisection
+// over the table starts; -1 when k lies outside the scene's records (a drawing record, say).
+// The element's index within the shape is then k minus that shape's start.
+int ShapeOfElement(int kind, int k);
+
+// The record of drawing point i (shape DRAWING_POINT, after the candidate centres) or of
+// candidate centre i (DRAWING_CENTER, right after the scene's point records), or nullptr
+// when the tables hold no such record.
+Active* RecordOfDrawingPoint(int shape, int i);
+
 // The number of point records SetActives made for the scene; the records the drawing tools
 // append follow them.
 int ActiveScenePointNumber();
@@ -53,6 +79,9 @@ extern std::vector<Vec3> newpoints;     // placed points, model space
 extern std::vector<Vec3> rotated;       // their view-space copy
 extern std::vector<Vec3> centerpoints;  // candidate targets of a sweep, model space
 extern std::vector<Vec3> rcenterpoints; // their view-space copy
+// Refills rotated from newpoints and rcenterpoints from centerpoints in the given view (the
+// renderer calls it before it draws them; picking reads the view copies).
+void TransferDrawingPoints(const ViewState& view);
 inline int newpointnumber() { return static_cast<int>(newpoints.size()); }
 inline int centernumber() { return static_cast<int>(centerpoints.size()); }
 

@@ -32,12 +32,8 @@ constexpr float planedepth = -1.96f;
 // Background cube
 
 void DrawCube(const ViewState& view) {
-    if (view.bgcube == 0) {
-        // Nothing drawn, nothing to click.
-        for (Active& wall : activebgcube) wall.pickable = 0;
-        return;
-    }
-    SetCubeWalls();
+    SetCubeWallsOfFrame(view.bgcube);
+    if (view.bgcube == 0) return;
     const float alpha = GetCosRate(view.bgcube);
     for (int w = 0; w < 6; w++) {
         const Active& wall = activebgcube[w];

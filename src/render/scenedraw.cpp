@@ -44,16 +44,8 @@ VertexBatch pendingback(6);     // back faces of a run of opaque sides, drawn af
 
 std::vector<DrawEntry> GetDrawOrder() {
     std::vector<DrawEntry> order;
-    DrawEntry start;
-    for (int i = 0; i < shapenumber(); i++) {
-        if (showtable[i] != 0) {
-            start.shape = i;
-            order.push_back(start);
-        }
-        start.pointstart += shapest[i]->pointnumber();
-        start.stripestart += shapest[i]->stripenumber();
-        start.sidestart += shapest[i]->sidenumber();
-    }
+    for (int i = 0; i < shapenumber(); i++)
+        if (showtable[i] != 0) order.push_back(DrawEntry{i});
     const int n = static_cast<int>(order.size());
     for (int p = 0; p < n; p++) {
         int best = p;
@@ -219,18 +211,6 @@ void SideDraw(const Shape& drawn, int side, float f, VertexBatch& batch) {
             v[3] = rgba[0], v[4] = rgba[1], v[5] = rgba[2], v[6] = rgba[3];
         }
     }
-}
-
-void DrawColorBatch(VertexBatch& batch, unsigned int mode) {
-    if (batch.Count() == 0) return;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 7 * sizeof(float), batch.data.data());
-    glColorPointer(4, GL_FLOAT, 7 * sizeof(float), batch.data.data() + 3);
-    glDrawArrays(mode, 0, batch.Count());
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    batch.Clear();
 }
 
 namespace {
@@ -403,14 +383,6 @@ void AddSideFaces(LitBatcher& b, const ColorBlock& colors, float f, int visibili
     }
 }
 
-// The record of side `side` of shape `shape` in activesides, or nullptr when the tables were
-// built for other counts.
-const Active* SideRecord(int shape, int sidestart, int side) {
-    const size_t k = static_cast<size_t>(sidestart) + side;
-    if (k >= activesides.size()) return nullptr;
-    const Active& a = activesides[k];
-    return a.shape == shape && a.index == side ? &a : nullptr;
-}
 
 // The outline of a side under the pointer: every triangle as a closed loop, lifted.
 void DrawHoverOutline(const Shape& drawn, const Side& s, float f, float h) {
@@ -432,7 +404,7 @@ void DrawHoverOutline(const Shape& drawn, const Side& s, float f, float h) {
 
 // One side with the programs: its front triangles (normal z > 0) with face sign +1, its back
 // triangles with -1, each corner with its corner normal; then its hover outline.
-void SideDrawFragment(const Shape& drawn, int shape, int side, float f, int sidestart, LitBatcher& b) {
+void SideDrawFragment(const Shape& drawn, int shape, int side, float f, LitBatcher& b) {
     const Side& s = drawn.sides[side];
     AddSideFaces(b, s.colors, f, s.visibility, [&](bool front, float flip, VertexBatch& out) {
         for (int t : s.triangles) {
@@ -444,7 +416,7 @@ void SideDrawFragment(const Shape& drawn, int shape, int side, float f, int side
                 PutLitVertex(v, drawn.points[tri.points[c]], 0, drawn.normals[tri.normals[c]], flip);
         }
     });
-    const Active* record = SideRecord(shape, sidestart, side);
+    const Active* record = RecordOfElement(ACTIVE_SIDE, shape, side);
     if (record && record->fade != 0) {
         DrawLit(b);
         DrawHoverOutline(drawn, s, f, GetCosRate(record->fade));
@@ -479,7 +451,7 @@ void DrawRecordedLines(const Shape& drawn, float f, const std::vector<EdgeLine>&
     DrawLit(b);
 }
 
-void DrawShapeLit(const Shape& drawn, int shape, float f, int sidestart) {
+void DrawShapeLit(const Shape& drawn, int shape, float f) {
     std::vector<EdgeLine> lines;
     if (antialiasingok) lines = GetEdgeLines(drawn);
     UseLitPrograms(true);
@@ -487,7 +459,7 @@ void DrawShapeLit(const Shape& drawn, int shape, float f, int sidestart) {
     LitBatcher b{GL_TRIANGLES, true, trianglebatch, {}, {}, false};
     for (int pass = 0; pass < 2; pass++)
         for (int s = 0; s < drawn.sidenumber(); s++)
-            if (IsOpaqueSide(drawn.sides[s]) == (pass == 0)) SideDrawFragment(drawn, shape, s, f, sidestart, b);
+            if (IsOpaqueSide(drawn.sides[s]) == (pass == 0)) SideDrawFragment(drawn, shape, s, f, b);
     DrawLit(b);
     if (antialiasingok) DrawRecordedLines(drawn, f, lines);
     glDisable(GL_LIGHTING);
@@ -509,14 +481,14 @@ void SceneDraw(const ViewState& view) {
         const Shape& wire = *shapest[i];
         const Shape& drawn = showtable[i] == 1 ? *shapest[i] : *round1t[i];
         if (view.showwire > view.showshape)
-            LineDraw(view, i, entry.pointstart, entry.stripestart, m, GetCosRate(view.showwire - view.showshape), wire);
+            LineDraw(view, i, m, GetCosRate(view.showwire - view.showshape), wire);
         if (view.showshape != 0) {
             const float f = GetFadeOfShape(view, i);
-            if (shaderok) DrawShapeLit(drawn, i, f, entry.sidestart);
+            if (shaderok) DrawShapeLit(drawn, i, f);
             else DrawShapeFlat(drawn, f);
         }
         if (view.showwire != 0 && view.showshape > 0 && (selected[i] & 64) != 0)
-            LineDraw(view, i, entry.pointstart, entry.stripestart, m,
+            LineDraw(view, i, m,
                      GetCosRate(std::min(view.showwire, view.showshape)), wire);
     }
     for (VertexBatch* batch : {&trianglebatch, &linebatch, &colorbatch, &colorlinebatch, &pendingback}) batch->Trim();

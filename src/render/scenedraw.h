@@ -2,9 +2,9 @@
 // computed on the processor without them), smoothing lines along visible edges, the wire.
 #pragma once
 
-#include <algorithm>
 #include <vector>
 
+#include "render/batch.h"
 #include "scene/records.h"
 #include "view/view.h"
 
@@ -33,13 +33,9 @@ void SceneHighDraw(unsigned int list);
 
 // [SECTION] The steps of SceneDraw, for its tests and the benchmark
 
-// One entry per shape drawn this frame, with the starts of its records in the active tables
-// (the sums of the point, stripe and side counts of shapest over all earlier shapes).
+// One entry per shape drawn this frame.
 struct DrawEntry {
     int shape = 0;
-    int pointstart = 0;
-    int stripestart = 0;
-    int sidestart = 0;
 };
 
 // The shapes whose showtable is not 0, sorted by the z of shapest[i].center, farthest
@@ -91,38 +87,6 @@ struct EdgeLine {
 
 // The smoothing lines of the drawn copy, in edge order.
 std::vector<EdgeLine> GetEdgeLines(const Shape& drawn);
-
-// Vertices collected for one or more glDrawArrays: `stride` interleaved floats per vertex,
-// x y z first. The storage only grows (zeroed once when it grows), so a batch kept from
-// frame to frame costs no allocation; Trim gives it back once it is far larger than the
-// frames since the last Trim needed.
-struct VertexBatch {
-    explicit VertexBatch(int floats) : stride(floats) {}
-    std::vector<float> data;   // storage; the first `used` floats are the vertices
-    size_t used = 0;
-    size_t peak = 0;           // the most floats used since the last Trim
-    int stride;
-    // Room for `floats` more floats at the end; the pointer is valid until the next Extend.
-    float* Extend(size_t floats) {
-        if (used + floats > data.size()) data.resize(std::max(used + floats, 2 * data.size()));
-        float* p = data.data() + used;
-        used += floats;
-        return p;
-    }
-    int Count() const { return static_cast<int>(used / static_cast<size_t>(stride)); }
-    void Clear() {
-        peak = std::max(peak, used);
-        used = 0;
-    }
-    void Trim() {
-        peak = std::max(peak, used);
-        if (data.size() > 4 * peak + (size_t{1} << 20)) data = {};
-        peak = 0;
-    }
-};
-
-// Draws a batch of x y z r g b a vertices as `mode` primitives (a GLenum) and empties it.
-void DrawColorBatch(VertexBatch& batch, unsigned int mode);
 
 // Appends, in triangle order, every triangle of side `side` of the drawn copy whose face is
 // shown, as three corners (x y z) with the colour computed on the processor (r g b a, the

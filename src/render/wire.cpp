@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "edit/active.h"
+#include "render/batch.h"
 #include "render/gl.h"
-#include "render/scenedraw.h"
 #include "view/grid.h"
 
 namespace {
@@ -112,21 +112,15 @@ void DrawOneMarker(const Vec3& p, float m, const float rgb[3], float alpha, cons
     }
 }
 
-// The record of element `index` of shape `shape` at table position k, or the stand-in when
-// the tables were built for other counts.
-template <typename Table>
-const Active& RecordOf(const Table& table, size_t k, int shape, int index) {
-    if (k >= table.size()) return norecord;
-    const Active& a = table[k];
-    return a.shape == shape && a.index == index ? a : norecord;
-}
+// The record of an element, or the stand-in when the tables do not hold it.
+const Active& RecordOr(const Active* record) { return record ? *record : norecord; }
 
 }  // namespace
 
-void LineDraw(const ViewState&, int shape, int pointstart, int stripestart, float m, float alpha, const Shape& wire) {
+void LineDraw(const ViewState&, int shape, float m, float alpha, const Shape& wire) {
     // Stripes: black, white under the pointer.
     for (int j = 0; j < wire.stripenumber(); j++) {
-        const Active& record = RecordOf(activestripes, static_cast<size_t>(stripestart) + j, shape, j);
+        const Active& record = RecordOr(RecordOfElement(ACTIVE_STRIPE, shape, j));
         const float g = GetCosRate(record.fade);
         const std::vector<int>& points = wire.stripes[j].points;
         for (size_t k = 1; k < points.size(); k++) {
@@ -166,7 +160,7 @@ void LineDraw(const ViewState&, int shape, int pointstart, int stripestart, floa
     for (int i = 0; i < wire.pointnumber(); i++) {
         const bool sharp = sharps != 0 && i == wire.vertexes[next];
         if (sharp) next = next + 1 < sharps ? next + 1 : 0;
-        const Active& record = RecordOf(activepoints, static_cast<size_t>(pointstart) + i, shape, i);
+        const Active& record = RecordOr(RecordOfElement(ACTIVE_POINT, shape, i));
         float rgb[3];
         GetMarkerColor(sharp ? MARKER_SHARP : MARKER_POINT, record, rgb);
         const Vec3& p = wire.points[i];
@@ -208,13 +202,11 @@ void DuplaLineDraw(float x0, float y0, float z0, float x1, float y1, float z1, f
 }
 
 void DrawingOverlays(const ViewState& view, float m) {
-    const int scenepoints = activepointnumber() - newpointnumber() - centernumber();
+    TransferDrawingPoints(view);
 
     // New points: the path so far, the rubber band to the pointer, their markers.
     if (newpointnumber() != 0) {
         const int n = newpointnumber();
-        rotated = newpoints;
-        TransferPoints(view, rotated.data(), n);
         glColor4f(0, 0, 0.2f, 1);
         glBegin(GL_LINE_STRIP);
         for (const Vec3& p : rotated) glVertex3f(p.x, p.y, p.z);
@@ -232,9 +224,7 @@ void DrawingOverlays(const ViewState& view, float m) {
         TexturingOn();
         for (int i = 0; i < n; i++) {
             const Active& record =
-                scenepoints >= 0 ? RecordOf(activepoints, static_cast<size_t>(scenepoints + centernumber() + i),
-                                            DRAWING_POINT, i)
-                                 : norecord;
+                RecordOr(RecordOfDrawingPoint(DRAWING_POINT, i));
             float rgb[3];
             GetMarkerColor(MARKER_POINT, record, rgb);
             DrawOneMarker(rotated[i], m, rgb, 1, record, true);
@@ -245,13 +235,10 @@ void DrawingOverlays(const ViewState& view, float m) {
     // Centre points of a duplication: orange markers, plain grey-white brackets.
     if (centernumber() != 0) {
         const int n = centernumber();
-        rcenterpoints = centerpoints;
-        TransferPoints(view, rcenterpoints.data(), n);
         TexturingOn();
         for (int i = 0; i < n; i++) {
             const Active& record =
-                scenepoints >= 0 ? RecordOf(activepoints, static_cast<size_t>(scenepoints + i), DRAWING_CENTER, i)
-                                 : norecord;
+                RecordOr(RecordOfDrawingPoint(DRAWING_CENTER, i));
             float rgb[3];
             GetMarkerColor(MARKER_CENTER, record, rgb);
             DrawOneMarker(rcenterpoints[i], m, rgb, 1, record, false);

@@ -5,16 +5,14 @@
 #include "scene/records.h"
 #include "view/view.h"
 
-// One shape's stripes, edges and point markers from its unrounded view copy `wire`; the
-// records of its points and stripes start at pointstart and stripestart in activepoints and
-// activestripes. Stripes in (g, g, g, alpha), g the fade of their record (black, white under
+// One shape's stripes, edges and point markers from its unrounded view copy `wire`, shape
+// `shape` of the tables (its records found with RecordOfElement). Stripes in (g, g, g, alpha), g the fade of their record (black, white under
 // the pointer), lifted 0.024; every edge at width 0.5 in (0.1, 0.1, 0.3, 1), lifted 0.012; a
 // textured marker of size m on every point at depth z + 0.024, green, red on a sharp point,
 // grey when not pickable, lighter while its fade is above 0, when it also gets corner
 // brackets. A record the tables do not hold for this shape counts as not pickable, not
 // faded. Leaves texturing off and line width 1.0.
-void LineDraw(const ViewState& view, int shape, int pointstart, int stripestart, float m, float alpha,
-              const Shape& wire);
+void LineDraw(const ViewState& view, int shape, float m, float alpha, const Shape& wire);
 
 // A line of width w in (r, g, b, a), then a closed loop of width w / 4 in (1 - r, 1 - g, 1 - b,
 // a2) around it, 5/8 of w pixels to either side. A line without length in x and y gets no
@@ -24,6 +22,6 @@ void DuplaLineDraw(float x0, float y0, float z0, float x1, float y1, float z1, f
 
 // The new points of a drawing with their path and rubber band (not while the space bar is
 // held), the centre points of a duplication, and the pointer marker while a drawing or a
-// duplication is in progress and the pointer is not over a point; m the marker size. Fills
-// rotated and rcenterpoints from newpoints and centerpoints. Leaves texturing off.
+// duplication is in progress and the pointer is not over a point; m the marker size. Brings
+// rotated and rcenterpoints up to date first (TransferDrawingPoints). Leaves texturing off.
 void DrawingOverlays(const ViewState& view, float m);

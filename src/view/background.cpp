@@ -60,3 +60,11 @@ void SetCubeWalls() {
         wall.pickable = FacingOfCorners(cubepoints[4 * w], cubepoints[4 * w + 1], cubepoints[4 * w + 2]) > 0 ? 1 : 0;
     }
 }
+
+void SetCubeWallsOfFrame(int bgcube) {
+    if (bgcube != 0) {
+        SetCubeWalls();
+        return;
+    }
+    for (Active& wall : activebgcube) wall.pickable = 0;
+}

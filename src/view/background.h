@@ -35,3 +35,7 @@ float FacingOfCorners(const Vec3& p0, const Vec3& p1, const Vec3& p2);
 // the shapes' view copies and picks again); then every wall record of activebgcube gets
 // kind ACTIVE_CUBE, index w, and pickable = (it faces the viewer).
 void SetCubeWalls();
+
+// The wall records of a frame in which the background cube has fade level `bgcube`: with the
+// cube hidden (0) no wall is drawn and none can be picked; otherwise SetCubeWalls.
+void SetCubeWallsOfFrame(int bgcube);

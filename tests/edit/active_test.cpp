@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "support/builders.h"
@@ -332,6 +334,55 @@ TEST_F(ActiveTest, TablesFollowTheScene) {
     mainview.action = 1;
     SetActives();
     EXPECT_EQ(activesides[0].pickable, 0);
+}
+
+TEST_F(ActiveTest, ElementLookupOverTheTableStarts) {
+    // A cube, a point without sides (no stripes, no sides) and a quad.
+    AddShape(MakeCube());
+    auto point = std::make_unique<Shape>();
+    point->points = {{0, 0, 0}};
+    AddShape(std::move(point));
+    AddShape(MakeOneSide(Flat(0, 0, 0.2f, 0)));
+    TransferAllShape();
+    SetActives();
+    struct Case {
+        int kind, k, shape, index;
+    } cases[] = {
+        {ACTIVE_POINT, 0, 0, 0},   {ACTIVE_POINT, 7, 0, 7},  {ACTIVE_POINT, 8, 1, 0},
+        {ACTIVE_POINT, 9, 2, 0},   {ACTIVE_POINT, 12, 2, 3}, {ACTIVE_STRIPE, 11, 0, 11},
+        {ACTIVE_STRIPE, 12, 2, 0}, {ACTIVE_SIDE, 5, 0, 5},   {ACTIVE_SIDE, 6, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " index " << c.k);
+        ASSERT_EQ(ShapeOfElement(c.kind, c.k), c.shape);
+        const Active* record = RecordOfElement(c.kind, c.shape, c.index);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->shape, c.shape);
+        EXPECT_EQ(record->index, c.index);
+        EXPECT_EQ(record->kind, c.kind);
+    }
+    EXPECT_EQ(ShapeOfElement(ACTIVE_POINT, 13), -1);
+    EXPECT_EQ(ShapeOfElement(ACTIVE_SIDE, -1), -1);
+    EXPECT_EQ(RecordOfElement(ACTIVE_STRIPE, 1, 0), nullptr);
+    EXPECT_EQ(RecordOfElement(ACTIVE_POINT, 3, 0), nullptr);
+
+    // Drawing records follow the scene's: the candidate centres, then the drawing points.
+    centerpoints = rcenterpoints = {{0, 0, 0}};
+    newpoints = rotated = {{0, 0, 0}, {0, 0, 0}};
+    for (const auto& [shape, index] : {std::pair{DRAWING_CENTER, 0}, {DRAWING_POINT, 0}, {DRAWING_POINT, 1}}) {
+        Active a;
+        a.shape = shape;
+        a.index = index;
+        activepoints.push_back(a);
+    }
+    EXPECT_EQ(RecordOfDrawingPoint(DRAWING_CENTER, 0), &activepoints[13]);
+    EXPECT_EQ(RecordOfDrawingPoint(DRAWING_POINT, 1), &activepoints[15]);
+    EXPECT_EQ(RecordOfDrawingPoint(DRAWING_POINT, 2), nullptr);
+
+    // An edit whose tables were not rebuilt yet: the shape's records are not offered.
+    shapest[0]->points.pop_back();
+    EXPECT_EQ(RecordOfElement(ACTIVE_POINT, 0, 0), nullptr);
+    EXPECT_NE(RecordOfElement(ACTIVE_POINT, 2, 0), nullptr);
 }
 
 TEST_F(ActiveTest, AShapeAddedSinceTheLastRebuildOffersNothingUntilSetActives) {
