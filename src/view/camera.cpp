@@ -66,9 +66,9 @@ void ResetCamera() {
     camposition = 16;
 }
 
-void ChangeCamera(const Vec3* depth, const Vec3* up, Vec3 position, float scale) {
-    // The directions are measured with the rotation on screen, so the frames turn that one.
-    const Matrix3 base = mainview.rotation;
+void ChangeCamera(const Vec3* depth, const Vec3* up, Vec3 position, float scale, const Matrix3& measured) {
+    // A copy: `measured` may be a field of mainview.
+    const Matrix3 base = measured;
     static Vec3 tablea[257], tableb[257];
     if (depth) GreatCircle({0, 0, 1}, *depth, tablea);
     if (up) GreatCircle({0, 1, 0}, *up, tableb);
@@ -165,7 +165,9 @@ int Nearest(const Vec3* turned, Vec3 target, float& angle) {
 void CubeRotate() {
     if (!activepointer || activepointer->kind != ACTIVE_CUBE) return;
     const CubeFace& face = cubefaces[activepointer->index];
-    const Matrix3& view = mainview.rotation;
+    // Measured with the unsnapped matrix: after a snapped drag the snapped one may already
+    // show the wall face on while the view the user turned is still off it.
+    const Matrix3& view = mainview.freerotation;
     const Vec3 direction = TurnVector(view, face.direction);
     Vec3 ups[4], turned[4];
     Matrix3 q;
@@ -177,12 +179,12 @@ void CubeRotate() {
     float m;
     const int best = Nearest(turned, {0, 1, 0}, m);
     if (m >= 0.001f || GetAlfaOfTwoVectors(direction, {0, 0, 1}) >= 0.001f) {
-        ChangeCamera(&direction, &ups[best], mainview.position, mainview.scale);
+        ChangeCamera(&direction, &ups[best], mainview.position, mainview.scale, view);
     } else {
         // Already face on and upright: roll a quarter turn, what points right now points up.
         float unused;
         const int right = Nearest(turned, {1, 0, 0}, unused);
-        ChangeCamera(nullptr, &ups[right], mainview.position, mainview.scale);
+        ChangeCamera(nullptr, &ups[right], mainview.position, mainview.scale, view);
     }
 }
 

@@ -19,16 +19,22 @@ void ResetCamera();
 
 // Fills camtable and starts the glide. At its end the view-space direction `depth` (as seen
 // now) points at the viewer and `up` points up; either may be nullptr (no such direction).
-// The glide lands exactly on the target position and scale. The frames turn the current
-// view rotation, the one the directions are measured with, so a glide lands on the
-// orientation asked for even after a trackball snap.
-void ChangeCamera(const Vec3* depth, const Vec3* up, Vec3 position, float scale);
+// The glide lands exactly on the target position and scale.
+// `measured` is the matrix the directions were measured with, and the frames turn it, so the
+// glide lands on the orientation asked for even when rotation and freerotation differ after
+// a trackball snap. Directions turned with Rotate (the start position, undo and redo, a jump
+// to a surface) are measured with rotation, the default; CubeRotate measures with
+// freerotation and passes it. With no direction every frame keeps `measured`.
+void ChangeCamera(const Vec3* depth, const Vec3* up, Vec3 position, float scale,
+                  const Matrix3& measured = mainview.rotation);
 
 // Applies the next frame, if any, to rotation, freerotation, position and scale, rebuilds the
 // shapes' view copies and requests a frame.
 void PlayCamera();
 
-// Glide to look at the wall of the background cube under the pointer (activepointer).
+// Glide to look at the wall of the background cube under the pointer (activepointer), its
+// directions measured with freerotation: face on with the nearest up candidate as up, or, when
+// already face on and upright, a quarter roll (what points right then points up).
 void CubeRotate();
 
 // Glide to look straight at the surface under the pointer (activepointer is a side).

@@ -55,8 +55,10 @@ float PerspectiveDistance(int fade);
 void Rotate(const ViewState& view, Vec3* points, int count);     // applies rotation
 void ReRotate(const ViewState& view, Vec3* points, int count);   // applies its inverse
 
-// Turns the rows of m by the rotation taking unit vector a to unit vector b (Rodrigues);
-// unchanged when a equals b, when either is (nearly) zero or when the axis is not a number.
+// Turns the rows of m by the rotation taking unit vector a to unit vector b (Rodrigues).
+// Opposite vectors are turned in two steps through the axis across a. m is unchanged when a
+// equals b, when either is (nearly) zero or too short to turn, when a, b or m has a component
+// that is not a finite number, or when the axis or angle would not be one.
 void VectorRotate(Matrix3& m, Vec3 a, Vec3 b);
 
 // Turns v by the matrix: x row0 + y row1 + z row2.

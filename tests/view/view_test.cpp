@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "edit/active.h"
+#include "geometry/vector.h"
 #include "support/builders.h"
 #include "support/scene_fixture.h"
 #include "view/camera.h"
@@ -59,6 +61,32 @@ TEST_F(ViewTest, VectorRotateTakesAToB) {
     VectorRotate(m, {1, 0, 0}, {1, 0, 0});
     VectorRotate(m, {0, 0, 0}, {1, 0, 0});
     EXPECT_TRUE(IsIdentity(m));
+}
+
+// Not a finite number, or too short to turn: the matrix is left bit for bit as it was (these
+// inputs used to recurse until the stack overflowed).
+TEST_F(ViewTest, VectorRotateLeavesTheMatrixOnInputsItCannotTurn) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    const Matrix3 spoilt = {{{1, 0, 0}, {0, nan, 0}, {0, 0, 1}}};
+    struct Case {
+        const char* what;
+        Matrix3 m;
+        Vec3 a, b;
+    } cases[] = {
+        {"NaN in a, opposite to b", Matrix3{}, {nan, 1, 0}, {0, -1, 0}},
+        {"NaN in a", Matrix3{}, {nan, 0, 0}, {0, 1, 0}},
+        {"NaN in b, opposite to a", Matrix3{}, {0, 1, 0}, {0, -1, nan}},
+        {"NaN in b", Matrix3{}, {0, 0, 1}, {nan, 0, 0}},
+        {"infinity in a", Matrix3{}, {inf, 0, 0}, {0, 1, 0}},
+        {"NaN in the matrix", spoilt, {1, 0, 0}, {0, 1, 0}},
+        {"NaN in the matrix, opposite vectors", spoilt, {0, 0, 1}, {0, 0, -1}},
+        {"a too short to turn", Matrix3{}, {1e-4f, 0, 0}, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        Matrix3 m = c.m;
+        VectorRotate(m, c.a, c.b);
+        EXPECT_EQ(std::memcmp(&m, &c.m, sizeof m), 0) << c.what;
+    }
 }
 
 TEST_F(ViewTest, TransferAndReTransferGiveThePointsBack) {
@@ -275,6 +303,30 @@ TEST_F(ViewTest, ClickingTheFacingWallRollsAQuarterTurn) {
     CubeRotate();
     PlayOut();
     ExpectNear(TurnVector(mainview.rotation, {0, 1, 0}), {0, 0, 1});
+}
+
+// A small drag that snapped leaves rotation face on while freerotation, the view the user
+// turned, is a few degrees off: the click glides the wall face on instead of rolling.
+TEST_F(ViewTest, ClickingAWallAfterASnappedDragGlidesItFaceOn) {
+    MouseRotate(0, 0, 0.04f, 0);
+    ASSERT_TRUE(IsIdentity(mainview.rotation));
+    ASSERT_GT(GetAlfaOfTwoVectors(TurnVector(mainview.freerotation, {0, 0, 1}), {0, 0, 1}), 0.05f);
+    Active& wall = activebgcube[0];
+    wall.kind = ACTIVE_CUBE;
+    wall.index = 0;
+    activepointer = &wall;
+    CubeRotate();
+    PlayOut();
+    for (const Matrix3* m : {&mainview.rotation, &mainview.freerotation}) {
+        ExpectNear(TurnVector(*m, {0, 0, 1}), {0, 0, 1});
+        ExpectNear(TurnVector(*m, {0, 1, 0}), {0, 1, 0});
+    }
+    // Face on and upright now: the next click rolls a quarter turn.
+    activepointer = &wall;
+    CubeRotate();
+    PlayOut();
+    ExpectNear(mainview.rotation.rows[2], {0, 0, 1});
+    ExpectNear(mainview.rotation.rows[0], {0, 1, 0});
 }
 
 }  // namespace
