@@ -6,10 +6,12 @@
 // [SECTION] Menu-level operations
 #include "scene/pvn.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "edit/rebuild.h"
@@ -68,6 +70,33 @@ int ReadToken(TokenReader& reader, std::string_view& token) {
 // [SECTION] Reader
 
 namespace {
+// Whether a decimal number that from_chars found outside a float's range is too small rather
+// than too large: its order of magnitude, from the digits and the exponent, is below one.
+bool IsTinyNumber(std::string_view number) {
+    size_t i = 0;
+    const size_t n = number.size();
+    if (i < n && number[i] == '-') i++;
+    long long order = 0;   // digits before the point, less the zeros after it before a digit
+    bool nonzero = false;
+    for (; i < n && number[i] >= '0' && number[i] <= '9'; i++)
+        if (nonzero || number[i] != '0') nonzero = true, order++;
+    if (i < n && number[i] == '.') {
+        for (i++; i < n && number[i] >= '0' && number[i] <= '9'; i++) {
+            if (!nonzero && number[i] == '0') order--;
+            else nonzero = true;
+        }
+    }
+    long long exponent = 0;
+    bool negative = false;
+    if (i < n && (number[i] == 'e' || number[i] == 'E')) {
+        i++;
+        if (i < n && number[i] == '-') negative = true, i++;
+        for (; i < n && number[i] >= '0' && number[i] <= '9'; i++)
+            exponent = std::min(exponent * 10 + (number[i] - '0'), 1000000000000LL);
+    }
+    return order + (negative ? -exponent : exponent) <= 0;
+}
+
 // Reads by position and fails on anything that makes the values impossible to take by
 // position: the end of the file inside the data, an overlong token, a number that does not
 // parse, a keyword slot holding a number, a count the rest of the file cannot hold.
@@ -108,7 +137,8 @@ struct PvnParser {
         return !failed;
     }
 
-    // Reals use a decimal comma whatever the locale.
+    // Reals use a decimal comma whatever the locale. "nan", "inf" and numbers beyond a
+    // float's range refuse the file; a number too small for a float is 0 with its sign.
     bool Real(float& value) {
         if (!Next()) return false;
         char buffer[MAXTOKEN + 1];
@@ -116,7 +146,14 @@ struct PvnParser {
         const char* t = token.data();
         for (size_t i = 0; i < n; i++) buffer[i] = t[i] == ',' ? '.' : t[i];
         const auto result = std::from_chars(buffer, buffer + n, value, std::chars_format::general);
-        if (result.ec != std::errc() || result.ptr != buffer + n) failed = true;
+        if (result.ptr != buffer + n) {
+            failed = true;
+        } else if (result.ec == std::errc::result_out_of_range) {
+            if (IsTinyNumber(std::string_view(buffer, n))) value = buffer[0] == '-' ? -0.0f : 0.0f;
+            else failed = true;
+        } else if (result.ec != std::errc() || !std::isfinite(value)) {
+            failed = true;
+        }
         return !failed;
     }
 
@@ -127,6 +164,105 @@ struct PvnParser {
         const size_t remaining = reader.size - reader.pos + 1;
         if (value < 0 || static_cast<size_t>(value) * tokens * 2 > remaining) failed = true;
         return !failed;
+    }
+};
+
+// Finds the folder line a shape's path files it under, in time linear in the path. Each
+// filed line whose path is short enough to be the folder part of a shape's path (shorter
+// than MAXTOKEN) gets a polynomial hash of its path modulo 2^61 - 1, built from its parent's
+// hash and "/" and its name; an open-addressing table maps hash and length to the first such
+// line. A hit is confirmed by walking the line's parent chain against the path; should two
+// paths share a hash, an exact scan of the lines settles it.
+struct FolderIndex {
+    static constexpr uint64_t modulus = (uint64_t{1} << 61) - 1;
+    static constexpr uint64_t base = 1000003;
+    static constexpr unsigned toolong = 0xffff;   // length of a path no shape's folder part can have
+
+    std::vector<uint64_t> hashes;   // per folder line
+    std::vector<uint16_t> lengths;  // per folder line: its path's length, or toolong
+    std::vector<int> slots;         // folder lines, -1 for an empty slot; a power of two in size
+    uint64_t powers[MAXTOKEN + 2] = {};   // base^k
+
+    FolderIndex() {
+        powers[0] = 1;
+        for (size_t k = 1; k < MAXTOKEN + 2; k++) powers[k] = MultiplyMod(powers[k - 1], base);
+    }
+
+    static uint64_t MultiplyMod(uint64_t a, uint64_t b) {
+        __extension__ typedef unsigned __int128 Wide;
+        const Wide product = static_cast<Wide>(a) * b;
+        const uint64_t sum = static_cast<uint64_t>(product & modulus) + static_cast<uint64_t>(product >> 61);
+        return sum >= modulus ? sum - modulus : sum;
+    }
+    // The hash of `head` followed by `tail`, from the hash of `head`.
+    uint64_t Extend(uint64_t head, std::string_view tail) const {
+        uint64_t hash = MultiplyMod(head, powers[tail.size()]);
+        uint64_t h = 0;
+        for (char c : tail) h = (MultiplyMod(h, base) + static_cast<unsigned char>(c) + 1) % modulus;
+        hash += h;
+        return hash >= modulus ? hash - modulus : hash;
+    }
+    size_t Slot(uint64_t hash, size_t length) const {
+        return static_cast<size_t>((hash ^ (hash >> 29) ^ (length * 0x9e3779b97f4a7c15ULL)) * 0xbf58476d1ce4e5b9ULL >> 7) &
+               (slots.size() - 1);
+    }
+
+    void Build(const PvnScene& scene) {
+        const std::vector<PvnFolder>& lines = scene.folders;
+        hashes.assign(lines.size(), 0);
+        lengths.assign(lines.size(), toolong);
+        size_t indexed = 0;
+        for (size_t k = 0; k < lines.size(); k++) {
+            const PvnFolder& line = lines[k];
+            if (!line.filed) continue;
+            const size_t head = line.depth == 1 ? 0 : lengths[line.parentline];
+            if (head == toolong || head + 1 + line.namesize >= MAXTOKEN) continue;
+            const uint64_t headhash = line.depth == 1 ? 0 : hashes[line.parentline];
+            hashes[k] = Extend(Extend(headhash, "/"), FolderName(scene, line));
+            lengths[k] = static_cast<uint16_t>(head + 1 + line.namesize);
+            indexed++;
+        }
+        size_t size = 1;
+        while (size < 2 * indexed) size *= 2;
+        slots.assign(size, -1);
+        for (size_t k = 0; k < lines.size(); k++) {
+            if (lengths[k] == toolong) continue;
+            size_t s = Slot(hashes[k], lengths[k]);
+            while (slots[s] >= 0 && !(hashes[slots[s]] == hashes[k] && lengths[slots[s]] == lengths[k]))
+                s = (s + 1) & (slots.size() - 1);
+            if (slots[s] < 0) slots[s] = static_cast<int>(k);   // the first line of a hash stays
+        }
+    }
+
+    // Whether line k's path is `path`, compared name by name from the end.
+    static bool PathIs(const PvnScene& scene, int k, std::string_view path) {
+        size_t end = path.size();
+        for (;;) {
+            const PvnFolder& line = scene.folders[k];
+            const std::string_view name = FolderName(scene, line);
+            if (end < name.size() + 1 || path.substr(end - name.size(), name.size()) != name ||
+                path[end - name.size() - 1] != '/')
+                return false;
+            end -= name.size() + 1;
+            if (line.depth == 1) return end == 0;
+            k = line.parentline;
+        }
+    }
+
+    // The first filed line whose path is `path`, or -1.
+    int Find(const PvnScene& scene, std::string_view path) const {
+        if (path.size() >= MAXTOKEN) return -1;
+        const uint64_t hash = Extend(0, path);
+        for (size_t s = Slot(hash, path.size()); slots[s] >= 0; s = (s + 1) & (slots.size() - 1)) {
+            const int k = slots[s];
+            if (hashes[k] != hash || lengths[k] != path.size()) continue;
+            if (PathIs(scene, k, path)) return k;
+            for (size_t line = 0; line < lengths.size(); line++)   // two paths of one hash
+                if (lengths[line] == path.size() && PathIs(scene, static_cast<int>(line), path))
+                    return static_cast<int>(line);
+            return -1;
+        }
+        return -1;
     }
 };
 
@@ -162,10 +298,22 @@ bool ReadSide(PvnParser& in, Side& side, int pointcount) {
     return !in.failed;
 }
 
+// Files the shape by its path and keeps its name.
+bool FileShape(PvnParser& in, std::string_view path, const FolderIndex& index, PvnScene& scene, PvnShape& out) {
+    const size_t slash = path.rfind('/');
+    // Written back as "/" and the whole path, a path without a slash must leave room for it.
+    if (slash == std::string_view::npos && path.size() >= MAXTOKEN) return in.failed = true, false;
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (slash != std::string_view::npos && slash > 0) out.folderline = index.Find(scene, path.substr(0, slash));
+    out.nameat = scene.names.size();
+    out.namesize = static_cast<unsigned>(name.size());
+    scene.names += name;
+    return true;
+}
+
 // One shape block; the current token is its "Name" keyword.
-bool ReadShapeBlock(PvnParser& in, PvnShape& out) {
-    if (!in.CheckKeyword("Name") || !in.Next()) return false;
-    out.path = in.token;
+bool ReadShapeBlock(PvnParser& in, const FolderIndex& index, PvnScene& scene, PvnShape& out) {
+    if (!in.CheckKeyword("Name") || !in.Next() || !FileShape(in, in.token, index, scene, out)) return false;
     auto shape = std::make_unique<Shape>();
     int count = 0;
     if (!in.Keyword("PointNumber") || !in.Count(count, 3) || !in.Keyword("Points")) return false;
@@ -176,9 +324,12 @@ bool ReadShapeBlock(PvnParser& in, PvnShape& out) {
     if (!in.Next()) return false;
     if (in.token == "VertexNumber") {
         if (!in.Count(count, 1) || !in.Keyword("Vertexes")) return false;
-        shape->vertexes.resize(count);
-        for (int& v : shape->vertexes)
+        std::vector<int>& vertexes = shape->vertexes;
+        vertexes.resize(count);
+        for (int& v : vertexes)
             if (!in.Index(v, pointcount)) return false;
+        std::sort(vertexes.begin(), vertexes.end());
+        vertexes.erase(std::unique(vertexes.begin(), vertexes.end()), vertexes.end());
         if (!in.Next()) return false;
     }
     if (!in.CheckKeyword("TriangleNumber") || !in.Count(count, 3) || !in.Keyword("Triangles")) return false;
@@ -205,8 +356,23 @@ bool NextOrEnd(PvnParser& in, bool& atend) {
     return !in.failed;
 }
 
-// The folder lines, numbered from 0 in file order; the current token is the first one.
-void ReadFolders(PvnParser& in, std::vector<PvnFolder>& lines, bool& atend) {
+// The folder lines, numbered from 0 in file order; the current token is the first one. The
+// lines are counted first so that the tables are sized exactly.
+void ReadFolders(PvnParser& in, PvnScene& scene, bool& atend) {
+    {
+        TokenReader ahead = in.reader;
+        std::string_view token = in.token;
+        size_t lines = 0, namebytes = 0;
+        int result = TOKEN_READ;
+        while (result == TOKEN_READ && !token.empty() && token[0] == '/') {
+            lines++;
+            const size_t d = token.find_first_not_of('/');
+            namebytes += d == std::string_view::npos ? 0 : token.size() - d;
+            result = ReadToken(ahead, token);
+        }
+        scene.folders.reserve(lines);
+        scene.names.reserve(namebytes);
+    }
     std::vector<int> lastofdepth;   // the latest line of each depth that made a folder
     atend = false;
     while (!in.token.empty() && in.token[0] == '/') {
@@ -214,22 +380,21 @@ void ReadFolders(PvnParser& in, std::vector<PvnFolder>& lines, bool& atend) {
         size_t d = 0;
         while (d < in.token.size() && in.token[d] == '/') d++;
         line.depth = static_cast<int>(d);
-        line.name = std::string(in.token.substr(d));
-        if (d == 1) {
-            line.path = std::string(in.token);
-        } else if (d - 1 < lastofdepth.size() && lastofdepth[d - 1] >= 0) {
-            line.parentline = lastofdepth[d - 1];
-            line.path = lines[line.parentline].path + "/" + line.name;
+        line.nameat = scene.names.size();
+        line.namesize = static_cast<unsigned>(in.token.size() - d);
+        scene.names += in.token.substr(d);
+        if (d > 1) {
+            line.filed = d - 1 < lastofdepth.size() && lastofdepth[d - 1] >= 0;
+            if (line.filed) line.parentline = lastofdepth[d - 1];
         }
-        if (!line.path.empty()) {
+        if (line.filed) {
             if (lastofdepth.size() <= d) lastofdepth.resize(d + 1, -1);
-            lastofdepth[d] = static_cast<int>(lines.size());
+            lastofdepth[d] = static_cast<int>(scene.folders.size());
         }
-        lines.push_back(std::move(line));
+        scene.folders.push_back(line);
         if (!NextOrEnd(in, atend) || atend) return;
     }
 }
-
 bool HeaderMatches(PvnParser& in) {
     // Each token lands at a fixed offset, overwriting the terminator of the one before;
     // the file's "Tolvane v1.0" then "ShapeNumber" spell "Tolvanev10ShapeNumber".
@@ -252,17 +417,22 @@ bool ParsePvn(std::string_view text, PvnScene& scene) {
     int shapecount = 0;
     bool atend = false;
     if (in.Count(shapecount, 11) && in.Next() && in.token == "Folders") {
-        if (NextOrEnd(in, atend) && !atend) ReadFolders(in, scene.folders, atend);
+        if (NextOrEnd(in, atend) && !atend) ReadFolders(in, scene, atend);
     } else {
         in.failed = true;
     }
-    if (!in.failed && shapecount > 0 && atend) in.failed = true;
+    // With no shapes, the folder lines end the file; otherwise a shape block follows them.
+    if (!in.failed && (shapecount > 0) == atend) in.failed = true;
     if (in.failed) return false;
+    auto index = std::make_unique<FolderIndex>();
+    index->Build(scene);
     scene.shapes.resize(shapecount);
     for (int s = 0; s < shapecount; s++) {
-        if (!ReadShapeBlock(in, scene.shapes[s])) return false;
+        if (!ReadShapeBlock(in, *index, scene, scene.shapes[s])) return false;
         if (s + 1 < shapecount && !in.Next()) return false;
     }
+    // Only comments and white space may follow the last shape.
+    if (shapecount > 0 && (!NextOrEnd(in, atend) || !atend)) return false;
     scene.keywordsdiffered = in.keywordsdiffered;
     return true;
 }
@@ -273,34 +443,27 @@ void CompletePvnShapes(PvnScene& scene) {
 
 void InstallPvnScene(PvnScene& scene) {
     NewPvn();
-    const std::vector<PvnFolder>& lines = scene.folders;
-    std::vector<int> folderentry(lines.size(), -1);
-    std::unordered_map<std::string, int> folderofpath;
-    for (size_t k = 0; k < lines.size(); k++) {
-        const PvnFolder& line = lines[k];
-        if (line.path.empty()) continue;
+    std::vector<int> folderentry(scene.folders.size(), -1);
+    for (size_t k = 0; k < scene.folders.size(); k++) {
+        const PvnFolder& line = scene.folders[k];
+        if (!line.filed) continue;
         const int parent = line.depth == 1 ? 0 : folderentry[line.parentline];
-        folderentry[k] = AddTreeIter(parent, TREE_FOLDER, line.name);
-        folderofpath.emplace(line.path, folderentry[k]);   // the first folder of a path wins
+        folderentry[k] = AddTreeIter(parent, TREE_FOLDER, std::string(FolderName(scene, line)));
     }
+    scene.folders = {};
     for (PvnShape& r : scene.shapes) {
         const int kind = r.shape->sidenumber() == 1 ? TREE_SIDE : TREE_SHAPE;
         AddShape(std::move(r.shape));
-        const size_t slash = r.path.rfind('/');
-        int parent = 0;
-        if (slash != std::string::npos && slash > 0) {
-            const auto found = folderofpath.find(r.path.substr(0, slash));
-            if (found != folderofpath.end()) parent = found->second;
-        }
-        AddTreeIter(parent, kind, slash == std::string::npos ? r.path : r.path.substr(slash + 1));
+        AddTreeIter(r.folderline < 0 ? 0 : folderentry[r.folderline], kind, std::string(ShapeName(scene, r)));
     }
-    scene.shapes.clear();
+    scene = PvnScene{};
     RebuildScene(CHANGE_COMPLETE);
 }
 
-bool OpenPvnFromMemory(std::string_view text) {
-    PvnScene scene;
-    if (!ParsePvn(text, scene)) {
+namespace {
+// The last two stages once the file has been parsed (or refused).
+bool LoadParsed(bool parsed, PvnScene& scene) {
+    if (!parsed) {
         ReportError(openerror);
         return false;
     }
@@ -309,6 +472,13 @@ bool OpenPvnFromMemory(std::string_view text) {
     InstallPvnScene(scene);
     return true;
 }
+}  // namespace
+
+bool OpenPvnFromMemory(std::string_view text) {
+    PvnScene scene;
+    const bool parsed = ParsePvn(text, scene);
+    return LoadParsed(parsed, scene);
+}
 
 bool OpenPvn(const char* path) {
     std::string text;
@@ -316,7 +486,10 @@ bool OpenPvn(const char* path) {
         ReportError(openerror);
         return false;
     }
-    return OpenPvnFromMemory(text);
+    PvnScene scene;
+    const bool parsed = ParsePvn(text, scene);
+    std::string().swap(text);   // the records hold all that is needed from here on
+    return LoadParsed(parsed, scene);
 }
 
 // [SECTION] Writer
@@ -481,8 +654,75 @@ std::string ScenePvnText() {
     return out;
 }
 
+namespace {
+bool IsTokenText(std::string_view text) {
+    for (char c : text)
+        if (!IsTokenChar(c)) return false;
+    return true;
+}
+
+bool IsFinite(float value) { return std::isfinite(value); }
+
+// What the reader checks of a shape block, as the writer would write it.
+bool CanWriteShape(const Shape& shape) {
+    const int pointcount = shape.pointnumber();
+    const auto inside = [pointcount](int p) { return p >= 0 && p < pointcount; };
+    for (const Vec3& p : shape.points)
+        if (!IsFinite(p.x) || !IsFinite(p.y) || !IsFinite(p.z)) return false;
+    if (!std::all_of(shape.vertexes.begin(), shape.vertexes.end(), inside)) return false;
+    for (const Triangle& t : shape.triangles)
+        if (!std::all_of(t.points, t.points + 3, inside)) return false;
+    for (const Side& side : shape.sides) {
+        if (side.pointnumber() < 3 || side.trianglenumber() != side.pointnumber() - 2) return false;
+        if (!std::all_of(side.points.begin(), side.points.end(), inside)) return false;
+        if (side.visibility < 0 || side.visibility > 3) return false;
+        const float* c = &side.colors.frontlight[0];
+        static_assert(sizeof(ColorBlock) == 18 * sizeof(float), "the colour block is eighteen floats");
+        if (!std::all_of(c, c + 18, IsFinite)) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool CanWriteScene() {
+    if (treeiters.empty()) return shapenumber() == 0;
+    // The entries ShapeSave reaches from the root, with the length of each one's path.
+    std::vector<int> written(static_cast<size_t>(shapenumber()), 0);
+    struct Visit {
+        int entry;
+        int depth;
+        size_t pathlength;
+    };
+    std::vector<Visit> stack = {{0, 0, 0}};
+    while (!stack.empty()) {
+        const Visit at = stack.back();
+        stack.pop_back();
+        for (int child : treeiters[at.entry].children) {
+            const TreeIter& entry = treeiters[child];
+            const size_t pathlength = std::min(at.pathlength + 1 + entry.name.size(), 2 * MAXTOKEN);
+            if (!IsTokenText(entry.name)) return false;
+            if (entry.kind == TREE_FOLDER) {
+                // The folder line is the depth's slashes and the name, which must not add one.
+                if ((!entry.name.empty() && entry.name[0] == '/') || at.depth + 1 + entry.name.size() > MAXTOKEN)
+                    return false;
+                stack.push_back({child, at.depth + 1, pathlength});
+            } else if (entry.shape >= 0 && entry.shape < shapenumber()) {
+                if (entry.name.find('/') != std::string::npos || pathlength > MAXTOKEN) return false;
+                written[static_cast<size_t>(entry.shape)]++;
+            }
+        }
+    }
+    for (int s = 0; s < shapenumber(); s++)
+        if (written[static_cast<size_t>(s)] != 1 || !CanWriteShape(*shapes[s])) return false;
+    return true;
+}
+
+bool IsSceneName(std::string_view name) {
+    return !name.empty() && name.size() <= MAXTOKEN && IsTokenText(name) && name.find('/') == std::string_view::npos;
+}
+
 bool SavePvn(const char* path) {
-    if (!WriteFileAtomically(path, ScenePvnText())) {
+    if (!CanWriteScene() || !WriteFileAtomically(path, ScenePvnText())) {
         ReportError(saveerror);
         return false;
     }

@@ -36,29 +36,53 @@ bool OpenPvn(const char* path);
 // Reads a scene from memory the same way; `OpenPvn` after the file has been read.
 bool OpenPvnFromMemory(std::string_view text);
 
-// A folder line of a scene file.
+// A folder line of a scene file. Lines keep their parent line and name only: a path is the
+// chain of names up to a line of depth 1, never stored, since a file of nested folders would
+// hold the square of its size in paths.
 struct PvnFolder {
-    int depth = 0;          // number of leading slashes
-    std::string name;
-    std::string path;       // "/a/b"; empty for a line that has no parent and is ignored
-    int parentline = -1;    // the folder line it is filed under
+    int depth = 0;          // number of leading slashes, 1..MAXTOKEN
+    int parentline = -1;    // the folder line it is filed under; -1 under the root (depth 1)
+    size_t nameat = 0;      // the name (the token without its leading slashes) in PvnScene::names
+    unsigned namesize = 0;
+    bool filed = true;      // false for a line with no line of depth - 1 before it: no folder,
+                            // nobody's parent, no shape is filed under it
 };
 
-// A shape block: the shape's points, sharp points and sides (owners set, nothing derived yet)
-// and the path after "Name:".
+// A shape block: the shape's points, sharp points (ascending, no repeats) and sides (owners
+// set, nothing derived yet), and where the path after "Name:" files it.
 struct PvnShape {
     std::unique_ptr<Shape> shape;
-    std::string path;
+    size_t nameat = 0;      // the name (the path after its last '/') in PvnScene::names
+    int folderline = -1;    // the first filed folder line whose path is the part of the shape's
+                            // path before its last '/'; -1 under the root (no such line, a path
+                            // whose only '/' is its first character, or no '/' at all)
+    unsigned namesize = 0;
 };
 
 struct PvnScene {
-    std::vector<PvnFolder> folders;
-    std::vector<PvnShape> shapes;
+    std::vector<PvnFolder> folders;  // in file order
+    std::vector<PvnShape> shapes;    // in file order
+    std::string names;               // the folder and shape names, back to back
     bool keywordsdiffered = false;   // some keyword was not the expected one (values taken by position)
 };
 
+inline std::string_view FolderName(const PvnScene& scene, const PvnFolder& folder) {
+    return std::string_view(scene.names).substr(folder.nameat, folder.namesize);
+}
+inline std::string_view ShapeName(const PvnScene& scene, const PvnShape& shape) {
+    return std::string_view(scene.names).substr(shape.nameat, shape.namesize);
+}
+
 // The reading proper: tokens, numbers and records, checked for completeness and consistency.
 // Returns false for a file that cannot be read whole; reports nothing and touches no scene.
+// Besides what the token stream and the counts demand, a file is refused for a number that
+// is not an integer or real as a whole token, a real that is not finite or too large for a
+// float (one too small for a float reads as 0 with its sign), anything but comments and
+// white space after the last shape (after the folder lines when there are none), and a shape
+// path without a '/' of MAXTOKEN characters (written back as "/" and its name it would
+// exceed the limit). Sharp points read in any order or repeated come out ascending and
+// without repeats. Memory: the records, the names (at most the file's size) and one hash
+// entry per folder line whose path is short enough to be a shape's folder; time near-linear.
 bool ParsePvn(std::string_view text, PvnScene& scene);
 
 // Triangles, stripes, normals and edges of every parsed shape.
@@ -67,9 +91,24 @@ void CompletePvnShapes(PvnScene& scene);
 // Replaces the scene, tree and undo history with the parsed (and completed) scene.
 void InstallPvnScene(PvnScene& scene);
 
+// Whether ParsePvn would read ScenePvnText back as the scene it is: every shape is written
+// exactly once (one tree entry per shape), every tree name holds token characters only (a
+// folder name not starting with '/', a shape name without '/'), every folder line and shape
+// path is at most MAXTOKEN characters, points and colours are finite, sides have at least
+// three corners and p - 2 triangles, and every index lies within its shape's points. Any
+// scene ParsePvn accepted passes. Cost linear in the scene.
+bool CanWriteScene();
+
+// A name the name dialogs may give a folder or shape: 1..MAXTOKEN token characters (a-z,
+// A-Z, 0-9, '-' and ','), no '/' (on reading, a '/' in a name changes the depth of a folder
+// line or the folder a shape is filed under). Whether the scene can then be saved also
+// depends on the depth: a path must fit in MAXTOKEN characters (CanWriteScene).
+bool IsSceneName(std::string_view name);
+
 // Writes the scene to the file through a temporary file in the same folder that is synced
-// and renamed over the target; on any error reports "Can't save the scene!" and leaves an
-// existing file as it was. Returns true on success.
+// and renamed over the target; on a scene CanWriteScene refuses (checked before anything is
+// written) or any error reports "Can't save the scene!" and leaves an existing file as it
+// was. Returns true on success.
 bool SavePvn(const char* path);
 
 // The text SavePvn writes for the current scene.
