@@ -18,11 +18,12 @@ int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
     gtk_gl_init(&argc, &argv);
 
+    // Before the window is shown: realizing the view sets up OpenGL, whose failure is reported.
+    SetErrorReporter(ErrorDialog);
     GtkWidget* window = GetMainWindow();
     gtk_window_maximize(GTK_WINDOW(window));
     gtk_widget_show_all(window);
 
-    SetErrorReporter(ErrorDialog);
     // The window is already on screen here, so a rejected argument ends a visible program.
     if (argc > 1) {
         if (!IsScenePath(argv[1])) {
@@ -30,13 +31,11 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             std::exit(0);
         }
-        std::FILE* file = std::fopen(argv[1], "r");
-        if (!file) {
+        if (!CanOpenForReading(argv[1])) {
             std::printf("Can't open the file\n");
             std::fflush(stdout);
             std::exit(1);
         }
-        std::fclose(file);
         OpenPvn(argv[1]);
     }
 

@@ -11,7 +11,7 @@
 #include "render/bgdraw.h"
 #include "render/image.h"
 #include "render/scenedraw.h"
-#include "ui/dialogs.h"
+#include "scene/report.h"
 #include "view/timer.h"
 #include "view/view.h"
 
@@ -244,7 +244,7 @@ void InitGl(GtkWidget* widget, gpointer) {
 
     const GLenum status = glewInit();
     if (status != GLEW_OK) {
-        ErrorDialog(reinterpret_cast<const char*>(glewGetErrorString(status)));
+        ReportError(reinterpret_cast<const char*>(glewGetErrorString(status)));
         std::exit(1);
     }
 

@@ -42,16 +42,62 @@ VertexBatch pendingback(6);     // back faces of a run of opaque sides, drawn af
 
 // [SECTION] Order, fades and colours
 
-std::vector<DrawEntry> GetDrawOrder() {
-    std::vector<DrawEntry> order;
-    for (int i = 0; i < shapenumber(); i++)
-        if (showtable[i] != 0) order.push_back(DrawEntry{i});
+namespace {
+// The selection sort itself, for depths that are not all numbers (the tournament below relies
+// on an ordering that NaN does not give).
+void SelectionSort(std::vector<DrawEntry>& order, const std::vector<float>& z) {
     const int n = static_cast<int>(order.size());
+    std::vector<float> depth = z;
     for (int p = 0; p < n; p++) {
         int best = p;
         for (int q = p + 1; q < n; q++)
-            if (shapest[order[q].shape]->center.z < shapest[order[best].shape]->center.z) best = q;
+            if (depth[q] < depth[best]) best = q;
         std::swap(order[p], order[best]);
+        std::swap(depth[p], depth[best]);
+    }
+}
+}  // namespace
+
+std::vector<DrawEntry> GetDrawOrder() {
+    std::vector<DrawEntry> order;
+    std::vector<float> z;
+    bool numbers = true;
+    for (int i = 0; i < shapenumber(); i++) {
+        if (showtable[i] == 0) continue;
+        order.push_back(DrawEntry{i});
+        z.push_back(shapest[i]->center.z);
+        numbers = numbers && !std::isnan(z.back());
+    }
+    if (!numbers) {
+        SelectionSort(order, z);
+        return order;
+    }
+    // The same order as the selection sort (each position takes the first entry of the rest
+    // with the strictly smallest z, by a swap), in n log n: a tournament tree over the
+    // positions names the first smallest of the rest; a swap changes two leaves.
+    const int n = static_cast<int>(order.size());
+    int size = 1;
+    while (size < n) size *= 2;
+    std::vector<int> tree(2 * static_cast<size_t>(size), -1);   // a position, -1 for none
+    const auto better = [&z](int a, int b) {
+        if (a < 0) return b;
+        if (b < 0) return a;
+        if (z[b] < z[a] || (!(z[a] < z[b]) && b < a)) return b;
+        return a;
+    };
+    const auto update = [&](int position, int value) {
+        int node = size + position;
+        tree[node] = value;
+        for (node /= 2; node >= 1; node /= 2) tree[node] = better(tree[2 * node], tree[2 * node + 1]);
+    };
+    for (int p = 0; p < n; p++) tree[size + p] = p;
+    for (int node = size - 1; node >= 1; node--) tree[node] = better(tree[2 * node], tree[2 * node + 1]);
+    for (int p = 0; p < n; p++) {
+        const int best = tree[1];
+        std::swap(order[p], order[best]);
+        std::swap(z[p], z[best]);
+        update(p, -1);
+        if (best != p) update(best, best);
     }
     return order;
 }

@@ -40,7 +40,8 @@ struct DrawEntry {
 
 // The shapes whose showtable is not 0, sorted by the z of shapest[i].center, farthest
 // (smallest) first, by selection sort: for each position the first entry with the strictly
-// smallest z among the rest is swapped in. Linear space, quadratic in the number of shapes.
+// smallest z among the rest is swapped in. Linear space; n log n in the n drawn shapes
+// (quadratic only when some z is not a number).
 std::vector<DrawEntry> GetDrawOrder();
 
 // f = GetCosRate(showshape) x GetCosRate(selected[shape] & 15): the factor every alpha of

@@ -8,6 +8,11 @@
 Vec3 mouse;
 Vec3 gmouse;
 
+void ResetGrid() {
+    mouse = {};
+    gmouse = {};
+}
+
 float GridPower(float scale) {
     float lo = 1;
     // Bounded, so that a scale that is not a positive number cannot hold the loop.

@@ -6,6 +6,9 @@
 extern Vec3 mouse;    // pointer in view space; z set by picking
 extern Vec3 gmouse;   // the pointer after snapping; equal to mouse while the grid is off
 
+// Puts mouse and gmouse back at the origin.
+void ResetGrid();
+
 // The power of two lo with lo <= scale < 2 lo.
 float GridPower(float scale);
 

@@ -8,6 +8,8 @@
 
 int runtime = 0;
 
+void ResetTimer() { runtime = 0; }
+
 namespace {
 // Each helper returns whether it changed the byte; the caller turns that into a frame request.
 template <typename T>

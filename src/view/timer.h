@@ -3,6 +3,9 @@
 
 extern int runtime;   // ticks so far
 
+// Back to no ticks.
+void ResetTimer();
+
 // Steps the background, switch, surface, wire, perspective, hover and shape fades and the
 // camera glide; every change requests a frame (rdstate |= 1). Returns true when the view
 // should be invalidated (rdstate is exactly 1).

@@ -1,5 +1,5 @@
 // A test fixture that starts and ends with an empty scene, tree, history and active tables,
-// the view and camera at their start values and no window hooks, with the error reporter
+// every core global at its start value (ResetCoreGlobals) and no window hooks, with the error reporter
 // recording instead of printing.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reset.h"
 #include "edit/active.h"
 #include "scene/report.h"
 #include "scene/scene.h"
@@ -30,12 +31,8 @@ protected:
     }
     static void Reset() {
         undosensitivity = nullptr;
-        DelPuffer();
-        ResetScene();
-        ResetTree();
-        ResetActives();
-        ResetView();
-        ResetCamera();
+        treemirror = TreeMirror{};
+        ResetCoreGlobals();
         ReportedErrors().clear();
         SetErrorReporter([](const char* message) { ReportedErrors().push_back(message); });
     }
