@@ -1,9 +1,13 @@
-// libFuzzer target for the scene reader: any bytes as a ".pvn" file, read from memory.
+// libFuzzer target for the scene reader and writer: any bytes as a ".pvn" file, read from
+// memory; what the reader accepts must be written and read back as it was read.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
-#include "scene/pvn.h"
+#include "../tests/support/pvn_roundtrip.h"
 #include "scene/report.h"
 #include "scene/scene.h"
 #include "scene/tree.h"
@@ -23,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DelPuffer();
     ResetScene();
     ResetTree();
-    OpenPvnFromMemory(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string fault = pvnroundtrip::Fault(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!fault.empty()) {
+        std::fprintf(stderr, "read(write(read(x))) differs from read(x):\n%s\n", fault.c_str());
+        std::abort();
+    }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <signal.h>
 #include <sstream>
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 #include "scene/fileio.h"
 #include "scene/pvn.h"
 #include "support/builders.h"
+#include "support/pvn_roundtrip.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -69,6 +71,94 @@ Colors:
 1,000000
 )";
 
+// Sides of visibility 0, 1 and 2 whose front and back colours differ (BuildSidedScene).
+const char* const sidedexample = R"(Tolvane v1.0
+
+#Created by Pavrin v1.0
+
+#~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+
+ShapeNumber: 1
+
+Folders:
+
+
+#~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+
+Name:
+/Fan
+
+PointNumber: 4
+Points:
+0	0	0	#0.
+1	0	0	#1.
+0	1	0	#2.
+0	0	1	#3.
+#----------------------------------------------------------------------
+TriangleNumber: 3
+Triangles:
+0	2	1	#0.
+0	1	3	#1.
+0	3	2	#2.
+#----------------------------------------------------------------------
+SideNumber: 3
+Sides:
+#- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - 
+PointNumber: 3
+Points:
+0	2	1	
+
+TriangleNumber: 1
+Triangles:
+0	
+
+Visibility: invisible
+
+Colors:
+0,125000 0,250000 0,375000 0,500000
+0,062500 0,125000 0,187500 0,250000
+2,500000
+0,531250 0,562500 0,593750 0,625000
+0,234375 0,218750 0,203125 0,187500
+0,750000
+#- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - 
+PointNumber: 3
+Points:
+0	1	3	
+
+TriangleNumber: 1
+Triangles:
+1	
+
+Visibility: front
+
+Colors:
+0,126000 0,251000 0,376000 0,501000
+0,062500 0,125000 0,187500 0,250000
+3,500000
+0,532250 0,563500 0,594750 0,626000
+0,234375 0,218750 0,203125 0,187500
+0,750000
+#- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - 
+PointNumber: 3
+Points:
+0	3	2	
+
+TriangleNumber: 1
+Triangles:
+2	
+
+Visibility: back
+
+Colors:
+0,127000 0,252000 0,377000 0,502000
+0,062500 0,125000 0,187500 0,250000
+4,500000
+0,533250 0,564500 0,595750 0,627000
+0,234375 0,218750 0,203125 0,187500
+0,750000
+)";
+
 const char* const emptyscene =
     "Tolvane v1.0\n\n#Created by Pavrin v1.0\n\n"
     "#~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n\n"
@@ -85,6 +175,26 @@ void BuildExampleScene() {
     const int walls = AddTreeIter(0, TREE_FOLDER, "Walls");
     AddShape(MakeOneSide({{0, 0, 0}, {1, 0, 0}, {0.5f, 1, 0}}));
     AddTreeIter(walls, TREE_SIDE, "Tri");
+}
+
+// A shape whose sides show each visibility with front and back colours that all differ.
+void BuildSidedScene() {
+    auto shape = MakeShape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}});
+    for (int s = 0; s < 3; s++) {
+        Side& side = shape->sides[s];
+        side.visibility = s;
+        ColorBlock& c = side.colors;
+        for (int k = 0; k < 4; k++) {
+            c.frontlight[k] = 0.125f * static_cast<float>(k + 1) + 0.001f * static_cast<float>(s);
+            c.frontshadow[k] = 0.0625f * static_cast<float>(k + 1);
+            c.backlight[k] = 0.5f + 0.03125f * static_cast<float>(k + 1) + 0.001f * static_cast<float>(s);
+            c.backshadow[k] = 0.25f - 0.015625f * static_cast<float>(k + 1);
+        }
+        c.frontacuity = 2.5f + static_cast<float>(s);
+        c.backacuity = 0.75f;
+    }
+    AddShape(std::move(shape));
+    AddTreeIter(0, TREE_SHAPE, "Fan");
 }
 
 // The names of the children of an entry, in display order.
@@ -168,6 +278,28 @@ TEST_F(PvnTest, WritesTheExampleByteForByteInEitherLocale) {
     EXPECT_EQ(shapes[0]->points[2].x, 0.5f);
     EXPECT_EQ(ScenePvnText(), example);
     std::setlocale(LC_ALL, "C");
+}
+
+TEST_F(PvnTest, VisibilityAndTheFrontAndBackColoursKeepTheirPlaces) {
+    BuildSidedScene();
+    EXPECT_EQ(ScenePvnText(), sidedexample);
+
+    ResetScene();
+    ResetTree();
+    ASSERT_TRUE(OpenPvnFromMemory(sidedexample));
+    ASSERT_EQ(shapenumber(), 1);
+    const std::vector<Side>& sides = shapes[0]->sides;
+    ASSERT_EQ(sides.size(), 3u);
+    for (int s = 0; s < 3; s++) EXPECT_EQ(sides[s].visibility, s);
+    const ColorBlock& c = sides[0].colors;
+    EXPECT_EQ(c.frontlight[3], 0.5f);
+    EXPECT_EQ(c.frontshadow[0], 0.0625f);
+    EXPECT_EQ(c.frontacuity, 2.5f);
+    EXPECT_EQ(c.backlight[0], 0.53125f);
+    EXPECT_EQ(c.backshadow[3], 0.1875f);
+    EXPECT_EQ(c.backacuity, 0.75f);
+    EXPECT_EQ(sides[2].colors.frontacuity, 4.5f);
+    EXPECT_EQ(ScenePvnText(), sidedexample);
 }
 
 TEST_F(PvnTest, EmptySceneIsTheHeaderAndAnEmptyLine) {
@@ -283,19 +415,42 @@ TEST_F(PvnTest, CommentAtTheVeryEndEndsTheReading) {
     EXPECT_EQ(Children(0), "Only");
 }
 
-// Every case must be refused whole, leaving the loaded scene as it was.
+// A scene, a tree and an undo step that a refused file must leave as they are.
+struct KeptScene {
+    std::string text;
+    int steps = 0;
+
+    KeptScene() {
+        AddShape(MakeCube({1, 2}));
+        AddTreeIter(AddTreeIter(0, TREE_FOLDER, "Keep"), TREE_SHAPE, "mine");
+        PushScene();
+        text = ScenePvnText();
+        steps = pnumber();
+    }
+    void ExpectKept() const {
+        EXPECT_EQ(ScenePvnText(), text);
+        EXPECT_EQ(round1.size(), 1u);
+        EXPECT_EQ(pnumber(), steps);
+        EXPECT_EQ(pindex, steps);
+    }
+};
+
+// Every case must be refused whole, leaving the loaded scene and its history as they were.
+// Each file differs from a valid one only in the fault it names, so that no other check
+// refuses it in that check's place.
 TEST_F(PvnTest, MalformedFilesLeaveTheSceneAsItWas) {
     struct Case {
         const char* what;
         std::string text;
     };
-    auto edit = [](const char* from, const char* to) {
+    auto edit = [](const char* from, const std::string& to) {
         std::string t = example;
         const size_t at = t.find(from);
         EXPECT_NE(at, std::string::npos) << from;
         return t.replace(at, std::strlen(from), to);
     };
     const std::string ex = example;
+    const char* const sidetriangles = "TriangleNumber: 1\nTriangles:\n0\t\n";   // its count is ignored
     const Case cases[] = {
         {"wrong header", edit("Tolvane v1.0", "Tolvane v2.0")},
         {"no header", "ShapeNumber: 1\n"},
@@ -310,29 +465,134 @@ TEST_F(PvnTest, MalformedFilesLeaveTheSceneAsItWas) {
         {"index outside the points", edit("Points:\n0\t1\t2\t", "Points:\n0\t1\t3\t")},
         {"negative index", edit("Points:\n0\t1\t2\t", "Points:\n0\t-1\t2\t")},
         {"triangle index outside", edit("0\t1\t2\t#0.", "0\t1\t9\t#0.")},
-        {"side of two corners", edit("PointNumber: 3\nPoints:\n0\t1\t2\t", "PointNumber: 2\nPoints:\n0\t1\t")},
-        {"keyword where a number belongs", edit("PointNumber: 3\nPoints:\n0\t0", "PointNumber: Points:\n0\t0")},
-        {"number where a keyword belongs", edit("Colors:\n", "")},
+        {"side of two corners", edit("PointNumber: 3\nPoints:\n0\t1\t2\t\n\nTriangleNumber: 1\nTriangles:\n0\t\n",
+                                     "PointNumber: 2\nPoints:\n0\t1\t\n\nTriangleNumber: 0\nTriangles:\n\n")},
+        {"word where a number belongs", edit(sidetriangles, "TriangleNumber: one\nTriangles:\n0\t\n")},
+        {"integer with trailing characters", edit(sidetriangles, "TriangleNumber: 1x\nTriangles:\n0\t\n")},
+        {"integer overflow", edit(sidetriangles, "TriangleNumber: 99999999999\nTriangles:\n0\t\n")},
+        {"real with trailing characters", edit("0,5\t1\t0", "0,5,5\t1\t0")},
+        {"number where a keyword belongs", edit("Colors:\n", "5\n")},
         {"word where a real belongs", edit("0,200000 0,200000 0,200000 1,000000\n1,000000\n0,8",
                                            "0,200000 zero 0,200000 1,000000\n1,000000\n0,8")},
         {"point with two values", edit("1\t0\t0\t#1.", "1\t0\t#1.")},
-        {"token too long", edit("/Walls/Tri", ("/Walls/" + std::string(3000, 'x')).c_str())},
-        {"overlong folder", edit("/Walls\n", ("/" + std::string(5000, 'w') + "\n").c_str())},
-        {"integer overflow", edit("TriangleNumber: 1\nTriangles:\n0\t1", "TriangleNumber: 99999999999\nTriangles:\n0\t1")},
+        {"not-a-number coordinate", edit("0,5\t1\t0", "nan\t1\t0")},
+        {"infinite colour", edit("Colors:\n0,800000", "Colors:\n-inf")},
+        {"coordinate too large for a float", edit("0,5\t1\t0", "3,5e38\t1\t0")},
+        {"colour too large for a float", edit("Colors:\n0,800000", "Colors:\n1e39")},
+        {"decimal point in the last colour", ex.substr(0, ex.size() - 9) + "1.000000\n"},
+        {"a token after the last shape", ex + "Name\n"},
+        {"a token after the folders of a scene without shapes", std::string(emptyscene) + "/a\nx\n"},
+        {"token too long", edit("/Walls/Tri", "/Walls/" + std::string(3000, 'x'))},
+        {"path without a slash that cannot be written back", edit("/Walls/Tri", std::string(MAXTOKEN, 't'))},
+        {"overlong folder", edit("/Walls\n", "/" + std::string(5000, 'w') + "\n")},
         {"vertex outside the points", edit("#----------------------------------------------------------------------\nTriangleNumber",
                                            "VertexNumber: 1\nVertexes:\n7\t\nTriangleNumber")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Reset();
-        AddShape(MakeCube({1, 2}));
-        AddTreeIter(AddTreeIter(0, TREE_FOLDER, "Keep"), TREE_SHAPE, "mine");
-        const std::string before = ScenePvnText();
+        const KeptScene kept;
         EXPECT_FALSE(OpenPvnFromMemory(c.text));
         EXPECT_EQ(ReportedErrors(), (std::vector<std::string>{"Can't open the scene!"}));
-        EXPECT_EQ(ScenePvnText(), before);
-        EXPECT_EQ(round1.size(), 1u);
+        kept.ExpectKept();
     }
+}
+
+TEST_F(PvnTest, TinyNumbersReadAsZeroAndSharpPointsComeOutAscending) {
+    std::string text = example;
+    text.replace(text.find("0,5\t1\t0"), 7, "-1e-50\t1e-40\t0,0000000000000000000000000000000000000000000000000001");
+    text.replace(text.find("#----------------------------------------------------------------------\nTriangleNumber"), 0,
+                 "#----------------------------------------------------------------------\n"
+                 "VertexNumber: 6\nVertexes:\n2\t0\t2\t1\t0\t2\t\n");
+    ASSERT_TRUE(OpenPvnFromMemory(text));
+    const Vec3 p = shapes[0]->points[2];
+    EXPECT_EQ(p.x, 0.0f);
+    EXPECT_TRUE(std::signbit(p.x));
+    EXPECT_EQ(p.y, 1e-40f);   // a subnormal float is no underflow
+    EXPECT_EQ(p.z, 0.0f);
+    EXPECT_EQ(shapes[0]->vertexes, (std::vector<int>{0, 1, 2}));
+}
+
+// The bytes the parsed records hold, by their capacities.
+size_t RecordBytes(const PvnScene& scene) {
+    size_t bytes = scene.folders.capacity() * sizeof(PvnFolder) + scene.shapes.capacity() * sizeof(PvnShape) +
+                   scene.names.capacity();
+    for (const PvnShape& r : scene.shapes) {
+        const Shape& s = *r.shape;
+        bytes += sizeof(Shape) + s.points.capacity() * sizeof(Vec3) + s.vertexes.capacity() * sizeof(int) +
+                 s.sides.capacity() * sizeof(Side);
+        for (const Side& side : s.sides) bytes += (side.points.capacity() + side.triangles.capacity()) * sizeof(int);
+    }
+    return bytes;
+}
+
+// The heap in use as the C library counts it; 0 where another allocator stands in.
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+std::string SceneHead(int shapecount) {
+    return "Tolvane v1.0\n\nShapeNumber: " + std::to_string(shapecount) + "\n\nFolders:\n\n";
+}
+
+// Files that are legal but built to make a reader's tables outgrow them: each is read within a
+// small multiple of its size (the parsed records, by capacity and as the heap sees them) and
+// then loads, or is refused with the current scene kept.
+TEST_F(PvnTest, HostileFilesAreRefusedOrReadWithinASmallMultipleOfTheirSize) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool loads;
+        int entries;   // tree entries after loading, the root included
+    };
+    std::string deep = SceneHead(2), flat = SceneHead(0), compact = SceneHead(20000), fine = SceneHead(0);
+    // Nested folders of long names: paths held per line would take the square of the file.
+    const std::string longname(1000, 'n');
+    for (int d = 1; d <= 600; d++) deep += std::string(d, '/') + longname + "\n";
+    deep += "Name /" + longname + "/Top P 0 P T 0 T S 0 S\n";
+    deep += "Name /" + longname + "/" + longname + "/Deep P 0 P T 0 T S 0 S\n";
+    for (int k = 0; k < 200000; k++) flat += "/a\n";
+    // One-point shapes with short wrong keywords, filed under the folder "a".
+    compact += "/a\n";
+    for (int k = 0; k < 20000; k++) compact += "N /a/s P 1 P 0 0 0 T 0 T S 0 S\n";
+    const std::string deepnan = SceneHead(1) + "/a\n//b\nN /a/b/s P 1 P 0 nan 0 T 0 T S 0 S\n";
+    const std::string trailing = SceneHead(1) + "N /s P 1 P 0 0 0 T 0 T S 0 S 0 8\n";
+    const Case cases[] = {
+        {"nested folders of long names", deep, true, 1 + 600 + 2},
+        {"many folders", flat, true, 1 + 200000},
+        {"many one-point shapes", compact, true, 1 + 1 + 20000},
+        {"not-a-number in a filed shape", deepnan, false, 0},
+        {"tokens after the last shape", trailing, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        const size_t before = HeapInUse();
+        PvnScene scene;
+        const bool parsed = ParsePvn(c.text, scene);
+        EXPECT_EQ(parsed, c.loads);
+        if (parsed) {
+            EXPECT_LE(RecordBytes(scene), 20 * c.text.size());
+            const size_t after = HeapInUse();
+            if (after > before) {
+                EXPECT_LE(after - before, 20 * c.text.size());
+            }
+        }
+        scene = PvnScene{};
+        const KeptScene kept;
+        EXPECT_EQ(OpenPvnFromMemory(c.text), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(treeiternumber(), c.entries);
+        } else {
+            kept.ExpectKept();
+        }
+    }
+    // The filing of the deep file: each shape under the folder of its path's first part.
+    ASSERT_TRUE(OpenPvnFromMemory(deep));
+    EXPECT_EQ(Children(0), longname);
+    EXPECT_EQ(GetTreePath(treeiternumber() - 2), "/" + longname + "/Top");
+    EXPECT_EQ(GetTreePath(treeiternumber() - 1), "/" + longname + "/" + longname + "/Deep");
 }
 
 TEST_F(PvnTest, ALoadedSceneCanBePicked) {
@@ -354,6 +614,103 @@ TEST_F(PvnTest, MissingFileIsReported) {
 
 // ---------------------------------------------------------------------------------------
 // Saving
+
+// Scenes the reader would refuse or misread are not saved; the old file stays.
+TEST_F(PvnTest, ScenesTheReaderWouldRefuseAreNotSaved) {
+    const auto dir = std::filesystem::temp_directory_path() / ("tolvane-check-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "scene.pvn";
+    struct Case {
+        const char* what;
+        void (*build)();
+    };
+    const Case cases[] = {
+        {"shape path beyond the token limit", [] {
+             int folder = 0;
+             for (int d = 0; d < 3; d++) folder = AddTreeIter(folder, TREE_FOLDER, std::string(700, 'f'));
+             AddShape(MakeCube());
+             AddTreeIter(folder, TREE_SHAPE, "cube");
+         }},
+        {"folder line beyond the token limit", [] {
+             AddTreeIter(AddTreeIter(0, TREE_FOLDER, "a"), TREE_FOLDER, std::string(MAXTOKEN - 1, 'f'));
+         }},
+        {"space in a shape name", [] {
+             AddShape(MakeCube());
+             AddTreeIter(0, TREE_SHAPE, "my cube");
+         }},
+        {"point in a folder name", [] { AddTreeIter(0, TREE_FOLDER, "v1.0"); }},
+        {"folder name starting with a slash", [] { AddTreeIter(0, TREE_FOLDER, "/deeper"); }},
+        {"slash in a shape name", [] {
+             AddTreeIter(0, TREE_FOLDER, "a");
+             AddShape(MakeCube());
+             AddTreeIter(0, TREE_SHAPE, "a/b");
+         }},
+        {"shape without a tree entry", [] { AddShape(MakeCube()); }},
+        {"shape with two tree entries", [] {
+             AddShape(MakeCube());
+             AddTreeIter(0, TREE_SHAPE, "one");
+             AddTreeIter(0, TREE_SHAPE, "two");
+         }},
+        {"not-a-number point", [] {
+             AddShape(MakeCube());
+             AddTreeIter(0, TREE_SHAPE, "cube");
+             shapes[0]->points[3].y = std::nanf("");
+         }},
+        {"infinite colour", [] {
+             AddShape(MakeCube());
+             AddTreeIter(0, TREE_SHAPE, "cube");
+             shapes[0]->sides[5].colors.backacuity = INFINITY;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        BuildExampleScene();
+        ASSERT_TRUE(SavePvn(path.c_str()));
+        Reset();
+        c.build();
+        EXPECT_FALSE(CanWriteScene());
+        EXPECT_FALSE(SavePvn(path.c_str()));
+        EXPECT_EQ(ReportedErrors(), (std::vector<std::string>{"Can't save the scene!"}));
+        EXPECT_EQ(ReadFile(path), example);
+    }
+    // At the limits, and with the names the reader itself gives (empty, a '/' inside a folder's).
+    Reset();
+    const int inner = AddTreeIter(AddTreeIter(0, TREE_FOLDER, ""), TREE_FOLDER, "a/b");
+    AddTreeIter(inner, TREE_FOLDER, std::string(MAXTOKEN - 3, 'f'));
+    AddShape(MakeCube());
+    AddTreeIter(inner, TREE_SHAPE, std::string(MAXTOKEN - 6, 's'));
+    EXPECT_TRUE(CanWriteScene());
+    EXPECT_TRUE(SavePvn(path.c_str()));
+    ASSERT_TRUE(OpenPvn(path.c_str()));
+    EXPECT_EQ(GetTreePath(treeiternumber() - 1), "//a/b/" + std::string(MAXTOKEN - 6, 's'));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(IsSceneName, TakesTokenCharactersWithoutSlashes) {
+    const struct {
+        std::string name;
+        bool good;
+    } cases[] = {
+        {"Walls", true}, {"a-b,c09", true}, {std::string(MAXTOKEN, 'x'), true},
+        {"", false}, {std::string(MAXTOKEN + 1, 'x'), false}, {"a/b", false}, {"/a", false},
+        {"my cube", false}, {"v1.0", false}, {"a_b", false}, {"a\tb", false}, {"\xc3\xa9", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsSceneName(c.name), c.good) << c.name;
+}
+
+// What the reader accepts, the writer writes and the reader reads back as it was read: the
+// seed corpus of the fuzz target and the hand-written scenes.
+TEST_F(PvnTest, ReadWriteReadGivesWhatWasRead) {
+    std::vector<std::pair<std::string, std::string>> files = {{"example", example}, {"sided", sidedexample}};
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TOLVANE_SOURCE_DIR) + "/fuzz/corpus"))
+        files.push_back({entry.path().filename().string(), ReadFile(entry.path())});
+    ASSERT_GT(files.size(), 2u);
+    for (const auto& [name, text] : files) {
+        Reset();
+        EXPECT_EQ(pvnroundtrip::Fault(text), "") << name;
+    }
+}
 
 TEST_F(PvnTest, SaveReplacesTheFileAndAFailedSaveKeepsTheOldOne) {
     const auto dir = std::filesystem::temp_directory_path() / ("tolvane-save-" + std::to_string(getpid()));
