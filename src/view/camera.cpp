@@ -129,8 +129,7 @@ void PlayCamera() {
     camposition++;
     rdstate |= 1;
     // The copies follow every frame, whatever the background shows.
-    TransferAllShape();
-    ChangeActives();
+    RebuildView();
 }
 
 namespace {

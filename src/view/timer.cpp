@@ -90,8 +90,7 @@ bool TimeStep() {
     // off nothing would, and the shapes would keep the strength of the fade's first step.
     if (StepSwitch(v.perspective)) {
         changed = true;
-        TransferAllShape();
-        ChangeActives();
+        RebuildView();
     }
 
     for (Active& record : activebgcube) changed |= StepHover(record);

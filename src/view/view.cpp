@@ -219,8 +219,7 @@ void ReTransferPoints(const ViewState& view, Vec3* points, int count) {
 void SetPerspective(Vec3* points, int count, int strength) {
     if (strength == 0) return;
     Perspective(points, count, strength, false);
-    TransferAllShape();
-    ChangeActives();
+    RebuildView();
 }
 
 namespace {
@@ -239,8 +238,7 @@ void MouseRotate(float x0, float y0, float x1, float y1) {
         for (const Vec3& axis : snapaxes)
             if (Dot(mainview.rotation.rows[row], axis) > 0.99f)
                 VectorRotate(mainview.rotation, mainview.rotation.rows[row], axis);
-    TransferAllShape();
-    ChangeActives();
+    RebuildView();
 }
 
 namespace {
@@ -255,22 +253,19 @@ void ChangeScale(int zoomin) {
     Vec3& c = mainview.position;
     c = {p.x - (p.x - c.x) / factor, p.y - (p.y - c.y) / factor, p.z - (p.z - c.z) / factor};
     mainview.scale = mainview.scale * factor;
-    TransferAllShape();
-    ChangeActives();
+    RebuildView();
 }
 
 void ChangeScaleFromOrigo(int zoomin) {
     mainview.scale = mainview.scale * ZoomFactor(zoomin);
-    TransferAllShape();
-    ChangeActives();
+    RebuildView();
 }
 
 void ChangePosition(float fx, float fy, float fz, float tx, float ty, float tz) {
     Vec3 q = {fx - tx, fy - ty, fz - tz};
     ReTransferPoints(mainview, &q, 1);
     mainview.position = q;
-    TransferAllShape();
-    ChangeActives();
+    RebuildView();
     rdstate |= 1;
 }
 
@@ -331,6 +326,11 @@ void TransferAllShape() {
         lasttransfervalid = true;
     }
     SearchActive();
+}
+
+void RebuildView() {
+    TransferAllShape();
+    ChangeActives();
 }
 
 void TransferOneShape(int i) {

@@ -89,5 +89,10 @@ void ChangePosition(float fx, float fy, float fz, float tx, float ty, float tz);
 // last one; code that writes the view copies itself calls ForgetViewTransfer first.
 void TransferAllShape();
 void ForgetViewTransfer();
+// After a change of the camera or the projection: TransferAllShape, then the active records'
+// pickable flags follow the new display levels and the pointer is picked again
+// (ChangeActives).
+void RebuildView();
+
 // The same for one shape, without the exceptions for image rendering and without picking.
 void TransferOneShape(int i);
