@@ -2,6 +2,8 @@
 #include "scene/tree.h"
 
 #include <algorithm>
+#include <cassert>
+#include <unordered_map>
 
 #include "scene/scene.h"
 
@@ -55,6 +57,87 @@ int AddTreeIter(int parent, int kind, std::string name) {
     children.insert(children.begin() + position, entry);
     if (treemirror.insert) treemirror.insert(parent, position, entry);
     return entry;
+}
+
+namespace {
+// The order of children: folders first, each group by name without regard to case. Equal
+// entries keep their order, which the stable sort and merge below rely on.
+bool GoesBefore(int a, int b) {
+    const TreeIter& x = treeiters[a];
+    const TreeIter& y = treeiters[b];
+    const bool xfolder = x.kind == TREE_FOLDER, yfolder = y.kind == TREE_FOLDER;
+    if (xfolder != yfolder) return xfolder;
+    return CompareNames(x.name, y.name) < 0;
+}
+}  // namespace
+
+int AddTreeIters(std::vector<NewTreeIter> entries) {
+    if (treeiters.empty()) treeiters.push_back(MakeRoot());
+    const int first = treeiternumber();
+    treeiters.reserve(treeiters.size() + entries.size());
+
+    // Append everything; an existing parent remembers how many children it had. A parent from
+    // the batch had none.
+    std::unordered_map<int, int> oldcount;   // existing parent -> its children before the batch
+    std::vector<int> touched;                // parents that got children, in first-touch order
+    for (NewTreeIter& e : entries) {
+        const int entry = treeiternumber();
+        assert(e.parent >= 0 && e.parent < entry && "a batch entry's parent must already be there");
+        TreeIter node;
+        node.name = std::move(e.name);
+        node.kind = e.kind;
+        node.shape = e.shape;
+        node.parent = e.parent;
+        treeiters.push_back(std::move(node));
+        std::vector<int>& children = treeiters[e.parent].children;
+        if (e.parent < first) {
+            if (oldcount.emplace(e.parent, static_cast<int>(children.size())).second) touched.push_back(e.parent);
+        } else if (children.empty()) {
+            touched.push_back(e.parent);
+        }
+        children.push_back(entry);
+    }
+
+    // One-by-one insertion files a newcomer after everything of equal name already there, so
+    // the newcomers are sorted stably among themselves and merged after the sorted old ones.
+    for (const int parent : touched) {
+        std::vector<int>& children = treeiters[parent].children;
+        const auto found = oldcount.find(parent);
+        const auto middle = children.begin() + (found == oldcount.end() ? 0 : found->second);
+        std::stable_sort(middle, children.end(), GoesBefore);
+        std::inplace_merge(children.begin(), middle, children.end(), GoesBefore);
+    }
+
+    if (!treemirror.insert) return first;
+    // Rows go in from the last child to the first, and a new row's own children right after
+    // it: while a row is inserted it and its new ancestors stand first among their siblings,
+    // the cheapest place in a store that finds positions and paths by walking sibling lists.
+    // `left` counts the old children before the one looked at: the new row's position.
+    struct Frame {
+        int parent;
+        int next;   // children before this index are still to be looked at
+        int left;
+    };
+    std::vector<Frame> stack;
+    for (const int parent : touched) {
+        if (parent >= first) continue;   // reached from its own parent's frame
+        stack.push_back({parent, treeiters[parent].childnumber(), oldcount[parent]});
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next == 0) {
+                stack.pop_back();
+                continue;
+            }
+            const int child = treeiters[frame.parent].children[--frame.next];
+            if (child < first) {
+                frame.left--;
+                continue;
+            }
+            treemirror.insert(frame.parent, frame.left, child);
+            if (treeiters[child].childnumber() > 0) stack.push_back({child, treeiters[child].childnumber(), 0});
+        }
+    }
+    return first;
 }
 
 void SetSelected(int entry) {

@@ -47,6 +47,28 @@ int GetSortedPosition(int parent, int kind, const std::string& name);
 // refers to the last shape (shapenumber() - 1).
 int AddTreeIter(int parent, int kind, std::string name);
 
+// One entry of a batch for AddTreeIters.
+struct NewTreeIter {
+    int parent = 0;             // an existing entry, or an entry earlier in the same batch
+    int kind = TREE_FOLDER;
+    std::string name;
+    int shape = -1;             // stored as given: the shape index of a shape entry, -1 for a folder
+};
+
+// Appends the entries in batch order and returns the index of the first: batch entry i gets
+// index first + i, and its parent is an entry already there or first + j for some j < i.
+// The result is exactly that of calling AddTreeIter for each entry in batch order and then
+// setting its `shape`: the same indexes, every children list in the same order, the same rows
+// in the store. Needs sorted children lists, as every operation of this table keeps them.
+// Each parent that gets children is ordered once: the newcomers by a stable sort, then merged
+// after existing children of equal name. Only then is the mirror told, each parent's new rows
+// from its last child to its first and every new row's own children right after it, so that
+// a parent without rows before the batch only ever gets rows at position 0, and every new row
+// is inserted while it and its new ancestors stand first among their siblings. A row under a
+// parent that had rows goes in at the count of those old rows before it.
+// Cost: O(b log b + c) for b entries and c existing children of the parents they go under.
+int AddTreeIters(std::vector<NewTreeIter> entries);
+
 // The selected entries without those that have a selected ancestor, in tree order. The tree
 // view's selection handler fills it; empty while nothing is selected.
 extern std::vector<int> treeselected;

@@ -30,9 +30,11 @@ void InsertTreeRow(int parent, int position, int entry) {
     if (parent > 0) parentiter = GetGtkIter(treeiters[parent].iter);
     const TreeIter& node = treeiters[entry];
     insertiter = 1;
-    gtk_tree_store_insert(store, &iter, parent > 0 ? &parentiter : nullptr, position);
-    gtk_tree_store_set(store, &iter, TREECOLUMN_PICTURE, GetTreePicture(node.kind), TREECOLUMN_NAME,
-                       node.name.c_str(), TREECOLUMN_ENTRY, entry, -1);
+    // Filled as it goes in: one "row-inserted" per row and no "row-changed", which the view
+    // would answer as well.
+    gtk_tree_store_insert_with_values(store, &iter, parent > 0 ? &parentiter : nullptr, position, TREECOLUMN_PICTURE,
+                                      GetTreePicture(node.kind), TREECOLUMN_NAME, node.name.c_str(),
+                                      TREECOLUMN_ENTRY, entry, -1);
     insertiter = 0;
     treeiters[entry].iter = GetTreeRow(iter);
 }
