@@ -443,20 +443,27 @@ void CompletePvnShapes(PvnScene& scene) {
 
 void InstallPvnScene(PvnScene& scene) {
     NewPvn();
+    // Every entry in one batch, folders in file order then shapes in file order, so that the
+    // children are sorted once whatever the order of the names.
+    const int first = treeiternumber();
+    std::vector<NewTreeIter> batch;
+    batch.reserve(scene.folders.size() + scene.shapes.size());
     std::vector<int> folderentry(scene.folders.size(), -1);
     for (size_t k = 0; k < scene.folders.size(); k++) {
         const PvnFolder& line = scene.folders[k];
         if (!line.filed) continue;
         const int parent = line.depth == 1 ? 0 : folderentry[line.parentline];
-        folderentry[k] = AddTreeIter(parent, TREE_FOLDER, std::string(FolderName(scene, line)));
+        folderentry[k] = first + static_cast<int>(batch.size());
+        batch.push_back(NewTreeIter{parent, TREE_FOLDER, std::string(FolderName(scene, line)), -1});
     }
-    scene.folders = {};
     for (PvnShape& r : scene.shapes) {
         const int kind = r.shape->sidenumber() == 1 ? TREE_SIDE : TREE_SHAPE;
+        const int parent = r.folderline < 0 ? 0 : folderentry[r.folderline];
+        batch.push_back(NewTreeIter{parent, kind, std::string(ShapeName(scene, r)), shapenumber()});
         AddShape(std::move(r.shape));
-        AddTreeIter(r.folderline < 0 ? 0 : folderentry[r.folderline], kind, std::string(ShapeName(scene, r)));
     }
     scene = PvnScene{};
+    AddTreeIters(std::move(batch));
     RebuildScene(CHANGE_COMPLETE);
 }
 

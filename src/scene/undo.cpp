@@ -164,13 +164,17 @@ void RestoreTree(const std::vector<TreeIter>& trees) {
     } else {
         order = ParentsFirst(trees);
     }
+    // One batch, as AddTreeIter one by one in this order would file them.
+    const int first = treeiternumber();
     std::vector<int> newindex(trees.size(), 0);
+    std::vector<NewTreeIter> batch;
+    batch.reserve(order.size());
     for (const int e : order) {
         const TreeIter& stored = trees[e];
-        const int entry = AddTreeIter(newindex[stored.parent], stored.kind, stored.name);
-        treeiters[entry].shape = stored.shape;
-        newindex[e] = entry;
+        newindex[e] = first + static_cast<int>(batch.size());
+        batch.push_back(NewTreeIter{newindex[stored.parent], stored.kind, stored.name, stored.shape});
     }
+    AddTreeIters(std::move(batch));
 }
 
 // Puts a stored copy in place of shapes[i] (0 <= i < shapenumber()) and rebuilds after it.

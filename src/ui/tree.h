@@ -18,7 +18,9 @@ TreeRow GetTreeRow(const GtkTreeIter& iter);
 // The picture of a new row of this kind: pbfolderc, pbside or pbshape (may be nullptr).
 GdkPixbuf* GetTreePicture(int kind);
 
-// Sets the hooks of treemirror: each AddTreeIter inserts the entry's row under its parent's
-// row (at top level for the root's children) at the entry's child position and keeps the row
-// handle in the entry's iter; ResetTree empties the store. Needs `store`.
+// Sets the hooks of treemirror: each AddTreeIter (and each entry of an AddTreeIters batch)
+// inserts the entry's row under its parent's row (at top level for the root's children) at the
+// position the table gives and keeps the row handle in the entry's iter; ResetTree empties the
+// store. The store walks its sibling list to reach a position, so position 0 is the cheap
+// one, which is where a batch puts most of its rows. Needs `store`.
 void ConnectTreeMirror();
