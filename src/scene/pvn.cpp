@@ -214,7 +214,7 @@ struct FolderIndex {
         size_t indexed = 0;
         for (size_t k = 0; k < lines.size(); k++) {
             const PvnFolder& line = lines[k];
-            if (!line.filed) continue;
+            if (!line.filed()) continue;
             const size_t head = line.depth == 1 ? 0 : lengths[line.parentline];
             if (head == toolong || head + 1 + line.namesize >= MAXTOKEN) continue;
             const uint64_t headhash = line.depth == 1 ? 0 : hashes[line.parentline];
@@ -379,15 +379,12 @@ void ReadFolders(PvnParser& in, PvnScene& scene, bool& atend) {
         PvnFolder line;
         size_t d = 0;
         while (d < in.token.size() && in.token[d] == '/') d++;
-        line.depth = static_cast<int>(d);
+        line.depth = static_cast<unsigned short>(d);
         line.nameat = scene.names.size();
-        line.namesize = static_cast<unsigned>(in.token.size() - d);
+        line.namesize = static_cast<unsigned short>(in.token.size() - d);
         scene.names += in.token.substr(d);
-        if (d > 1) {
-            line.filed = d - 1 < lastofdepth.size() && lastofdepth[d - 1] >= 0;
-            if (line.filed) line.parentline = lastofdepth[d - 1];
-        }
-        if (line.filed) {
+        if (d > 1) line.parentline = d - 1 < lastofdepth.size() && lastofdepth[d - 1] >= 0 ? lastofdepth[d - 1] : PVN_UNFILED;
+        if (line.filed()) {
             if (lastofdepth.size() <= d) lastofdepth.resize(d + 1, -1);
             lastofdepth[d] = static_cast<int>(scene.folders.size());
         }
@@ -451,7 +448,7 @@ void InstallPvnScene(PvnScene& scene) {
     std::vector<int> folderentry(scene.folders.size(), -1);
     for (size_t k = 0; k < scene.folders.size(); k++) {
         const PvnFolder& line = scene.folders[k];
-        if (!line.filed) continue;
+        if (!line.filed()) continue;
         const int parent = line.depth == 1 ? 0 : folderentry[line.parentline];
         folderentry[k] = first + static_cast<int>(batch.size());
         batch.push_back(NewTreeIter{parent, TREE_FOLDER, std::string(FolderName(scene, line)), -1});

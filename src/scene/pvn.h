@@ -36,16 +36,20 @@ bool OpenPvn(const char* path);
 // Reads a scene from memory the same way; `OpenPvn` after the file has been read.
 bool OpenPvnFromMemory(std::string_view text);
 
-// A folder line of a scene file. Lines keep their parent line and name only: a path is the
+constexpr int PVN_UNFILED = -2;
+
+// A folder line of a scene file (16 bytes: a file of short folder lines holds one per three bytes). Lines keep their parent line and name only: a path is the
 // chain of names up to a line of depth 1, never stored, since a file of nested folders would
 // hold the square of its size in paths.
 struct PvnFolder {
-    int depth = 0;          // number of leading slashes, 1..MAXTOKEN
-    int parentline = -1;    // the folder line it is filed under; -1 under the root (depth 1)
-    size_t nameat = 0;      // the name (the token without its leading slashes) in PvnScene::names
-    unsigned namesize = 0;
-    bool filed = true;      // false for a line with no line of depth - 1 before it: no folder,
-                            // nobody's parent, no shape is filed under it
+    size_t nameat = 0;          // the name (the token without its leading slashes) in PvnScene::names
+    int parentline = -1;        // the folder line it is filed under; -1 under the root (depth 1);
+                                // PVN_UNFILED for a line with no line of depth - 1 before it: it
+                                // makes no folder, is nobody's parent and holds no shape
+    unsigned short depth = 0;   // number of leading slashes, 1..MAXTOKEN
+    unsigned short namesize = 0;
+
+    bool filed() const { return parentline != PVN_UNFILED; }
 };
 
 // A shape block: the shape's points, sharp points (ascending, no repeats) and sides (owners

@@ -61,59 +61,66 @@ inline void DescribeShape(std::vector<std::string>& lines, const std::string& at
     }
 }
 
-// Whether the file format can tell the tree's folders apart by path: no folder name holds a
-// '/' and no two sibling folders share a name. Otherwise shapes may be filed elsewhere on
-// reading, as the format allows.
-inline bool FoldersHaveDistinctPaths() {
-    for (const TreeIter& entry : treeiters) {
-        if (entry.kind == TREE_FOLDER && entry.name.find('/') != std::string::npos) return false;
-        std::vector<const std::string*> names;
-        for (int child : entry.children)
-            if (treeiters[child].kind == TREE_FOLDER) names.push_back(&treeiters[child].name);
-        for (size_t a = 0; a < names.size(); a++)
-            for (size_t b = a + 1; b < names.size() && CompareNames(*names[a], *names[b]) == 0; b++)
-                if (*names[a] == *names[b]) return false;
-    }
-    return true;
-}
-
-// The tree in display order, each shape entry with its shape's points, sharp points, sides,
-// visibility and colours, one field to a line.
-inline std::vector<std::string> DescribeScene(bool withshapes) {
+// The installed scene as the writer walks it: the folder lines (depth, name) in tree order,
+// then each shape entry's path with its shape's points, sharp points, sides, visibility and
+// colours, one field to a line.
+inline std::vector<std::string> DescribeScene() {
     std::vector<std::string> lines;
-    Add(lines, "shapes: " + std::to_string(shapenumber()));
-    std::vector<std::pair<int, std::string>> stack = {{0, ""}};
-    while (!stack.empty()) {
-        const auto [entry, path] = stack.back();
-        stack.pop_back();
+    std::vector<std::pair<int, int>> folders = {{0, 0}};   // entry, depth
+    while (!folders.empty()) {
+        const auto [entry, depth] = folders.back();
+        folders.pop_back();
+        if (entry > 0) Add(lines, "folder " + std::to_string(depth) + " " + treeiters[entry].name);
         const std::vector<int>& children = treeiters[entry].children;
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            const TreeIter& child = treeiters[*it];
-            const std::string at = path + "/" + child.name;
-            if (child.kind == TREE_FOLDER) stack.push_back({*it, at});
-        }
-        for (int c : children) {
-            const TreeIter& child = treeiters[c];
-            const std::string at = path + "/" + child.name;
-            Add(lines, at + " kind " + std::to_string(child.kind));
-            if (child.kind != TREE_FOLDER && withshapes && child.shape >= 0 && child.shape < shapenumber())
-                DescribeShape(lines, at, *shapes[child.shape]);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (treeiters[*it].kind == TREE_FOLDER) folders.push_back({*it, depth + 1});
+    }
+    std::vector<int> entries = {0};
+    while (!entries.empty()) {
+        const int entry = entries.back();
+        entries.pop_back();
+        const TreeIter& e = treeiters[entry];
+        if (e.kind == TREE_FOLDER) {
+            for (auto it = e.children.rbegin(); it != e.children.rend(); ++it) entries.push_back(*it);
+        } else if (e.shape >= 0 && e.shape < shapenumber()) {
+            const std::string path = GetTreePath(entry);
+            Add(lines, "shape " + path);
+            DescribeShape(lines, path, *shapes[e.shape]);
         }
     }
     return lines;
 }
 
-// Reads `text` into the scene; when the reader accepts it, writes the scene, reads the text
-// written and compares the two scenes field by field. Returns "" when they agree or the text
-// is refused, else the first difference. Replaces the scene, tree and undo history.
+// Parsed records in the same form, in file order; a shape's path is its folder line's path,
+// "/" and its name.
+inline std::vector<std::string> DescribeParsed(const PvnScene& scene) {
+    std::vector<std::string> lines;
+    for (const PvnFolder& line : scene.folders)
+        Add(lines, "folder " + std::to_string(line.depth) + " " + std::string(FolderName(scene, line)) +
+                       (line.filed() ? "" : " (not filed)"));
+    for (const PvnShape& r : scene.shapes) {
+        std::string folder;
+        for (int k = r.folderline; k >= 0; k = scene.folders[k].parentline)
+            folder = "/" + std::string(FolderName(scene, scene.folders[k])) + folder;
+        const std::string path = folder + "/" + std::string(ShapeName(scene, r));
+        Add(lines, "shape " + path);
+        DescribeShape(lines, path, *r.shape);
+    }
+    return lines;
+}
+
+// Reads `text` into the scene; when the reader accepts it, writes the scene, parses the text
+// written and compares the records with the scene field by field (the parsed records, since
+// completing a shape may nudge a point of a degenerate side). Returns "" when they agree or
+// the text is refused, else the first difference. Replaces the scene, tree and undo history.
 inline std::string Fault(std::string_view text) {
     if (!OpenPvnFromMemory(text)) return "";
-    const bool withshapes = FoldersHaveDistinctPaths();
-    const std::vector<std::string> first = DescribeScene(withshapes);
+    const std::vector<std::string> first = DescribeScene();
     if (!CanWriteScene()) return "the writer refuses a scene the reader accepted";
     const std::string written = ScenePvnText();
-    if (!OpenPvnFromMemory(written)) return "the reader refuses what the writer wrote:\n" + written;
-    const std::vector<std::string> second = DescribeScene(withshapes);
+    PvnScene scene;
+    if (!ParsePvn(written, scene)) return "the reader refuses what the writer wrote:\n" + written;
+    const std::vector<std::string> second = DescribeParsed(scene);
     for (size_t k = 0; k < first.size() || k < second.size(); k++) {
         const std::string a = k < first.size() ? first[k] : "(nothing)";
         const std::string b = k < second.size() ? second[k] : "(nothing)";
