@@ -206,8 +206,7 @@ struct Rgb {
     float r, g, b;
 };
 Rgb ColorAt(const Frame& frame, float vx, float vy) {
-    const int s = frame.w < frame.h ? frame.w : frame.h;
-    const unsigned char* p = frame.At(static_cast<int>(frame.w / 2.0f + vx * s), static_cast<int>(frame.h / 2.0f + vy * s));
+    const unsigned char* p = frame.AtView(vx, vy);
     return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
 }
 void ExpectColor(const Frame& frame, float vx, float vy, Rgb want, float tolerance = 4) {
@@ -291,13 +290,9 @@ TEST_F(GlTest, ArmedDrawingShowsItsMarkerInTheTopLeftCorner) {
     const Frame armed = ReadFrame();
     newsign = 0;
     // The marker: 0.06 square, its centre 0.05 from the left edge and 0.05 from the top.
-    const int s = std::min(armed.w, armed.h);
-    const auto pixel = [&](float vx, float vy) {
-        return std::pair{static_cast<int>(armed.w / 2.0f + vx * s), static_cast<int>(armed.h / 2.0f + vy * s)};
-    };
     const float cx = -ViewX() + 0.05f, cy = ViewY() - 0.05f;
-    const auto [x0, y0] = pixel(cx - 0.03f, cy - 0.03f);
-    const auto [x1, y1] = pixel(cx + 0.03f, cy + 0.03f);
+    const auto [x0, y0] = armed.ToPixel(cx - 0.03f, cy - 0.03f);
+    const auto [x1, y1] = armed.ToPixel(cx + 0.03f, cy + 0.03f);
     int changed = 0, outside = 0;
     for (int y = 0; y < armed.h; y++)
         for (int x = 0; x < armed.w; x++) {
@@ -314,10 +309,9 @@ TEST_F(GlTest, ArmedDrawingShowsItsMarkerInTheTopLeftCorner) {
 // How much darker than the empty background the red is across a vertical line near (vx, vy),
 // summed over a few pixels: the line's alpha times its width, however it falls on the pixels.
 float Darkness(const Frame& f, float vx, float vy) {
-    const int s = f.w < f.h ? f.w : f.h;
-    const int px = static_cast<int>(f.w / 2.0f + vx * s), py = static_cast<int>(f.h / 2.0f + vy * s);
+    const Pixel p = f.ToPixel(vx, vy);
     float sum = 0;
-    for (int x = px - 3; x <= px + 3; x++) sum += background.r - f.At(x, py)[0];
+    for (int x = p.x - 3; x <= p.x + 3; x++) sum += background.r - f.At(x, p.y)[0];
     return sum;
 }
 

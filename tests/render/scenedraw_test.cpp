@@ -39,10 +39,10 @@ void SetShowMode(int mode) {
 // Pixels darker than any shading of the default colours (shadow 0.2) or the background: the
 // black stripes of the wire.
 int DarkPixels(const Frame& frame, float half) {
-    const int s = std::min(frame.w, frame.h);
+    const Pixel low = frame.ToPixel(-half, -half), high = frame.ToPixel(half, half);
     int dark = 0;
-    for (int py = static_cast<int>(frame.h / 2.0f - half * s); py < frame.h / 2.0f + half * s; py++)
-        for (int px = static_cast<int>(frame.w / 2.0f - half * s); px < frame.w / 2.0f + half * s; px++) {
+    for (int py = low.y; py <= high.y; py++)
+        for (int px = low.x; px <= high.x; px++) {
             const unsigned char* p = frame.At(px, py);
             if ((p[0] + p[1] + p[2]) / 3.0f < 35) dark++;
         }
@@ -352,11 +352,10 @@ TEST_F(SceneDrawTest, WireFadesInUnderTheSurfacesFromOnlyShapeToOnlyWire) {
 
 // How many pixels around a view-space point are mostly red, and how many mostly green.
 void CountMarkerColours(const Frame& frame, const Vec3& p, int& red, int& green) {
-    const int s = std::min(frame.w, frame.h);
-    const int cx = static_cast<int>(frame.w / 2.0f + p.x * s), cy = static_cast<int>(frame.h / 2.0f + p.y * s);
+    const Pixel c = frame.ToPixel(p.x, p.y);
     red = green = 0;
-    for (int y = cy - 2; y <= cy + 2; y++)
-        for (int x = cx - 2; x <= cx + 2; x++) {
+    for (int y = c.y - 2; y <= c.y + 2; y++)
+        for (int x = c.x - 2; x <= c.x + 2; x++) {
             const unsigned char* q = frame.At(x, y);
             red += q[0] > 180 && q[1] < 150;
             green += q[1] > 180 && q[0] < 150;

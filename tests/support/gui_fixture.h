@@ -13,6 +13,7 @@
 #include "scene/scene.h"
 #include "scene/tree.h"
 #include "scene/undo.h"
+#include "support/pixels.h"
 #include "ui/mainwindow.h"
 #include "ui/viewtoolbar.h"
 #include "view/camera.h"
@@ -40,25 +41,6 @@ inline void Ticks(int n) {
         Pump();
     }
 }
-
-// A frame as the view draws it, RGBA, bottom row first.
-struct Frame {
-    std::vector<unsigned char> rgba;
-    int w = 0, h = 0;
-    const unsigned char* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
-    // Brightness (r + g + b) / 3 at a view-space point (x right, y up, shorter side -0.5..0.5).
-    float Brightness(float vx, float vy) const {
-        const int s = w < h ? w : h;
-        const int px = static_cast<int>(w / 2.0f + vx * s), py = static_cast<int>(h / 2.0f + vy * s);
-        const unsigned char* p = At(px, py);
-        return (p[0] + p[1] + p[2]) / 3.0f;
-    }
-    // The pixel (RGBA) at a view-space point.
-    const unsigned char* AtView(float vx, float vy) const {
-        const int s = w < h ? w : h;
-        return At(static_cast<int>(w / 2.0f + vx * s), static_cast<int>(h / 2.0f + vy * s));
-    }
-};
 
 inline Frame ReadFrame() {
     Frame f;
