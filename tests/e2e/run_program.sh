@@ -121,6 +121,13 @@ differ() {
     return 1
 }
 
+# True when the "r g b" triple $1 is a neutral grey within 4 of $2: near enough to tell the far
+# wall of the background cube (102) from the clear colour (76) that shows where nothing is drawn.
+grey() {
+    local c=($1)
+    ((c[0] == c[1] && c[1] == c[2] && c[0] >= $2 - 4 && c[0] <= $2 + 4))
+}
+
 # Number of visible windows of the program: 1 is the main window alone, more means a dialog.
 visible_windows() {
     xdotool search --onlyvisible --pid "$prog" 2>/dev/null | wc -l
@@ -154,13 +161,12 @@ else
     sleep 1
     screenshot "$shot"
     [[ -s $shot ]] || fail "no argument: the screenshot is empty"
-    # The empty view shows the far wall of the background cube: a neutral grey.
+    # The empty view shows the far wall of the background cube, 0.4 grey. Picking starts from
+    # the middle of the view, so the wall may be highlighted (lifted a sixth towards white).
     view_middle
     emptymiddle=$(pixel "$shot" "$viewx" "$viewy")
-    read -r r g b <<<"$emptymiddle"
-    if ((r < 60 || r > 200 || r != g || g != b)); then
-        fail "no argument: the middle of the view is ($emptymiddle), not the grey far wall"
-    fi
+    grey "$emptymiddle" 102 || grey "$emptymiddle" 128 ||
+        fail "no argument: the middle of the view is ($emptymiddle), not the far wall (102, or 128 highlighted)"
     sleep 0.5
     n=$(visible_windows)
     [[ $n == 1 ]] || fail "no argument: $n windows are shown, expected the main window alone"
@@ -190,8 +196,10 @@ run_args "Can't open the file" 1 "$missing"
 run_args "$usage" 0 x.PVN examples/cube.pvn
 run_args "Can't open the file" 1 "$missing" x.PVN
 
-# (e) The example scene opens without an error box.
-if [[ -f examples/cube.pvn ]]; then
+# (e) The example scene opens without an error box and shows its cube.
+if [[ ! -f examples/cube.pvn ]]; then
+    fail "examples/cube.pvn does not exist"
+else
     start_program examples/cube.pvn
     if [[ -z $wid ]]; then
         fail "examples/cube.pvn: the window did not appear"
@@ -207,16 +215,13 @@ if [[ -f examples/cube.pvn ]]; then
         view_middle
         cubemiddle=$(pixel "$cubeshot" "$viewx" "$viewy")
         aside=$(pixel "$cubeshot" $((viewx + (WIDTH - 270) / 5)) "$viewy")
-        read -r r g b <<<"$aside"
-        ((r >= 60 && r <= 200 && r == g && g == b)) ||
-            fail "examples/cube.pvn: beside the cube the view shows ($aside), not the grey wall"
+        grey "$aside" 102 ||
+            fail "examples/cube.pvn: beside the cube the view shows ($aside), not the far wall (102)"
         differ "$cubemiddle" "$aside" 20 ||
             fail "examples/cube.pvn: the middle of the view ($cubemiddle) shows no cube over the wall ($aside)"
         press_escape_and_expect_exit "examples/cube.pvn"
         [[ ! -s $tmp/out ]] || fail "examples/cube.pvn: printed '$(cat "$tmp/out")'"
     fi
-else
-    echo "skipped: examples/cube.pvn does not exist yet"
 fi
 
 if ((failures)); then

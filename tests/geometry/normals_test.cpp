@@ -10,16 +10,10 @@
 #include <vector>
 
 #include "geometry/round.h"
-#include "geometry/vector.h"
 #include "support/builders.h"
+#include "support/near.h"
 
 namespace {
-
-void ExpectNear(const Vec3& got, const Vec3& want, float tolerance = 1e-6f) {
-    EXPECT_NEAR(got.x, want.x, tolerance);
-    EXPECT_NEAR(got.y, want.y, tolerance);
-    EXPECT_NEAR(got.z, want.z, tolerance);
-}
 
 // The pairing as a plain scan over the edges made so far.
 std::vector<Edge> ScanEdges(const Shape& shape) {
@@ -108,18 +102,21 @@ TEST(NormalsAndEdges, SmoothCubeAveragesTheTrianglesAroundEachPoint) {
     }
     EXPECT_EQ(between, 12);
     ASSERT_EQ(cube->normalnumber(), 8);
+    // Each square is cut along the diagonal from its corner 1 to its corner 3, so a face counts
+    // twice at those two corners: point 1 (+x -y -z) lies in one triangle of +x and in two of -y
+    // and -z, so its normal is (1, -2, -2) / 3. Points 0 and 7 lie in one triangle per face.
+    const float r = 1 / std::sqrt(3.0f);
+    const Vec3 want[8] = {{-r, -r, -r},
+                          {1.0f / 3, -2.0f / 3, -2.0f / 3},
+                          {-2.0f / 3, 1.0f / 3, -2.0f / 3},
+                          {2.0f / 3, 2.0f / 3, -1.0f / 3},
+                          {-2.0f / 3, -2.0f / 3, 1.0f / 3},
+                          {2.0f / 3, -1.0f / 3, 2.0f / 3},
+                          {-1.0f / 3, 2.0f / 3, 2.0f / 3},
+                          {r, r, r}};
     for (int p = 0; p < 8; p++) {
-        Vec3 sum;
-        for (const Triangle& t : cube->triangles)
-            for (int j = 0; j < 3; j++)
-                if (t.points[j] == p) {
-                    const Vec3 n = GetNormalOfTriangle(t);
-                    sum = {sum.x + n.x, sum.y + n.y, sum.z + n.z};
-                }
-        const float length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
-        ExpectNear(cube->normals[p], {sum.x / length, sum.y / length, sum.z / length});
-        const Vec3& q = cube->points[p];
-        EXPECT_GT(q.x * sum.x + q.y * sum.y + q.z * sum.z, 0) << "normal " << p << " points inward";
+        SCOPED_TRACE("point " + std::to_string(p));
+        ExpectNear(cube->normals[p], want[p]);
     }
     for (const Triangle& t : cube->triangles)
         for (int j = 0; j < 3; j++) EXPECT_EQ(t.normals[j], t.points[j]);
@@ -205,10 +202,21 @@ TEST(NormalsAndEdges, DegenerateTriangles) {
 
 TEST(NormalsAndEdges, TriangleNormalsFollowThePoints) {
     auto cube = MakeCube();
-    for (Vec3& p : cube->points) p = {p.y, -p.x, p.z};  // a quarter turn about z
+    // Two triangles per side; the sides face +z, -z, +x, -x, +y, -y.
+    const Vec3 faces[6] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    for (int t = 0; t < 12; t++) ExpectNear(cube->trianglenormals[t], faces[t / 2], 0);
+    for (Vec3& p : cube->points) p = {p.y, -p.x, p.z};  // a quarter turn about z: +x to -y, +y to +x
     SetTriangleNormalsOfShape(*cube);
-    for (int t = 0; t < cube->trianglenumber(); t++)
-        ExpectNear(cube->trianglenormals[t], GetNormalOfTriangle(cube->triangles[t]), 0);
+    const Vec3 turned[6] = {{0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, 1, 0}, {1, 0, 0}, {-1, 0, 0}};
+    for (int t = 0; t < 12; t++) ExpectNear(cube->trianglenormals[t], turned[t / 2], 0);
+
+    // Off the axes: (2, 0, 0) x (0, 3, 4) = (0, -8, 6), of length 10.
+    auto tilted = MakeShape({{0, 0, 0}, {2, 0, 0}, {0, 3, 4}}, {{0, 1, 2}});
+    ExpectNear(tilted->trianglenormals[0], {0, -0.8f, 0.6f});
+    for (const Vec3& n : tilted->normals) ExpectNear(n, {0, -0.8f, 0.6f});
+    tilted->trianglenormals[0] = {};
+    SetTriangleNormalsOfShape(*tilted);
+    ExpectNear(tilted->trianglenormals[0], {0, -0.8f, 0.6f});
 }
 
 TEST(NormalsAndEdges, EdgePairingEqualsTheScan) {

@@ -9,14 +9,9 @@
 #include <vector>
 
 #include "support/builders.h"
+#include "support/near.h"
 
 namespace {
-
-void ExpectEqual(const Vec3& got, const Vec3& want) {
-    EXPECT_EQ(got.x, want.x);
-    EXPECT_EQ(got.y, want.y);
-    EXPECT_EQ(got.z, want.z);
-}
 
 float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
@@ -24,12 +19,12 @@ float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b
 void ExpectSameShape(const Shape& a, const Shape& b) {
     EXPECT_EQ(a.vertexes, b.vertexes);
     ASSERT_EQ(a.pointnumber(), b.pointnumber());
-    for (int p = 0; p < a.pointnumber(); p++) ExpectEqual(a.points[p], b.points[p]);
+    for (int p = 0; p < a.pointnumber(); p++) ExpectNear(a.points[p], b.points[p], 0);
     ASSERT_EQ(a.normalnumber(), b.normalnumber());
-    for (int n = 0; n < a.normalnumber(); n++) ExpectEqual(a.normals[n], b.normals[n]);
+    for (int n = 0; n < a.normalnumber(); n++) ExpectNear(a.normals[n], b.normals[n], 0);
     ASSERT_EQ(a.trianglenumber(), b.trianglenumber());
     for (int t = 0; t < a.trianglenumber(); t++) {
-        ExpectEqual(a.trianglenormals[t], b.trianglenormals[t]);
+        ExpectNear(a.trianglenormals[t], b.trianglenormals[t], 0);
         for (int j = 0; j < 3; j++) {
             EXPECT_EQ(a.triangles[t].points[j], b.triangles[t].points[j]);
             EXPECT_EQ(a.triangles[t].normals[j], b.triangles[t].normals[j]);
@@ -114,7 +109,7 @@ TEST(Rounding, KeepsTheLayoutOfTheSource) {
         ASSERT_EQ(r.trianglenumber(), 9 * T);
         EXPECT_EQ(r.pointnumber() - r.edgenumber() + r.trianglenumber(), c.euler);
         ExpectIndexesInRange(r);
-        ExpectEqual(r.center, source->center);
+        ExpectNear(r.center, source->center, 0);
         EXPECT_EQ(r.radius, source->radius);
 
         ASSERT_EQ(r.sidenumber(), source->sidenumber());
@@ -161,24 +156,24 @@ TEST(Rounding, OneSidedTriangleCutsItsCornersAlongTheBorder) {
     EXPECT_EQ(round->stripes[0].pointnumber(), 10);
     EXPECT_EQ(round->vertexnumber(), 0);
     // Each corner moves to (k1 + k2 + 6p) / 8 between its two border neighbours.
-    ExpectEqual(round->points[0], {0.375f, 0.375f, 0});
-    ExpectEqual(round->points[1], {2.25f, 0.375f, 0});
-    ExpectEqual(round->points[2], {0.375f, 2.25f, 0});
+    ExpectNear(round->points[0], {0.375f, 0.375f, 0}, 0);
+    ExpectNear(round->points[1], {2.25f, 0.375f, 0}, 0);
+    ExpectNear(round->points[2], {0.375f, 2.25f, 0}, 0);
     // The border is no smooth point: edge points are (a + a' + b) / 3 and (a + b' + b) / 3.
     const Edge& e = source->edges[0];
     const Vec3& a = source->points[e.points[0]];
     const Vec3& b = source->points[e.points[1]];
     const Vec3& a1 = round->points[e.points[0]];
     const Vec3& b1 = round->points[e.points[1]];
-    ExpectEqual(round->points[4], {(a.x + a1.x + b.x) / 3, (a.y + a1.y + b.y) / 3, 0});
-    ExpectEqual(round->points[5], {(a.x + b1.x + b.x) / 3, (a.y + b1.y + b.y) / 3, 0});
-    for (const Vec3& n : round->normals) ExpectEqual(n, {0, 0, 1});
+    ExpectNear(round->points[4], {(a.x + a1.x + b.x) / 3, (a.y + a1.y + b.y) / 3, 0}, 0);
+    ExpectNear(round->points[5], {(a.x + b1.x + b.x) / 3, (a.y + b1.y + b.y) / 3, 0}, 0);
+    for (const Vec3& n : round->normals) ExpectNear(n, {0, 0, 1}, 0);
 }
 
 TEST(Rounding, SharpCubeKeepsItsCornersAndEdges) {
     auto source = MakeCube({0, 1, 2, 3, 4, 5, 6, 7});
     auto round = RoundShape(*source);
-    for (int p = 0; p < 8; p++) ExpectEqual(round->points[p], source->points[p]);
+    for (int p = 0; p < 8; p++) ExpectNear(round->points[p], source->points[p], 0);
     ASSERT_EQ(round->vertexnumber(), 8 + 24);
     for (int i = 0; i < 8; i++) EXPECT_EQ(round->vertexes[i], i);
     // The new sharp points are the edge points of the twelve cube edges, at a third of the
@@ -193,9 +188,7 @@ TEST(Rounding, SharpCubeKeepsItsCornersAndEdges) {
         EXPECT_EQ(std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z), 2)
             << "not a cube edge";
         const Vec3& e1 = round->points[round->vertexes[i]];
-        EXPECT_NEAR(e1.x, a.x + (b.x - a.x) / 3, 1e-6f);
-        EXPECT_NEAR(e1.y, a.y + (b.y - a.y) / 3, 1e-6f);
-        EXPECT_NEAR(e1.z, a.z + (b.z - a.z) / 3, 1e-6f);
+        ExpectNear(e1, {a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3, a.z + (b.z - a.z) / 3});
     }
     // Flat faces: every rounded triangle lies in a face of the cube.
     for (const Vec3& n : round->trianglenormals)
@@ -214,12 +207,69 @@ TEST(Rounding, SmoothCubeShrinksTowardsItsFaces) {
     for (const Vec3& q : round->points) EXPECT_LE(Dot(q, q), 3.0f);
 }
 
+TEST(Rounding, SmoothCubeWorkedOutByHand) {
+    auto source = MakeCube();
+    // Every square is cut at its corner 0 first, so the triangles are, side by side:
+    const int want[12][3] = {{6, 4, 5}, {5, 7, 6}, {1, 0, 2}, {2, 3, 1}, {5, 1, 3}, {3, 7, 5},
+                             {2, 0, 4}, {4, 6, 2}, {3, 2, 6}, {6, 7, 3}, {4, 0, 1}, {1, 5, 4}};
+    ASSERT_EQ(source->trianglenumber(), 12);
+    for (int t = 0; t < 12; t++)
+        for (int j = 0; j < 3; j++) ASSERT_EQ(source->triangles[t].points[j], want[t][j]) << "triangle " << t;
+    const Edge& edge = source->edges[3];  // made by triangle 1 (5 7 6), paired by triangle 5
+    ASSERT_EQ(edge.points[0], 5);
+    ASSERT_EQ(edge.points[1], 7);
+    auto round = RoundShape(*source);
+
+    // Every point is smooth. Centroids: F0 (-1/3, -1/3, 1), F1 (1/3, 1/3, 1), F4 (1, -1/3, -1/3),
+    // F5 (1, 1/3, 1/3), F7 (-1, 1/3, 1/3), F8 (-1/3, 1, -1/3), F9 (1/3, 1, 1/3), F11 (1/3, -1, 1/3).
+    // Point 5 = (1, -1, 1) lies in triangles 0, 1, 4, 5, 11: mean M = (7/15, -1/5, 7/15), first
+    // move 5' = (p + M) / 2 = (11/15, -3/5, 11/15). Its five edges (to 4, 7, 1, 6, 3) pass each
+    // of those triangles twice, so the mean of their edge points nearer 5, (5' + Ft1 + Ft2) / 3,
+    // is (5' + 2M) / 3 = (5/9, -1/3, 5/9), and the second move gives (5' + that) / 2.
+    ExpectNear(round->points[5], {29.0f / 45, -7.0f / 15, 29.0f / 45});
+
+    // Point 7 lies in 1, 5, 9: 7' = (p + (5/9, 5/9, 5/9)) / 2 = (7/9, 7/9, 7/9). Edge 3 (5 7)
+    // between F1 and F5, sum (4/3, 2/3, 4/3): (5' + sum) / 3 and (7' + sum) / 3.
+    ExpectNear(round->points[8 + 12 + 6], {31.0f / 45, 1.0f / 45, 31.0f / 45});
+    ExpectNear(round->points[8 + 12 + 7], {19.0f / 27, 13.0f / 27, 19.0f / 27});
+
+    // Face point of triangle 1 (5 7 6). Point 6 lies in 0, 1, 7, 8, 9: 6' = (-3/5, 11/15, 11/15).
+    // Its edges 5-7 (F1 + F5), 7-6 (F1 + F9 = (2/3, 4/3, 4/3)) and 6-5 (F0 + F1 = (0, 0, 2)) have
+    // six edge points summing to (2 (5' + 6' + 7') + 2 (the three sums)) / 3
+    // = (262, 262, 622) / 135; the face point is (6 F1 + that) / 12.
+    ExpectNear(round->points[8 + 1], {133.0f / 405, 133.0f / 405, 358.0f / 405});
+}
+
+// Two sides: triangle 0 (0 1 2) and triangle 1 (0 0 3), which passes point 0 twice.
+TEST(Rounding, ARepeatedCornerCountsOnceAmongThePointsTrianglesAndEdges) {
+    auto source = MakeRawShape({{0, 0, 0}, {6, 0, 0}, {0, 6, 0}, {0, 0, 6}}, {{0, 1, 2}, {0, 0, 3}});
+    source->triangles = {Triangle{{0, 1, 2}, {0, 0, 0}, nullptr}, Triangle{{0, 0, 3}, {0, 0, 0}, nullptr}};
+    source->sides[0].triangles = {0};
+    source->sides[1].triangles = {1};
+    SetOwners(*source);
+    SetNormalsOfShape(*source);
+    // Edges (0 1) (1 2) (2 0) of triangle 0, then (0 0) and (0 3), the last paired by 3 -> 0.
+    ASSERT_EQ(source->edgenumber(), 5);
+    ASSERT_EQ(source->edges[3].points[0], 0);
+    ASSERT_EQ(source->edges[3].points[1], 0);
+    // The corner normal counts corners: (0, 0, 1) once and triangle 1's (1, 0, 0) twice.
+    ExpectNear(source->normals[0], {2 / std::sqrt(5.0f), 0, 1 / std::sqrt(5.0f)});
+
+    auto round = RoundShape(*source);
+    ASSERT_EQ(round->pointnumber(), 4 + 2 + 10);
+    // F0 = (2, 2, 0), F1 = (0, 0, 2), each once: 0' = (0 + (1, 1, 1)) / 2 = (1/2, 1/2, 1/2).
+    // Edges at 0: (0 1) and (2 0) of triangle 0 give (0' + 2 F0) / 3 = (3/2, 3/2, 1/6); the self
+    // edge (0 0), once, and (0 3) give (0' + 2 F1) / 3 = (1/6, 1/6, 3/2). Mean (5/6, 5/6, 5/6),
+    // second move (0' + mean) / 2.
+    ExpectNear(round->points[0], {2.0f / 3, 2.0f / 3, 2.0f / 3});
+}
+
 TEST(Rounding, CreaseOfThreeSharpPointsStaysOnTheEdge) {
     auto source = MakeCreasedCube();
     auto round = RoundShape(*source);
     // 8 is the middle of 4 and 5, so the crease rule keeps it; 4 and 5 have one sharp stripe
     // direction each and are corners.
-    for (int p : {4, 5, 8}) ExpectEqual(round->points[p], source->points[p]);
+    for (int p : {4, 5, 8}) ExpectNear(round->points[p], source->points[p], 0);
     ASSERT_EQ(round->vertexnumber(), 3 + 4);
     for (int i = 3; i < 7; i++) EXPECT_EQ(round->points[round->vertexes[i]].z, 1) << "sharp point " << i;
     for (int i = 3; i < 7; i++)

@@ -71,6 +71,11 @@ TEST(SetTrianglesOfSide, ExactCuts) {
         {{{0, 0}, {3, 0}, {3, 1}, {0, 3}}, {{2, 3, 0}, {0, 1, 2}}},
         // The smallest angle is at corner 1; then corner 2 (45 degrees) before corner 0 (90).
         {{{0, 0}, {4, 0}, {1, 1}, {0, 1}, {-0.5f, 0.5f}}, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}}},
+        // No corner qualifies, so corner 0 goes: corners 0 and 2 coincide, so each ear but
+        // corner 1's holds one of them, and corner 1's ear, flat along the x axis, holds corner
+        // 3. (Clockwise, so that the two spikes do not tie the orientation sum.) Then corner 4,
+        // the smallest angle among the ears that qualify.
+        {{{0, 0}, {-2, 0}, {0, 0}, {-1, 0}, {-1, 1}}, {{4, 0, 1}, {3, 4, 1}, {1, 2, 3}}},
     };
     for (const Case& c : cases) EXPECT_EQ(TriangulateInPositions(c.corners), c.want);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/builders.h"
+#include "support/near.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ OneTriangle MakeTriangle(Vec3 a, Vec3 b, Vec3 c) {
     t.triangle.points[2] = 2;
     t.triangle.owner = t.shape.get();
     return t;
-}
-
-void ExpectNear(const Vec3& got, const Vec3& want, float tolerance = 1e-6f) {
-    EXPECT_NEAR(got.x, want.x, tolerance);
-    EXPECT_NEAR(got.y, want.y, tolerance);
-    EXPECT_NEAR(got.z, want.z, tolerance);
 }
 
 // Twice the signed area of a 2D polygon.
