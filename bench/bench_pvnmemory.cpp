@@ -115,7 +115,10 @@ void BM_ParseFile(benchmark::State& state) {
     state.counters["heap_per_byte"] = static_cast<double>(heap) / size;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_ParseFile)->DenseRange(0, sizeof files / sizeof files[0] - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseFile)
+    ->DenseRange(0, sizeof files / sizeof files[0] - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int WriteFiles(const std::string& folder) {
     for (const File& file : files) {

@@ -203,8 +203,8 @@ struct FolderIndex {
         return hash >= modulus ? hash - modulus : hash;
     }
     size_t Slot(uint64_t hash, size_t length) const {
-        return static_cast<size_t>((hash ^ (hash >> 29) ^ (length * 0x9e3779b97f4a7c15ULL)) * 0xbf58476d1ce4e5b9ULL >> 7) &
-               (slots.size() - 1);
+        const uint64_t mixed = (hash ^ (hash >> 29) ^ (length * 0x9e3779b97f4a7c15ULL)) * 0xbf58476d1ce4e5b9ULL;
+        return static_cast<size_t>(mixed >> 7) & (slots.size() - 1);
     }
 
     void Build(const PvnScene& scene) {
@@ -383,7 +383,10 @@ void ReadFolders(PvnParser& in, PvnScene& scene, bool& atend) {
         line.nameat = scene.names.size();
         line.namesize = static_cast<unsigned short>(in.token.size() - d);
         scene.names += in.token.substr(d);
-        if (d > 1) line.parentline = d - 1 < lastofdepth.size() && lastofdepth[d - 1] >= 0 ? lastofdepth[d - 1] : PVN_UNFILED;
+        if (d > 1) {
+            const bool parent = d - 1 < lastofdepth.size() && lastofdepth[d - 1] >= 0;
+            line.parentline = parent ? lastofdepth[d - 1] : PVN_UNFILED;
+        }
         if (line.filed()) {
             if (lastofdepth.size() <= d) lastofdepth.resize(d + 1, -1);
             lastofdepth[d] = static_cast<int>(scene.folders.size());

@@ -36,11 +36,13 @@ bool OpenPvn(const char* path);
 // Reads a scene from memory the same way; `OpenPvn` after the file has been read.
 bool OpenPvnFromMemory(std::string_view text);
 
+// PvnFolder::parentline of a line that is filed nowhere.
 constexpr int PVN_UNFILED = -2;
 
-// A folder line of a scene file (16 bytes: a file of short folder lines holds one per three bytes). Lines keep their parent line and name only: a path is the
+// A folder line of a scene file. Lines keep their parent line and name only: a path is the
 // chain of names up to a line of depth 1, never stored, since a file of nested folders would
-// hold the square of its size in paths.
+// hold the square of its size in paths. 16 bytes, for a file of short lines holds one line
+// per three bytes.
 struct PvnFolder {
     size_t nameat = 0;          // the name (the token without its leading slashes) in PvnScene::names
     int parentline = -1;        // the folder line it is filed under; -1 under the root (depth 1);

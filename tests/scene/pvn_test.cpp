@@ -159,6 +159,8 @@ Colors:
 0,750000
 )";
 
+const std::string shortline = "#" + std::string(70, '-') + "\n";
+
 const char* const emptyscene =
     "Tolvane v1.0\n\n#Created by Pavrin v1.0\n\n"
     "#~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n\n"
@@ -485,7 +487,7 @@ TEST_F(PvnTest, MalformedFilesLeaveTheSceneAsItWas) {
         {"token too long", edit("/Walls/Tri", "/Walls/" + std::string(3000, 'x'))},
         {"path without a slash that cannot be written back", edit("/Walls/Tri", std::string(MAXTOKEN, 't'))},
         {"overlong folder", edit("/Walls\n", "/" + std::string(5000, 'w') + "\n")},
-        {"vertex outside the points", edit("#----------------------------------------------------------------------\nTriangleNumber",
+        {"vertex outside the points", edit(std::string(shortline + "TriangleNumber").c_str(),
                                            "VertexNumber: 1\nVertexes:\n7\t\nTriangleNumber")},
     };
     for (const Case& c : cases) {
@@ -501,9 +503,8 @@ TEST_F(PvnTest, MalformedFilesLeaveTheSceneAsItWas) {
 TEST_F(PvnTest, TinyNumbersReadAsZeroAndSharpPointsComeOutAscending) {
     std::string text = example;
     text.replace(text.find("0,5\t1\t0"), 7, "-1e-50\t1e-40\t0,0000000000000000000000000000000000000000000000000001");
-    text.replace(text.find("#----------------------------------------------------------------------\nTriangleNumber"), 0,
-                 "#----------------------------------------------------------------------\n"
-                 "VertexNumber: 6\nVertexes:\n2\t0\t2\t1\t0\t2\t\n");
+    text.replace(text.find(shortline + "TriangleNumber"), 0,
+                 shortline + "VertexNumber: 6\nVertexes:\n2\t0\t2\t1\t0\t2\t\n");
     ASSERT_TRUE(OpenPvnFromMemory(text));
     const Vec3 p = shapes[0]->points[2];
     EXPECT_EQ(p.x, 0.0f);
