@@ -198,7 +198,10 @@ struct FolderIndex {
     uint64_t Extend(uint64_t head, std::string_view tail) const {
         uint64_t hash = MultiplyMod(head, powers[tail.size()]);
         uint64_t h = 0;
-        for (char c : tail) h = (MultiplyMod(h, base) + static_cast<unsigned char>(c) + 1) % modulus;
+        for (char c : tail) {
+            h = MultiplyMod(h, base) + static_cast<unsigned char>(c) + 1;
+            if (h >= modulus) h -= modulus;
+        }
         hash += h;
         return hash >= modulus ? hash - modulus : hash;
     }
