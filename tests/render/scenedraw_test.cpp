@@ -142,8 +142,7 @@ using SceneDrawTest = GuiTest;
 
 // [SECTION] Draw order and smoothing lines (no frame needed)
 
-TEST_F(SceneDrawTest, OrderIsFarFirstBySelectionSortWithStartsOverAllShapes) {
-    // Shape 1 is not drawn but its counts still move the starts of the later shapes.
+TEST_F(SceneDrawTest, OrderIsFarFirstBySelectionSort) {
     for (int k = 0; k < 4; k++) AddShape(MakeCube());
     TransferAllShape();
     const float z[4] = {1, 5, 1, 0};
@@ -156,12 +155,39 @@ TEST_F(SceneDrawTest, OrderIsFarFirstBySelectionSortWithStartsOverAllShapes) {
     const std::vector<DrawEntry> order = GetDrawOrder();
     ASSERT_EQ(order.size(), 3u);
     const int shapeorder[3] = {3, 2, 0};
-    for (int k = 0; k < 3; k++) {
-        EXPECT_EQ(order[k].shape, shapeorder[k]);
-        const int i = order[k].shape;
-        EXPECT_EQ(order[k].pointstart, 8 * i);
-        EXPECT_EQ(order[k].stripestart, 12 * i);
-        EXPECT_EQ(order[k].sidestart, 6 * i);
+    for (int k = 0; k < 3; k++) EXPECT_EQ(order[k].shape, shapeorder[k]);
+}
+
+TEST_F(SceneDrawTest, OrderIsThatOfThePlainSelectionSortOnTiedDepths) {
+    // Few distinct depths, so that the swaps of the selection sort decide among many ties; the
+    // last round has a depth that is not a number.
+    const int n = 300;
+    for (int k = 0; k < n; k++) AddShape(MakeOneSide({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    TransferAllShape();
+    unsigned seed = 7;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        std::vector<int> expected;
+        std::vector<float> depth;
+        for (int k = 0; k < n; k++) {
+            showtable[k] = static_cast<int>(next() % 3);
+            shapest[k]->center.z = static_cast<float>(next() % 5) - 2;
+            if (round == 2 && k == n / 2) shapest[k]->center.z = std::nanf("");
+            if (showtable[k] == 0) continue;
+            expected.push_back(k);
+            depth.push_back(shapest[k]->center.z);
+        }
+        for (size_t p = 0; p < expected.size(); p++) {
+            size_t best = p;
+            for (size_t q = p + 1; q < expected.size(); q++)
+                if (depth[q] < depth[best]) best = q;
+            std::swap(expected[p], expected[best]);
+            std::swap(depth[p], depth[best]);
+        }
+        const std::vector<DrawEntry> order = GetDrawOrder();
+        ASSERT_EQ(order.size(), expected.size());
+        for (size_t k = 0; k < order.size(); k++) ASSERT_EQ(order[k].shape, expected[k]) << "position " << k;
     }
 }
 

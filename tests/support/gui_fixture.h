@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "app/reset.h"
 #include "edit/active.h"
 #include "render/gl.h"
 #include "scene/scene.h"
@@ -80,13 +81,11 @@ inline ::testing::Environment* const guienvironment = ::testing::AddGlobalTestEn
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DelPuffer();
-        DelScene();
+        // The toolbars first: their handlers set the view's switches, which the core reset
+        // then puts back to their start values.
         ResetMainWindow();
-        ResetActives();
-        ResetCamera();
         const int w = width, h = height;
-        ResetView();
+        ResetCoreGlobals();
         width = w;
         height = h;
         Ticks(16);
