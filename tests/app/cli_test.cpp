@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string>
 #include <sys/wait.h>
+
+#include "support/files.h"
 
 namespace {
 
@@ -13,13 +15,6 @@ struct CliRun {
     int status = -1;
     std::string out, err;
 };
-
-std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class CliTest : public ::testing::Test {
 protected:
@@ -38,8 +33,8 @@ protected:
         CliRun r;
         const int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = Slurp(dir / "out");
-        r.err = Slurp(dir / "err");
+        r.out = ReadFile(dir / "out");
+        r.err = ReadFile(dir / "err");
         return r;
     }
     std::string Example(const char* name) { return std::string(TOLVANE_SOURCE_DIR) + "/examples/" + name; }
@@ -63,7 +58,7 @@ TEST_F(CliTest, ConvertWritesTheSameSceneAgain) {
         const auto out = dir / "again.pvn";
         const CliRun r = Cli("convert " + Example(name) + " " + out.string());
         EXPECT_EQ(r.status, 0) << name << r.err;
-        EXPECT_EQ(Slurp(out), Slurp(Example(name))) << name;
+        EXPECT_EQ(ReadFile(out), ReadFile(Example(name))) << name;
     }
 }
 
@@ -71,7 +66,7 @@ TEST_F(CliTest, DumpWritesTheShapeRecords) {
     const auto out = dir / "dump.txt";
     const CliRun r = Cli("dump " + Example("cube.pvn") + " 0 " + out.string());
     EXPECT_EQ(r.status, 0) << r.err;
-    const std::string text = Slurp(out);
+    const std::string text = ReadFile(out);
     EXPECT_EQ(text.rfind("Pointnumber: 8\n\n0: -0.250000, -0.250000, -0.250000\n", 0), 0u);
     EXPECT_NE(text.find("\n~~~~"), std::string::npos);
     EXPECT_EQ(text.find("Vertexnumber"), std::string::npos);

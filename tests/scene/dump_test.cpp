@@ -2,11 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "scene/dump.h"
 #include "support/builders.h"
+#include "support/files.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -16,11 +15,9 @@ class DumpTest : public SceneTest {};
 std::string DumpOf(int index) {
     const auto path = std::filesystem::temp_directory_path() / ("tolvane-dump-" + std::to_string(getpid()));
     EXPECT_TRUE(SaveShapeInTxt(index, path.c_str()));
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
+    std::string text = ReadFile(path);
     std::filesystem::remove(path);
-    return s.str();
+    return text;
 }
 
 const std::string tildes = "\n" + std::string(68, '~') + "\n";

@@ -1,11 +1,10 @@
 // The shipped example scenes are exactly what the writer makes of them, and read back whole.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "scene/pvn.h"
 #include "support/examples.h"
+#include "support/files.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -18,10 +17,7 @@ TEST_F(ExamplesTest, FilesAreWhatTheWriterWrites) {
         Reset();
         example.build();
         const std::string text = ScenePvnText();
-        std::ifstream in(std::string(TOLVANE_SOURCE_DIR) + "/examples/" + example.file, std::ios::binary);
-        std::stringstream file;
-        file << in.rdbuf();
-        EXPECT_EQ(file.str(), text) << "regenerate with build/make_examples from the repository root";
+        EXPECT_EQ(ReadFile(std::string(TOLVANE_SOURCE_DIR) + "/examples/" + example.file), text) << "regenerate with build/make_examples from the repository root";
         ASSERT_TRUE(OpenPvnFromMemory(text));
         EXPECT_EQ(ScenePvnText(), text);
     }

@@ -7,6 +7,7 @@
 #include "edit/active.h"
 #include "geometry/vector.h"
 #include "support/builders.h"
+#include "support/near.h"
 #include "support/scene_fixture.h"
 #include "view/camera.h"
 #include "view/grid.h"
@@ -18,19 +19,13 @@ class ViewTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        ResetView();
-        ResetCamera();
-        mouse = gmouse = Vec3{};
         width = 800;
         height = 600;
     }
 };
 
-void ExpectNear(const Vec3& a, const Vec3& b, float tolerance = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+// View maths in single precision: near within 1e-5 unless a test asks otherwise.
+constexpr float viewtolerance = 1e-5f;
 
 bool IsIdentity(const Matrix3& m) {
     const Matrix3 identity;
@@ -55,7 +50,7 @@ TEST_F(ViewTest, VectorRotateTakesAToB) {
     for (const Case& c : cases) {
         Matrix3 m;
         VectorRotate(m, c.a, c.b);
-        ExpectNear(TurnVector(m, c.a), c.b);
+        ExpectNear(TurnVector(m, c.a), c.b, viewtolerance);
     }
     Matrix3 m;
     VectorRotate(m, {1, 0, 0}, {1, 0, 0});
@@ -103,7 +98,7 @@ TEST_F(ViewTest, TransferAndReTransferGiveThePointsBack) {
     Vec3 depth = {0, 0, 1};
     ReRotate(mainview, &depth, 1);
     Rotate(mainview, &depth, 1);
-    ExpectNear(depth, {0, 0, 1});
+    ExpectNear(depth, {0, 0, 1}, viewtolerance);
 }
 
 TEST_F(ViewTest, PerspectiveDividesByDepthWithinItsRange) {
@@ -114,7 +109,7 @@ TEST_F(ViewTest, PerspectiveDividesByDepthWithinItsRange) {
     EXPECT_EQ(p[1].x, 0.2f);   // within 0.01 of the eye plane: left as it is
     EXPECT_EQ(p[2].x, 0.2f);
     ReTransferPoints(mainview, p, 1);
-    ExpectNear(p[0], {0.2f, 0.1f, 0.5f});
+    ExpectNear(p[0], {0.2f, 0.1f, 0.5f}, viewtolerance);
 }
 
 TEST_F(ViewTest, ZoomInAndOutAboutOneAnchor) {
@@ -126,10 +121,10 @@ TEST_F(ViewTest, ZoomInAndOutAboutOneAnchor) {
     EXPECT_FLOAT_EQ(mainview.scale, 1.1892071f);
     Vec3 onscreen = anchor;
     TransferPoints(mainview, &onscreen, 1);
-    ExpectNear(onscreen, gmouse);
+    ExpectNear(onscreen, gmouse, viewtolerance);
     ChangeScale(0);
     EXPECT_NEAR(mainview.scale, 1.0f, 1e-6f);
-    ExpectNear(mainview.position, {0.25f, -0.5f, 0.1f});
+    ExpectNear(mainview.position, {0.25f, -0.5f, 0.1f}, viewtolerance);
 
     ChangeScaleFromOrigo(1);
     ExpectNear(mainview.position, {0.25f, -0.5f, 0.1f}, 0);
@@ -138,7 +133,7 @@ TEST_F(ViewTest, ZoomInAndOutAboutOneAnchor) {
 TEST_F(ViewTest, PanMovesTheContentFromOnePointToAnother) {
     mainview.scale = 2;
     ChangePosition(0, 0, 0, 0.5f, 0, 0);
-    ExpectNear(mainview.position, {-0.25f, 0, 0});
+    ExpectNear(mainview.position, {-0.25f, 0, 0}, viewtolerance);
     EXPECT_EQ(rdstate & 1, 1);
 }
 
@@ -155,8 +150,8 @@ TEST_F(ViewTest, TrackballSnapsNearAnAxisAndLetsGo) {
     // Both positions outside the circle: a turn about the viewing axis only.
     ResetView();
     MouseRotate(0.6f, 0, 0, 0.6f);
-    ExpectNear(mainview.rotation.rows[2], {0, 0, 1});
-    ExpectNear(mainview.rotation.rows[0], {0, 1, 0});
+    ExpectNear(mainview.rotation.rows[2], {0, 0, 1}, viewtolerance);
+    ExpectNear(mainview.rotation.rows[0], {0, 1, 0}, viewtolerance);
 }
 
 TEST_F(ViewTest, ShapesOutsideTheViewOrTooSmallAreNotDrawn) {
@@ -288,12 +283,12 @@ TEST_F(ViewTest, ClickingTheFacingWallRollsAQuarterTurn) {
     activepointer = &wall;
     CubeRotate();
     PlayOut();
-    ExpectNear(mainview.rotation.rows[2], {0, 0, 1});
-    ExpectNear(mainview.rotation.rows[0], {0, 1, 0});   // what pointed right now points up
+    ExpectNear(mainview.rotation.rows[2], {0, 0, 1}, viewtolerance);
+    ExpectNear(mainview.rotation.rows[0], {0, 1, 0}, viewtolerance);   // what pointed right now points up
     activepointer = &wall;
     CubeRotate();
     PlayOut();
-    ExpectNear(mainview.rotation.rows[0], {-1, 0, 0});
+    ExpectNear(mainview.rotation.rows[0], {-1, 0, 0}, viewtolerance);
 
     // The floor (wall 2) is seen from above after its glide: model +y towards the viewer.
     ResetView();
@@ -302,7 +297,7 @@ TEST_F(ViewTest, ClickingTheFacingWallRollsAQuarterTurn) {
     activepointer = &activebgcube[2];
     CubeRotate();
     PlayOut();
-    ExpectNear(TurnVector(mainview.rotation, {0, 1, 0}), {0, 0, 1});
+    ExpectNear(TurnVector(mainview.rotation, {0, 1, 0}), {0, 0, 1}, viewtolerance);
 }
 
 // A small drag that snapped leaves rotation face on while freerotation, the view the user
@@ -318,15 +313,15 @@ TEST_F(ViewTest, ClickingAWallAfterASnappedDragGlidesItFaceOn) {
     CubeRotate();
     PlayOut();
     for (const Matrix3* m : {&mainview.rotation, &mainview.freerotation}) {
-        ExpectNear(TurnVector(*m, {0, 0, 1}), {0, 0, 1});
-        ExpectNear(TurnVector(*m, {0, 1, 0}), {0, 1, 0});
+        ExpectNear(TurnVector(*m, {0, 0, 1}), {0, 0, 1}, viewtolerance);
+        ExpectNear(TurnVector(*m, {0, 1, 0}), {0, 1, 0}, viewtolerance);
     }
     // Face on and upright now: the next click rolls a quarter turn.
     activepointer = &wall;
     CubeRotate();
     PlayOut();
-    ExpectNear(mainview.rotation.rows[2], {0, 0, 1});
-    ExpectNear(mainview.rotation.rows[0], {0, 1, 0});
+    ExpectNear(mainview.rotation.rows[2], {0, 0, 1}, viewtolerance);
+    ExpectNear(mainview.rotation.rows[0], {0, 1, 0}, viewtolerance);
 }
 
 }  // namespace
