@@ -94,7 +94,8 @@ bool ParsePvn(std::string_view text, PvnScene& scene);
 // Triangles, stripes, normals and edges of every parsed shape.
 void CompletePvnShapes(PvnScene& scene);
 
-// Replaces the scene, tree and undo history with the parsed (and completed) scene.
+// Replaces the scene, tree and undo history with the parsed (and completed) scene, whose
+// shapes it takes; `scene` is left empty.
 void InstallPvnScene(PvnScene& scene);
 
 // Whether ParsePvn would read ScenePvnText back as the scene it is: every shape is written
