@@ -8,10 +8,8 @@
 #include <string_view>
 
 #include "../tests/support/pvn_roundtrip.h"
+#include "app/reset.h"
 #include "scene/report.h"
-#include "scene/scene.h"
-#include "scene/tree.h"
-#include "scene/undo.h"
 
 namespace {
 void IgnoreError(const char*) {}
@@ -24,9 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every input starts from an empty scene, so that a finding replays from its file alone.
-    DelPuffer();
-    ResetScene();
-    ResetTree();
+    ResetCoreGlobals();
     const std::string fault = pvnroundtrip::Fault(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!fault.empty()) {
         std::fprintf(stderr, "read(write(read(x))) differs from read(x):\n%s\n", fault.c_str());
