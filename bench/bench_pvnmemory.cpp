@@ -7,7 +7,6 @@
 // for measuring the whole load's peak with `/usr/bin/time -v tolvane-cli info FILE`.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include "scene/scene.h"
 #include "scene/tree.h"
 #include "support/builders.h"
+#include "support/memory.h"
 
 namespace {
 
@@ -73,23 +73,6 @@ const File files[] = {
     {"one-point-shapes", [] { return OnePointShapes(1000000); }},
     {"cubes", [] { return Cubes(20000); }},
 };
-
-size_t RecordBytes(const PvnScene& scene) {
-    size_t bytes = scene.folders.capacity() * sizeof(PvnFolder) + scene.shapes.capacity() * sizeof(PvnShape) +
-                   scene.names.capacity();
-    for (const PvnShape& r : scene.shapes) {
-        const Shape& s = *r.shape;
-        bytes += sizeof(Shape) + s.points.capacity() * sizeof(Vec3) + s.vertexes.capacity() * sizeof(int) +
-                 s.sides.capacity() * sizeof(Side);
-        for (const Side& side : s.sides) bytes += (side.points.capacity() + side.triangles.capacity()) * sizeof(int);
-    }
-    return bytes;
-}
-
-size_t HeapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 void BM_ParseFile(benchmark::State& state) {
     const File& file = files[state.range(0)];

@@ -7,16 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <malloc.h>
 #include <signal.h>
-#include <sstream>
 #include <sys/resource.h>
 
 #include "edit/active.h"
 #include "scene/fileio.h"
 #include "scene/pvn.h"
 #include "support/builders.h"
+#include "support/files.h"
+#include "support/memory.h"
 #include "support/pvn_roundtrip.h"
 #include "support/scene_fixture.h"
 
@@ -165,13 +164,6 @@ const char* const emptyscene =
     "Tolvane v1.0\n\n#Created by Pavrin v1.0\n\n"
     "#~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n\n"
     "ShapeNumber: 0\n\nFolders:\n\n\n";
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void BuildExampleScene() {
     const int walls = AddTreeIter(0, TREE_FOLDER, "Walls");
@@ -512,25 +504,6 @@ TEST_F(PvnTest, TinyNumbersReadAsZeroAndSharpPointsComeOutAscending) {
     EXPECT_EQ(p.y, 1e-40f);   // a subnormal float is no underflow
     EXPECT_EQ(p.z, 0.0f);
     EXPECT_EQ(shapes[0]->vertexes, (std::vector<int>{0, 1, 2}));
-}
-
-// The bytes the parsed records hold, by their capacities.
-size_t RecordBytes(const PvnScene& scene) {
-    size_t bytes = scene.folders.capacity() * sizeof(PvnFolder) + scene.shapes.capacity() * sizeof(PvnShape) +
-                   scene.names.capacity();
-    for (const PvnShape& r : scene.shapes) {
-        const Shape& s = *r.shape;
-        bytes += sizeof(Shape) + s.points.capacity() * sizeof(Vec3) + s.vertexes.capacity() * sizeof(int) +
-                 s.sides.capacity() * sizeof(Side);
-        for (const Side& side : s.sides) bytes += (side.points.capacity() + side.triangles.capacity()) * sizeof(int);
-    }
-    return bytes;
-}
-
-// The heap in use as the C library counts it; 0 where another allocator stands in.
-size_t HeapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
 }
 
 std::string SceneHead(int shapecount) {
