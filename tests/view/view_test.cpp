@@ -242,6 +242,13 @@ void PlayOut() {
     for (int k = 0; k < 16; k++) PlayCamera();
 }
 
+// A click on wall w of the background cube (the fixture's reset gave its record), played out.
+void ClickWall(int w) {
+    activepointer = &activebgcube[w];
+    CubeRotate();
+    PlayOut();
+}
+
 TEST_F(ViewTest, StartPositionGlideLandsExactlyAfterASnappedDrag) {
     mainview.position = {1, 2, 3};
     mainview.scale = 0.3f;
@@ -277,26 +284,15 @@ TEST_F(ViewTest, GlideWithoutDirectionsMovesOnlyPositionAndScale) {
 }
 
 TEST_F(ViewTest, ClickingTheFacingWallRollsAQuarterTurn) {
-    Active& wall = activebgcube[0];
-    wall.kind = ACTIVE_CUBE;
-    wall.index = 0;
-    activepointer = &wall;
-    CubeRotate();
-    PlayOut();
+    ClickWall(0);
     ExpectNear(mainview.rotation.rows[2], {0, 0, 1}, viewtolerance);
     ExpectNear(mainview.rotation.rows[0], {0, 1, 0}, viewtolerance);   // what pointed right now points up
-    activepointer = &wall;
-    CubeRotate();
-    PlayOut();
+    ClickWall(0);
     ExpectNear(mainview.rotation.rows[0], {-1, 0, 0}, viewtolerance);
 
     // The floor (wall 2) is seen from above after its glide: model +y towards the viewer.
     ResetView();
-    activebgcube[2].kind = ACTIVE_CUBE;
-    activebgcube[2].index = 2;
-    activepointer = &activebgcube[2];
-    CubeRotate();
-    PlayOut();
+    ClickWall(2);
     ExpectNear(TurnVector(mainview.rotation, {0, 1, 0}), {0, 0, 1}, viewtolerance);
 }
 
@@ -306,20 +302,13 @@ TEST_F(ViewTest, ClickingAWallAfterASnappedDragGlidesItFaceOn) {
     MouseRotate(0, 0, 0.04f, 0);
     ASSERT_TRUE(IsIdentity(mainview.rotation));
     ASSERT_GT(GetAlfaOfTwoVectors(TurnVector(mainview.freerotation, {0, 0, 1}), {0, 0, 1}), 0.05f);
-    Active& wall = activebgcube[0];
-    wall.kind = ACTIVE_CUBE;
-    wall.index = 0;
-    activepointer = &wall;
-    CubeRotate();
-    PlayOut();
+    ClickWall(0);
     for (const Matrix3* m : {&mainview.rotation, &mainview.freerotation}) {
         ExpectNear(TurnVector(*m, {0, 0, 1}), {0, 0, 1}, viewtolerance);
         ExpectNear(TurnVector(*m, {0, 1, 0}), {0, 1, 0}, viewtolerance);
     }
     // Face on and upright now: the next click rolls a quarter turn.
-    activepointer = &wall;
-    CubeRotate();
-    PlayOut();
+    ClickWall(0);
     ExpectNear(mainview.rotation.rows[2], {0, 0, 1}, viewtolerance);
     ExpectNear(mainview.rotation.rows[0], {0, 1, 0}, viewtolerance);
 }
