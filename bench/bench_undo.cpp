@@ -81,9 +81,12 @@ size_t HistoryBytes() {
     std::unordered_set<const Shape*> counted;
     size_t bytes = ArrayBytes(puffer);
     for (const UndoStep& step : puffer) {
-        bytes += ArrayBytes(step.pshapes) + TreeBytes(step.trees);
-        for (const auto& shape : step.pshapes)
-            if (counted.insert(shape.get()).second) bytes += ShapeBytes(*shape);
+        // A step's own part and what an undo kept with it for the redo.
+        bytes += ArrayBytes(step.pshapes) + TreeBytes(step.trees) + ArrayBytes(step.keptshapes) +
+                 TreeBytes(step.kepttrees);
+        for (const auto* stored : {&step.pshapes, &step.keptshapes})
+            for (const auto& shape : *stored)
+                if (counted.insert(shape.get()).second) bytes += ShapeBytes(*shape);
     }
     return bytes;
 }
