@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "edit/rebuild.h"
@@ -175,13 +176,23 @@ struct PvnParser {
 // paths share a hash, an exact scan of the lines settles it.
 struct FolderIndex {
     static constexpr uint64_t modulus = (uint64_t{1} << 61) - 1;
-    static constexpr uint64_t base = 1000003;
+    // A base chosen at random for the run, so that no file can be made to collide.
+    const uint64_t base = RandomBase();
     static constexpr unsigned toolong = 0xffff;   // length of a path no shape's folder part can have
 
     std::vector<uint64_t> hashes;   // per folder line
     std::vector<uint16_t> lengths;  // per folder line: its path's length, or toolong
     std::vector<int> slots;         // folder lines, -1 for an empty slot; a power of two in size
     uint64_t powers[MAXTOKEN + 2] = {};   // base^k
+
+    static uint64_t RandomBase() {
+        static const uint64_t chosen = [] {
+            std::random_device device;
+            const uint64_t value = (static_cast<uint64_t>(device()) << 32) ^ device();
+            return (1u << 20) + value % (modulus - (2u << 20));
+        }();
+        return chosen;
+    }
 
     FolderIndex() {
         powers[0] = 1;
@@ -382,6 +393,12 @@ void ReadFolders(PvnParser& in, PvnScene& scene, bool& atend) {
         PvnFolder line;
         size_t d = 0;
         while (d < in.token.size() && in.token[d] == '/') d++;
+        // A '/' inside the name would make the line read back as another folder once written
+        // among its sorted siblings ("/a/b" beside "/a" and "//b" names the same path).
+        if (in.token.find('/', d) != std::string_view::npos) {
+            in.failed = true;
+            return;
+        }
         line.depth = static_cast<unsigned short>(d);
         line.nameat = scene.names.size();
         line.namesize = static_cast<unsigned short>(in.token.size() - d);
@@ -665,9 +682,13 @@ std::string ScenePvnText() {
 }
 
 namespace {
-bool IsTokenText(std::string_view text) {
-    for (char c : text)
-        if (!IsTokenChar(c)) return false;
+// What a tree name may hold to be written and read back as it is: at most MAXTOKEN token
+// characters and no '/', which would change a folder line's depth or path, or the folder a
+// shape is filed under. The empty name reads back too.
+bool IsTokenName(std::string_view name) {
+    if (name.size() > MAXTOKEN) return false;
+    for (char c : name)
+        if (c == '/' || !IsTokenChar(c)) return false;
     return true;
 }
 
@@ -710,14 +731,13 @@ bool CanWriteScene() {
         for (int child : treeiters[at.entry].children) {
             const TreeIter& entry = treeiters[child];
             const size_t pathlength = std::min(at.pathlength + 1 + entry.name.size(), 2 * MAXTOKEN);
-            if (!IsTokenText(entry.name)) return false;
+            if (!IsTokenName(entry.name)) return false;
             if (entry.kind == TREE_FOLDER) {
-                // The folder line is the depth's slashes and the name, which must not add one.
-                if ((!entry.name.empty() && entry.name[0] == '/') || at.depth + 1 + entry.name.size() > MAXTOKEN)
-                    return false;
+                // The folder line: the depth's slashes and the name.
+                if (at.depth + 1 + entry.name.size() > MAXTOKEN) return false;
                 stack.push_back({child, at.depth + 1, pathlength});
             } else if (entry.shape >= 0 && entry.shape < shapenumber()) {
-                if (entry.name.find('/') != std::string::npos || pathlength > MAXTOKEN) return false;
+                if (pathlength > MAXTOKEN) return false;
                 written[static_cast<size_t>(entry.shape)]++;
             }
         }
@@ -727,9 +747,7 @@ bool CanWriteScene() {
     return true;
 }
 
-bool IsSceneName(std::string_view name) {
-    return !name.empty() && name.size() <= MAXTOKEN && IsTokenText(name) && name.find('/') == std::string_view::npos;
-}
+bool IsSceneName(std::string_view name) { return !name.empty() && IsTokenName(name); }
 
 bool SavePvn(const char* path) {
     if (!CanWriteScene() || !WriteFileAtomically(path, ScenePvnText())) {

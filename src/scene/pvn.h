@@ -99,8 +99,8 @@ void CompletePvnShapes(PvnScene& scene);
 void InstallPvnScene(PvnScene& scene);
 
 // Whether ParsePvn would read ScenePvnText back as the scene it is: every shape is written
-// exactly once (one tree entry per shape), every tree name holds token characters only (a
-// folder name not starting with '/', a shape name without '/'), every folder line and shape
+// exactly once (one tree entry per shape), every tree name holds token characters only and
+// no '/' (what the reader accepts of a folder line or a shape path), every folder line and shape
 // path is at most MAXTOKEN characters, points and colours are finite, sides have at least
 // three corners and p - 2 triangles, and every index lies within its shape's points. Any
 // scene ParsePvn accepted passes. Cost linear in the scene.

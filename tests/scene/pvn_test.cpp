@@ -479,6 +479,8 @@ TEST_F(PvnTest, MalformedFilesLeaveTheSceneAsItWas) {
         {"token too long", edit("/Walls/Tri", "/Walls/" + std::string(3000, 'x'))},
         {"path without a slash that cannot be written back", edit("/Walls/Tri", std::string(MAXTOKEN, 't'))},
         {"overlong folder", edit("/Walls\n", "/" + std::string(5000, 'w') + "\n")},
+        // Written among sorted siblings, "/a/b" would read back as "b" inside "a".
+        {"a slash inside a folder name", edit("/Walls\n", "/Wa/lls\n")},
         {"vertex outside the points", edit(std::string(shortline + "TriangleNumber").c_str(),
                                            "VertexNumber: 1\nVertexes:\n7\t\nTriangleNumber")},
     };
@@ -614,6 +616,7 @@ TEST_F(PvnTest, ScenesTheReaderWouldRefuseAreNotSaved) {
          }},
         {"point in a folder name", [] { AddTreeIter(0, TREE_FOLDER, "v1.0"); }},
         {"folder name starting with a slash", [] { AddTreeIter(0, TREE_FOLDER, "/deeper"); }},
+        {"slash inside a folder name", [] { AddTreeIter(0, TREE_FOLDER, "a/b"); }},
         {"slash in a shape name", [] {
              AddTreeIter(0, TREE_FOLDER, "a");
              AddShape(MakeCube());
@@ -648,16 +651,16 @@ TEST_F(PvnTest, ScenesTheReaderWouldRefuseAreNotSaved) {
         EXPECT_EQ(ReportedErrors(), (std::vector<std::string>{"Can't save the scene!"}));
         EXPECT_EQ(ReadFile(path), example);
     }
-    // At the limits, and with the names the reader itself gives (empty, a '/' inside a folder's).
+    // At the limits, and with the empty name the reader itself gives a line "/".
     Reset();
-    const int inner = AddTreeIter(AddTreeIter(0, TREE_FOLDER, ""), TREE_FOLDER, "a/b");
+    const int inner = AddTreeIter(AddTreeIter(0, TREE_FOLDER, ""), TREE_FOLDER, "ab");
     AddTreeIter(inner, TREE_FOLDER, std::string(MAXTOKEN - 3, 'f'));
     AddShape(MakeCube());
-    AddTreeIter(inner, TREE_SHAPE, std::string(MAXTOKEN - 6, 's'));
+    AddTreeIter(inner, TREE_SHAPE, std::string(MAXTOKEN - 5, 's'));
     EXPECT_TRUE(CanWriteScene());
     EXPECT_TRUE(SavePvn(path.c_str()));
     ASSERT_TRUE(OpenPvn(path.c_str()));
-    EXPECT_EQ(GetTreePath(treeiternumber() - 1), "//a/b/" + std::string(MAXTOKEN - 6, 's'));
+    EXPECT_EQ(GetTreePath(treeiternumber() - 1), "//ab/" + std::string(MAXTOKEN - 5, 's'));
     std::filesystem::remove_all(dir);
 }
 

@@ -62,15 +62,22 @@ inline void DescribeShape(std::vector<std::string>& lines, const std::string& at
 }
 
 // The installed scene as the writer walks it: the folder lines (depth, name) in tree order,
-// then each shape entry's path with its shape's points, sharp points, sides, visibility and
+// then each shape entry's path and folder line with its shape's points, sharp points, sides, visibility and
 // colours, one field to a line.
 inline std::vector<std::string> DescribeScene() {
     std::vector<std::string> lines;
+    // Each folder's place among the folder lines (0 for the root), so that a shape is told by
+    // the folder it is filed under, not only by a path two folders may share.
+    std::vector<int> ordinal(treeiters.size(), 0);
+    int folderlines = 0;
     std::vector<std::pair<int, int>> folders = {{0, 0}};   // entry, depth
     while (!folders.empty()) {
         const auto [entry, depth] = folders.back();
         folders.pop_back();
-        if (entry > 0) Add(lines, "folder " + std::to_string(depth) + " " + treeiters[entry].name);
+        if (entry > 0) {
+            ordinal[entry] = ++folderlines;
+            Add(lines, "folder " + std::to_string(depth) + " " + treeiters[entry].name);
+        }
         const std::vector<int>& children = treeiters[entry].children;
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             if (treeiters[*it].kind == TREE_FOLDER) folders.push_back({*it, depth + 1});
@@ -84,7 +91,7 @@ inline std::vector<std::string> DescribeScene() {
             for (auto it = e.children.rbegin(); it != e.children.rend(); ++it) entries.push_back(*it);
         } else if (e.shape >= 0 && e.shape < shapenumber()) {
             const std::string path = GetTreePath(entry);
-            Add(lines, "shape " + path);
+            Add(lines, "shape " + path + " in folder line " + std::to_string(ordinal[e.parent]));
             DescribeShape(lines, path, *shapes[e.shape]);
         }
     }
@@ -92,7 +99,7 @@ inline std::vector<std::string> DescribeScene() {
 }
 
 // Parsed records in the same form, in file order; a shape's path is its folder line's path,
-// "/" and its name.
+// "/" and its name, and its folder is that line (counted from 1; 0 for the root).
 inline std::vector<std::string> DescribeParsed(const PvnScene& scene) {
     std::vector<std::string> lines;
     for (const PvnFolder& line : scene.folders)
@@ -103,7 +110,7 @@ inline std::vector<std::string> DescribeParsed(const PvnScene& scene) {
         for (int k = r.folderline; k >= 0; k = scene.folders[k].parentline)
             folder = "/" + std::string(FolderName(scene, scene.folders[k])) + folder;
         const std::string path = folder + "/" + std::string(ShapeName(scene, r));
-        Add(lines, "shape " + path);
+        Add(lines, "shape " + path + " in folder line " + std::to_string(r.folderline + 1));
         DescribeShape(lines, path, *r.shape);
     }
     return lines;
