@@ -29,16 +29,21 @@ int CompareNames(const std::string& a, const std::string& b) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+namespace {
+// The order of children: folders first, each group by name without regard to case.
+bool Before(int kinda, const std::string& namea, int kindb, const std::string& nameb) {
+    const bool afolder = kinda == TREE_FOLDER, bfolder = kindb == TREE_FOLDER;
+    if (afolder != bfolder) return afolder;
+    return CompareNames(namea, nameb) < 0;
+}
+}  // namespace
+
 int GetSortedPosition(int parent, int kind, const std::string& name) {
-    // Children are always kept sorted (folders first, each group by name), so the first place
-    // whose child compares greater is found by bisection.
+    // Children are always kept sorted, so the first place whose child goes after the newcomer
+    // is found by bisection.
     const std::vector<int>& children = treeiters[parent].children;
-    const auto isfolder = [](int child) { return treeiters[child].kind == TREE_FOLDER; };
-    const auto folders = std::partition_point(children.begin(), children.end(), isfolder);
-    const auto first = kind == TREE_FOLDER ? children.begin() : folders;
-    const auto last = kind == TREE_FOLDER ? folders : children.end();
-    const auto place = std::upper_bound(first, last, name, [](const std::string& n, int child) {
-        return CompareNames(n, treeiters[child].name) < 0;
+    const auto place = std::upper_bound(children.begin(), children.end(), 0, [&](int, int child) {
+        return Before(kind, name, treeiters[child].kind, treeiters[child].name);
     });
     return static_cast<int>(place - children.begin());
 }
@@ -60,14 +65,11 @@ int AddTreeIter(int parent, int kind, std::string name) {
 }
 
 namespace {
-// The order of children: folders first, each group by name without regard to case. Equal
-// entries keep their order, which the stable sort and merge below rely on.
+// Equal entries keep their order, which the stable sort and merge below rely on.
 bool GoesBefore(int a, int b) {
     const TreeIter& x = treeiters[a];
     const TreeIter& y = treeiters[b];
-    const bool xfolder = x.kind == TREE_FOLDER, yfolder = y.kind == TREE_FOLDER;
-    if (xfolder != yfolder) return xfolder;
-    return CompareNames(x.name, y.name) < 0;
+    return Before(x.kind, x.name, y.kind, y.name);
 }
 }  // namespace
 

@@ -6,12 +6,12 @@
 #include <fstream>
 #include <functional>
 #include <grp.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "scene/fileio.h"
+#include "support/files.h"
 
 namespace {
 
@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 const uid_t nobody = 65534;
 // Exit status of a child that could not become that user.
 const int cannotdrop = 77;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
