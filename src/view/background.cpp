@@ -51,7 +51,7 @@ void SetCubeWalls() {
     for (int w = 0; w < 6; w++)
         for (int k = 0; k < 4; k++) cubepoints[4 * w + k] = cubewalls[w][k];
     Rotate(mainview, cubepoints, 24);
-    SetPerspective(cubepoints, 24, 15);
+    PerspectiveDivide(cubepoints, 24, 15);
     for (int w = 0; w < 6; w++) {
         Active& wall = activebgcube[w];
         wall.kind = ACTIVE_CUBE;
@@ -59,6 +59,8 @@ void SetCubeWalls() {
         wall.index = w;
         wall.pickable = FacingOfCorners(cubepoints[4 * w], cubepoints[4 * w + 1], cubepoints[4 * w + 2]) > 0 ? 1 : 0;
     }
+    // The walls first, so that the pick after the rebuild sees this frame's walls.
+    RebuildView();
 }
 
 void SetCubeWallsOfFrame(int bgcube) {

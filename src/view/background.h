@@ -31,9 +31,10 @@ float FacingOfCorners(const Vec3& p0, const Vec3& p1, const Vec3& p2);
 
 // The non-drawing half of the background cube of a frame, run by the renderer before it draws
 // the walls (while the cube is shown at all): cubepoints = the corners turned by the view
-// rotation and given full perspective (SetPerspective with strength 15, which also rebuilds
-// the shapes' view copies and picks again); then every wall record of activebgcube gets
-// kind ACTIVE_CUBE, index w, and pickable = (it faces the viewer).
+// rotation and given full perspective (the divide of strength 15); every wall record of
+// activebgcube gets kind ACTIVE_CUBE, index w, and pickable = (it faces the viewer); then the
+// shapes' view copies are rebuilt and the pointer picked again (RebuildView), as
+// SetPerspective would, with this frame's walls.
 void SetCubeWalls();
 
 // The wall records of a frame in which the background cube has fade level `bgcube`: with the

@@ -216,9 +216,11 @@ void ReTransferPoints(const ViewState& view, Vec3* points, int count) {
     }
 }
 
+void PerspectiveDivide(Vec3* points, int count, int strength) { Perspective(points, count, strength, false); }
+
 void SetPerspective(Vec3* points, int count, int strength) {
     if (strength == 0) return;
-    Perspective(points, count, strength, false);
+    PerspectiveDivide(points, count, strength);
     RebuildView();
 }
 
@@ -330,6 +332,7 @@ void TransferAllShape() {
 
 void RebuildView() {
     TransferAllShape();
+    TransferDrawingPoints(mainview);
     ChangeActives();
 }
 

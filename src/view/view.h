@@ -68,8 +68,11 @@ void TransferPoints(const ViewState& view, Vec3* points, int count);    // model
 void ReTransferPoints(const ViewState& view, Vec3* points, int count);  // view -> model
 
 // Applies the perspective divide of the given strength (no change for 0), then rebuilds every
-// shape's view copies and re-evaluates the active elements.
+// shape's view copies and re-evaluates the active elements (RebuildView).
 void SetPerspective(Vec3* points, int count, int strength);
+
+// The divide alone: step 4 of TransferPoints with the given fade level.
+void PerspectiveDivide(Vec3* points, int count, int strength);
 
 // Trackball rotation between two pointer positions (view space), snapping rows within about
 // 8.1 degrees of an axis; rebuilds the view copies.
@@ -89,9 +92,9 @@ void ChangePosition(float fx, float fy, float fz, float tx, float ty, float tz);
 // last one; code that writes the view copies itself calls ForgetViewTransfer first.
 void TransferAllShape();
 void ForgetViewTransfer();
-// After a change of the camera or the projection: TransferAllShape, then the active records'
-// pickable flags follow the new display levels and the pointer is picked again
-// (ChangeActives).
+// After a change of the camera or the projection: TransferAllShape and the view copies of a
+// drawing's points (TransferDrawingPoints), then the active records' pickable flags follow
+// the new display levels and the pointer is picked again (ChangeActives).
 void RebuildView();
 
 // The same for one shape, without the exceptions for image rendering and without picking.

@@ -240,8 +240,12 @@ TEST_F(ActiveTest, CubeWallsFacingTheViewerArePickable) {
             EXPECT_EQ(activebgcube[w].index, w);
         }
     }
+    // The pick that the rebuild makes sees this frame's walls: after the turned view left the
+    // far wall unpickable, it is picked under the pointer at once.
     mainview.rotation = Matrix3{};
+    mouse = {0, 0, 0};
     SetCubeWalls();
+    EXPECT_EQ(activepointer, &activebgcube[0]);
     const float f = 1.5f / (1.5f + 0.66f);
     EXPECT_NEAR(cubepoints[0].x, -0.61f * f, 1e-6f);
     EXPECT_NEAR(cubepoints[0].y, 0.61f * f, 1e-6f);
