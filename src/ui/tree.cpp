@@ -47,3 +47,13 @@ void ConnectTreeMirror() {
     treemirror.insert = InsertTreeRow;
     treemirror.clear = ClearTreeRows;
 }
+
+void PrintStatusBar(const char* text) {
+    static guint context = 0;
+    if (!context) {
+        context = gtk_statusbar_get_context_id(GTK_STATUSBAR(statusbar), "Statusbar");
+        gtk_statusbar_push(GTK_STATUSBAR(statusbar), context, " ");
+    }
+    gtk_statusbar_pop(GTK_STATUSBAR(statusbar), context);
+    gtk_statusbar_push(GTK_STATUSBAR(statusbar), context, text);
+}

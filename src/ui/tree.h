@@ -24,3 +24,6 @@ GdkPixbuf* GetTreePicture(int kind);
 // store. The store walks its sibling list to reach a position, so position 0 is the cheap
 // one, which is where a batch puts most of its rows. Needs `store`.
 void ConnectTreeMirror();
+
+// Shows the text in the status bar, in place of the text shown before. Needs `statusbar`.
+void PrintStatusBar(const char* text);
