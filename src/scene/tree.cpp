@@ -5,6 +5,7 @@
 #include <cassert>
 #include <unordered_map>
 
+#include "scene/pvn.h"
 #include "scene/scene.h"
 
 std::vector<TreeIter> treeiters;
@@ -147,6 +148,109 @@ void SetSelected(int entry) {
     if (node.kind != TREE_FOLDER && node.shape >= 0 && node.shape < static_cast<int>(selected.size()))
         selected[node.shape] |= 80;
     for (int child : node.children) SetSelected(child);
+}
+
+int GetTreePutPlace() {
+    if (treeselected.empty()) return 0;
+    const int first = treeselected.front();
+    if (treeselected.size() == 1) return treeiters[first].kind == TREE_FOLDER ? first : treeiters[first].parent;
+    const int parent = treeiters[first].parent;
+    for (const int entry : treeselected)
+        if (treeiters[entry].parent != parent) return 0;
+    return parent;
+}
+
+int CreateTreeIter(int kind, std::string name) {
+    int place = GetTreePutPlace();
+    if (treeiters[place].kind != TREE_FOLDER) place = treeiters[place].parent;
+    return AddTreeIter(place, kind, std::move(name));
+}
+
+void GetSelectedShapesRecursive(int entry, std::vector<int>& list) {
+    const TreeIter& node = treeiters[entry];
+    if (node.kind != TREE_FOLDER) list.push_back(node.shape);
+    for (const int child : node.children) GetSelectedShapesRecursive(child, list);
+}
+
+std::vector<int> GetSelectedShapes() {
+    std::vector<int> list;
+    for (const int entry : treeselected) GetSelectedShapesRecursive(entry, list);
+    if (list.empty())
+        for (int s = 0; s < shapenumber(); s++) list.push_back(s);
+    return list;
+}
+
+void ApplyTreeSelection(const std::vector<int>& entries, bool onlyselected) {
+    // Mark the listed entries, then keep those with no marked ancestor below the root.
+    std::vector<char> listed(treeiters.size(), 0);
+    for (const int entry : entries)
+        if (entry > 0 && entry < treeiternumber()) listed[entry] = 1;
+    treeselected.clear();
+    for (const int entry : entries) {
+        if (entry <= 0 || entry >= treeiternumber() || listed[entry] != 1) continue;
+        bool covered = false;
+        for (int e = treeiters[entry].parent; e > 0 && !covered; e = treeiters[e].parent) covered = listed[e];
+        listed[entry] = 2;   // a repeat of the entry further on is skipped
+        if (!covered) treeselected.push_back(entry);
+    }
+    for (unsigned char& bits : selected) bits &= static_cast<unsigned char>(~80);
+    for (const int entry : treeselected) SetSelected(entry);
+    if (!onlyselected)
+        for (unsigned char& bits : selected) bits |= 16;
+}
+
+namespace {
+// The length of the path of `entry` ("/a/b/name"; 0 for the root) and its depth.
+void PathOf(int entry, size_t& length, size_t& depth) {
+    length = depth = 0;
+    for (int e = entry; e > 0; e = treeiters[e].parent) {
+        length += 1 + treeiters[e].name.size();
+        depth++;
+    }
+}
+}  // namespace
+
+bool CanMoveTreeIter(int entry, int parent) {
+    if (entry <= 0 || entry >= treeiternumber() || parent < 0 || parent >= treeiternumber()) return false;
+    if (treeiters[parent].kind != TREE_FOLDER) return false;
+    for (int e = parent; e >= 0; e = treeiters[e].parent)
+        if (e == entry) return false;
+    const TreeIter& moved = treeiters[entry];
+    if (moved.kind == TREE_FOLDER)
+        for (const int child : treeiters[parent].children)
+            if (child != entry && treeiters[child].kind == TREE_FOLDER && treeiters[child].name == moved.name)
+                return false;
+    // Every path and folder line below the entry, as it would be under the new parent.
+    size_t baselength, basedepth;
+    PathOf(parent, baselength, basedepth);
+    struct Visit {
+        int entry;
+        size_t length, depth;   // of the entry's parent, after the move
+    };
+    std::vector<Visit> stack = {{entry, baselength, basedepth}};
+    while (!stack.empty()) {
+        const Visit at = stack.back();
+        stack.pop_back();
+        const TreeIter& node = treeiters[at.entry];
+        const size_t length = at.length + 1 + node.name.size();
+        if (node.kind != TREE_FOLDER) {
+            if (length > MAXTOKEN) return false;
+            continue;
+        }
+        if (at.depth + 1 + node.name.size() > MAXTOKEN) return false;
+        for (const int child : node.children) stack.push_back({child, length, at.depth + 1});
+    }
+    return true;
+}
+
+int MoveTreeIter(int entry, int parent) {
+    std::vector<int>& old = treeiters[treeiters[entry].parent].children;
+    old.erase(std::find(old.begin(), old.end(), entry));
+    const int position = GetSortedPosition(parent, treeiters[entry].kind, treeiters[entry].name);
+    std::vector<int>& children = treeiters[parent].children;
+    children.insert(children.begin() + position, entry);
+    treeiters[entry].parent = parent;
+    return position;
 }
 
 void ResetTree() {

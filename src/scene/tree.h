@@ -78,6 +78,42 @@ inline int treeselectednumber() { return static_cast<int>(treeselected.size()); 
 // outside the scene tables are skipped.
 void SetSelected(int entry);
 
+// Where a new shape or pasted entry goes: the root while nothing is selected; with one entry
+// selected, that entry if it is a folder, else its parent; with several, the parent of the
+// first if all of them have that parent, else the root.
+int GetTreePutPlace();
+
+// AddTreeIter at GetTreePutPlace (at the place's parent should the place not be a folder).
+int CreateTreeIter(int kind, std::string name);
+
+// Appends the shape indexes at or below `entry` to `list`, depth first, children in order.
+void GetSelectedShapesRecursive(int entry, std::vector<int>& list);
+
+// The shapes of the entries in treeselected, in that order and not de-duplicated; every shape
+// index 0..shapenumber() - 1 when they hold none (nothing selected, or only empty folders).
+std::vector<int> GetSelectedShapes();
+
+// Makes `entries` (the selected rows' entries, in tree order) the selection: treeselected gets
+// them without those that have a selected ancestor below the root (duplicates dropped too);
+// every shape's selected byte loses bits 4 and 6 (value 80) and keeps the rest, then the shapes
+// at or below the listed entries get them back. Without `onlyselected` bit 4 (shown) is set
+// on every shape. Entries out of range are skipped. Cost: the shapes, the listed subtrees and
+// the listed entries' depths.
+void ApplyTreeSelection(const std::vector<int>& entries, bool onlyselected);
+
+// Whether `entry` (not the root) may be filed under `parent`: refused when the parent is not a
+// folder, is the entry or lies below it; when the entry is a folder and the parent has another
+// folder of exactly the same name (the reader would file the shapes of both under the first);
+// or when a shape path ("/a/b/name") or folder line (one '/' per level, then the name) at or
+// below the entry would grow longer than MAXTOKEN (2,047) characters, which the scene file
+// cannot hold. Cost: the entry's subtree, the parent's depth and children.
+bool CanMoveTreeIter(int entry, int parent);
+
+// Takes `entry` out of its parent's children and files it under `parent` at its sorted
+// position (after entries of equal name), which it returns; the entry's own children stay as
+// they are. Does not tell the mirror: the caller moves the rows. Needs CanMoveTreeIter.
+int MoveTreeIter(int entry, int parent);
+
 // Back to the root alone, with the store cleared and nothing selected.
 void ResetTree();
 

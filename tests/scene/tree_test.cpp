@@ -1,4 +1,5 @@
-// Tree insertion: a batch of entries files them exactly as one-by-one insertion does.
+// Tree insertion (a batch of entries files them exactly as one-by-one insertion does), the
+// insertion place, the selection and re-filing.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -6,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "scene/pvn.h"
+#include "support/builders.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -179,6 +182,138 @@ TEST_F(TreeBatchTest, WithoutAMirrorTheTableIsTheSame) {
     EXPECT_EQ(got.children, expected.children);
     EXPECT_EQ(got.parents, expected.parents);
     EXPECT_EQ(got.names, expected.names);
+}
+
+// [SECTION] Insertion place, selection and re-filing
+
+// root: A (folder 1) { B (folder 3) { s1 (4, shape 1) }, s0 (2, shape 0) }, C (empty folder 5),
+// s2 (6, shape 2).
+class TreeEditTest : public SceneTest {
+protected:
+    static constexpr int A = 1, s0 = 2, B = 3, s1 = 4, C = 5, s2 = 6;
+    void SetUp() override {
+        SceneTest::SetUp();
+        AddTreeIter(0, TREE_FOLDER, "A");
+        Shape("s0", A);
+        AddTreeIter(A, TREE_FOLDER, "B");
+        Shape("s1", B);
+        AddTreeIter(0, TREE_FOLDER, "C");
+        Shape("s2", 0);
+    }
+    static int Shape(const std::string& name, int parent) {
+        AddShape(MakeSquare());
+        return AddTreeIter(parent, TREE_SIDE, name);
+    }
+};
+
+TEST_F(TreeEditTest, PutPlaceFollowsTheSelection) {
+    const struct {
+        std::vector<int> selection;
+        int place;
+    } cases[] = {
+        {{}, 0}, {{s0}, A}, {{B}, B}, {{s2}, 0}, {{B, s0}, A}, {{s0, s1}, 0}, {{C, s2}, 0},
+    };
+    for (const auto& c : cases) {
+        treeselected = c.selection;
+        EXPECT_EQ(GetTreePutPlace(), c.place) << testing::PrintToString(c.selection);
+    }
+    treeselected = {s0};
+    EXPECT_EQ(treeiters[CreateTreeIter(TREE_SIDE, "new")].parent, A);
+}
+
+TEST_F(TreeEditTest, SelectionSetsTheSelectedAndShownBitsKeepingTheFade) {
+    const std::vector<unsigned char> start = {3, 16 | 64 | 32 | 7, 16 | 2};
+    const struct {
+        std::vector<int> rows;
+        bool onlyselected;
+        std::vector<int> listed;
+        std::vector<unsigned char> bits;
+    } cases[] = {
+        {{}, true, {}, {3, 32 | 7, 2}},
+        {{}, false, {}, {16 | 3, 16 | 32 | 7, 16 | 2}},
+        {{A}, true, {A}, {80 | 3, 80 | 32 | 7, 2}},
+        {{A, B, s1}, true, {A}, {80 | 3, 80 | 32 | 7, 2}},
+        {{B, s2}, true, {B, s2}, {3, 80 | 32 | 7, 80 | 2}},
+        {{C}, true, {C}, {3, 32 | 7, 2}},
+        {{s0}, false, {s0}, {80 | 3, 16 | 32 | 7, 16 | 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.rows) + (c.onlyselected ? " only selected" : " all shown"));
+        selected = start;
+        ApplyTreeSelection(c.rows, c.onlyselected);
+        EXPECT_EQ(treeselected, c.listed);
+        EXPECT_EQ(selected, c.bits);
+    }
+}
+
+TEST_F(TreeEditTest, SelectedShapesDepthFirstOrEveryShape) {
+    const struct {
+        std::vector<int> selection;
+        std::vector<int> shapes;
+    } cases[] = {
+        {{}, {0, 1, 2}}, {{C}, {0, 1, 2}}, {{A}, {1, 0}}, {{s2, B}, {2, 1}}, {{C, s0}, {0}},
+    };
+    for (const auto& c : cases) {
+        treeselected = c.selection;
+        EXPECT_EQ(GetSelectedShapes(), c.shapes) << testing::PrintToString(c.selection);
+    }
+}
+
+TEST_F(TreeEditTest, AMovedEntryIsFiledAtItsSortedPlace) {
+    const int a = Shape("a", A);   // A: B, a, s0
+    const struct {
+        int entry, parent, position;
+        std::vector<int> children, oldchildren;
+    } cases[] = {
+        {s2, A, 3, {B, a, s0, s2}, {A, C}},
+        {B, 0, 1, {A, B, C, s2}, {a, s0}},
+        {s0, 0, 2, {A, C, s0, s2}, {B, a}},
+        {C, 0, 1, {A, C, s2}, {A, C, s2}},
+        {a, B, 0, {a, s1}, {B, s0}},
+    };
+    const std::vector<TreeIter> before = treeiters;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(treeiters[c.entry].name);
+        treeiters = before;
+        const int old = treeiters[c.entry].parent;
+        ASSERT_TRUE(CanMoveTreeIter(c.entry, c.parent));
+        EXPECT_EQ(MoveTreeIter(c.entry, c.parent), c.position);
+        EXPECT_EQ(treeiters[c.entry].parent, c.parent);
+        EXPECT_EQ(treeiters[c.parent].children, c.children);
+        EXPECT_EQ(treeiters[old].children, c.oldchildren);
+    }
+}
+
+TEST_F(TreeEditTest, MovesThatTheTreeOrTheSceneFileCannotHoldAreRefused) {
+    // Under the root: a folder whose shapes' paths would end just at and just past the limit
+    // below `longname`, an empty folder whose line fills the limit at depth 1, and a folder B.
+    const int longname = AddTreeIter(0, TREE_FOLDER, std::string(2000, 'l'));
+    const int fits = AddTreeIter(0, TREE_FOLDER, "f");
+    Shape(std::string(43, 'x'), fits);   // "/lll.../f/xxx..." : 2001 + 2 + 44 = 2047
+    const int over = AddTreeIter(0, TREE_FOLDER, "o");
+    Shape(std::string(44, 'x'), over);
+    const int wide = AddTreeIter(0, TREE_FOLDER, std::string(MAXTOKEN - 1, 'w'));
+    const int sameB = AddTreeIter(0, TREE_FOLDER, "B");
+    const int lowerb = AddTreeIter(0, TREE_FOLDER, "b");
+    const int sames0 = Shape("s0", 0);
+    const struct {
+        const char* what;
+        int entry, parent;
+        bool allowed;
+    } cases[] = {
+        {"onto a shape", C, s2, false},
+        {"the root", 0, A, false},
+        {"into itself", A, A, false},
+        {"into its own folder below", A, B, false},
+        {"a folder beside one of the same name", sameB, A, false},
+        {"a folder beside one whose name differs in case", lowerb, A, true},
+        {"a shape beside one of the same name", sames0, A, true},
+        {"a shape path just at the limit", fits, longname, true},
+        {"a shape path past the limit", over, longname, false},
+        {"a folder line past the limit", wide, A, false},
+        {"a folder line at the limit", wide, 0, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CanMoveTreeIter(c.entry, c.parent), c.allowed) << c.what;
 }
 
 }  // namespace
