@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "edit/active.h"
@@ -251,6 +252,51 @@ BENCHMARK(BM_ViewTransfer)
     ->Args({11100, 1})
     ->Args({111000, 1})
     ->Args({111000, 100});
+
+// Args: shapes, order (0 GetDrawOrder, 1 the plain selection sort it replaces, on the same
+// depths). The far-to-near order of many small shapes, every one drawn, depths from a few
+// values so that ties are common.
+void BM_DrawOrder(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ResetScene();
+    for (int k = 0; k < n; k++) {
+        auto shape = std::make_unique<Shape>();
+        shape->points = {{0, 0, 0}};
+        AddShape(std::move(shape));
+    }
+    unsigned seed = 3;
+    for (int k = 0; k < n; k++) {
+        seed = seed * 1103515245u + 12345u;
+        showtable[k] = 2;
+        shapest[k]->center.z = static_cast<float>((seed >> 16) % 64) / 32 - 1;
+    }
+    for (auto _ : state) {
+        if (state.range(1) == 0) {
+            benchmark::DoNotOptimize(GetDrawOrder());
+        } else {
+            std::vector<int> order(n);
+            std::vector<float> z(n);
+            for (int k = 0; k < n; k++) order[k] = k, z[k] = shapest[k]->center.z;
+            for (int p = 0; p < n; p++) {
+                int best = p;
+                for (int q = p + 1; q < n; q++)
+                    if (z[q] < z[best]) best = q;
+                std::swap(order[p], order[best]);
+                std::swap(z[p], z[best]);
+            }
+            benchmark::DoNotOptimize(order);
+        }
+    }
+    ResetScene();
+}
+BENCHMARK(BM_DrawOrder)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"shapes", "plain"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 0});
 
 }  // namespace
 
