@@ -442,10 +442,6 @@ GtkWidget* GetMainWindow() {
     gtk_box_pack_start(GTK_BOX(vbox), statusbar, FALSE, FALSE, 0);
 
     // 14. Signals. Not connected yet, until their code exists:
-    //   tree view: "row-collapsed" TreeCollapsed, "row-expanded" TreeExpanded, "row-activated"
-    //     TreeActivated, "button_release_event" TreeButtonRelease; its selection: "changed"
-    //     TreeSelectedChange; store: "row-deleted" TreeDeleted, "row-inserted" TreeInserted,
-    //     "row-has-child-toggled" TreeRowHasChild;
     //   treemenu: NewShapeFromMenu (data toolbutton_news), NewFolder, CopySelected, PasteSelected,
     //     RenameSelected, DelSelected, ColorSelected;
     //   sidemenu: SetBorder, Duplicate, ColorSide, ActionType (1, 2, 3); pointmenu: SetVertex,
@@ -464,6 +460,15 @@ GtkWidget* GetMainWindow() {
     g_signal_connect(drawingarea, "configure_event", G_CALLBACK(ConfigGl), nullptr);
     g_signal_connect(drawingarea, "expose_event", G_CALLBACK(ReDraw), nullptr);
     g_signal_connect(mainwindow, "key_press_event", G_CALLBACK(QuitOnEscape), nullptr);
+    g_signal_connect(treeview, "row-collapsed", G_CALLBACK(TreeCollapsed), nullptr);
+    g_signal_connect(treeview, "row-expanded", G_CALLBACK(TreeExpanded), nullptr);
+    g_signal_connect(treeview, "row-activated", G_CALLBACK(TreeActivated), nullptr);
+    g_signal_connect(treeview, "button_release_event", G_CALLBACK(TreeButtonRelease), nullptr);
+    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(treeview)), "changed", G_CALLBACK(TreeSelectedChange),
+                     nullptr);
+    g_signal_connect(store, "row-deleted", G_CALLBACK(TreeDeleted), nullptr);
+    g_signal_connect(store, "row-inserted", G_CALLBACK(TreeInserted), nullptr);
+    g_signal_connect(store, "row-has-child-toggled", G_CALLBACK(TreeRowHasChild), nullptr);
 
     // 15. Frame timer.
     frametimer = g_timeout_add(32, TimeLoop, drawingarea);

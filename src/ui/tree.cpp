@@ -1,12 +1,19 @@
 // The scene tree's store kept in step with the tree-entry table.
 #include "ui/tree.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <type_traits>
+#include <vector>
 
 #include "ui/mainwindow.h"
+#include "view/view.h"
 
 int insertiter = 0;
+GtkTreeSelection* tselection = nullptr;
+bool movepending = false;
+GtkTreeIter movediter;
 
 // The row handle is copied bit for bit; both are plain records of an int and three pointers.
 static_assert(sizeof(TreeRow) == sizeof(GtkTreeIter), "TreeRow must hold a GtkTreeIter");
@@ -41,6 +48,62 @@ void InsertTreeRow(int parent, int position, int entry) {
 
 void ClearTreeRows() { gtk_tree_store_clear(store); }
 
+// The entry's row and the rows of everything below it, the entry's at `position` under its
+// parent's row. Children go in from the last to the first at position 0, the cheap place.
+void InsertTreeRows(int parent, int position, int entry) {
+    InsertTreeRow(parent, position, entry);
+    const std::vector<int>& children = treeiters[entry].children;
+    for (auto child = children.rbegin(); child != children.rend(); ++child) InsertTreeRows(entry, 0, *child);
+}
+
+// Column 2 of the row, or -1 when it names no entry of the table.
+int EntryOfRow(GtkTreeModel* model, GtkTreeIter* row) {
+    int entry = -1;
+    gtk_tree_model_get(model, row, TREECOLUMN_ENTRY, &entry, -1);
+    return entry > 0 && entry < treeiternumber() ? entry : -1;
+}
+
+void SetPicture(GtkTreeIter* row, GdkPixbuf* picture) {
+    gtk_tree_store_set(store, row, TREECOLUMN_PICTURE, picture, -1);
+}
+
+// The closed folder picture on the row, if a folder's, and on every folder row below it.
+void CloseFolderPictures(GtkTreeModel* model, GtkTreeIter* row) {
+    const int entry = EntryOfRow(model, row);
+    if (entry < 0 || treeiters[entry].kind != TREE_FOLDER) return;
+    SetPicture(row, pbfolderc);
+    GtkTreeIter child;
+    for (bool more = gtk_tree_model_iter_children(model, &child, row); more;
+         more = gtk_tree_model_iter_next(model, &child))
+        CloseFolderPictures(model, &child);
+}
+
+void ReadRowHandles(GtkTreeModel* model, int entry, GtkTreeIter* first) {
+    GtkTreeIter row = *first;
+    bool there = true;
+    for (const int child : treeiters[entry].children) {
+        TreeIter& node = treeiters[child];
+        if (!there) {
+            std::printf("No tree row for %s\n", node.name.c_str());
+            continue;
+        }
+        gchar* name = nullptr;
+        gtk_tree_model_get(model, &row, TREECOLUMN_NAME, &name, -1);
+        if (node.name != (name ? name : "")) {
+            std::printf("Tree row %s stands for %s\n", name ? name : "", node.name.c_str());
+            PrintAllTree(0, 0);
+        }
+        g_free(name);
+        node.iter = GetTreeRow(row);
+        GtkTreeIter below;
+        if (!node.children.empty()) {
+            if (gtk_tree_model_iter_children(model, &below, &row)) ReadRowHandles(model, child, &below);
+            else std::printf("No tree row below %s\n", node.name.c_str());
+        }
+        there = gtk_tree_model_iter_next(model, &row);
+    }
+}
+
 }  // namespace
 
 void ConnectTreeMirror() {
@@ -56,4 +119,131 @@ void PrintStatusBar(const char* text) {
     }
     gtk_statusbar_pop(GTK_STATUSBAR(statusbar), context);
     gtk_statusbar_push(GTK_STATUSBAR(statusbar), context, text);
+}
+
+void SetAllIter(int entry, GtkTreePath* path) {
+    GtkTreeModel* model = GTK_TREE_MODEL(store);
+    GtkTreeIter first;
+    if (treeiters[entry].children.empty()) return;
+    if (!gtk_tree_model_get_iter(model, &first, path)) {
+        std::printf("No tree row for %s\n", treeiters[treeiters[entry].children.front()].name.c_str());
+        return;
+    }
+    ReadRowHandles(model, entry, &first);
+    if (entry != 0) return;
+    for (int e = 1; e < treeiternumber(); e++) {
+        GtkTreeIter row = GetGtkIter(treeiters[e].iter);
+        gtk_tree_store_set(store, &row, TREECOLUMN_ENTRY, e, -1);
+    }
+}
+
+void SetSelection(int shape) {
+    int entry = -1;
+    for (int e = 1; e < treeiternumber() && entry < 0; e++)
+        if (treeiters[e].kind != TREE_FOLDER && treeiters[e].shape == shape) entry = e;
+    if (entry < 0) return;
+    for (int e = entry; e > 0; e = treeiters[e].parent)
+        if (std::find(treeselected.begin(), treeselected.end(), e) != treeselected.end()) return;
+    GtkTreeIter row = GetGtkIter(treeiters[entry].iter);
+    gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(treeview)), &row);
+}
+
+void PrintAllTree(int entry, int depth) {
+    for (const int child : treeiters[entry].children) {
+        std::printf("%*s%s\n", 2 * depth, "", treeiters[child].name.c_str());
+        PrintAllTree(child, depth + 1);
+    }
+}
+
+// [SECTION] Signal handlers
+
+void TreeSelectedChange(GtkTreeSelection* selection, gpointer) {
+    tselection = selection;
+    GtkTreeModel* model = nullptr;
+    GList* rows = gtk_tree_selection_get_selected_rows(selection, &model);
+    std::vector<int> entries;
+    for (GList* at = rows; at; at = at->next) {
+        GtkTreeIter row;
+        if (gtk_tree_model_get_iter(model, &row, static_cast<GtkTreePath*>(at->data)))
+            entries.push_back(EntryOfRow(model, &row));
+        gtk_tree_path_free(static_cast<GtkTreePath*>(at->data));
+    }
+    g_list_free(rows);
+    ApplyTreeSelection(entries, mainview.onlyselected != 0);
+    rdstate |= 1;
+}
+
+void TreeInserted(GtkTreeModel*, GtkTreePath*, GtkTreeIter* iter, gpointer) {
+    if (insertiter || movepending) return;
+    movediter = *iter;
+    movepending = true;
+}
+
+void TreeDeleted(GtkTreeModel* model, GtkTreePath*, gpointer) {
+    if (!movepending) return;
+    movepending = false;
+    GtkTreeIter row = movediter;
+    const int entry = EntryOfRow(model, &row);
+    if (entry < 0) return;
+    GtkTreeIter parentrow;
+    const int parent = gtk_tree_model_iter_parent(model, &parentrow, &row) ? EntryOfRow(model, &parentrow) : 0;
+    if (parent < 0 || !CanMoveTreeIter(entry, parent)) {
+        // The dropped rows go; the entry's rows come back where the table has it.
+        gtk_tree_store_remove(store, &row);
+        const std::vector<int>& siblings = treeiters[treeiters[entry].parent].children;
+        const int position = static_cast<int>(std::find(siblings.begin(), siblings.end(), entry) - siblings.begin());
+        InsertTreeRows(treeiters[entry].parent, position, entry);
+        return;
+    }
+    const int position = MoveTreeIter(entry, parent);
+    const std::vector<int>& children = treeiters[parent].children;
+    if (position + 1 < static_cast<int>(children.size())) {
+        GtkTreeIter next = GetGtkIter(treeiters[children[position + 1]].iter);
+        gtk_tree_store_move_before(store, &row, &next);
+    } else {
+        gtk_tree_store_move_before(store, &row, nullptr);
+    }
+    treeiters[entry].iter = GetTreeRow(row);
+    GtkTreeIter first;
+    if (gtk_tree_model_iter_children(model, &first, &row)) ReadRowHandles(model, entry, &first);
+    CloseFolderPictures(model, &row);
+}
+
+void TreeRowHasChild(GtkTreeModel* model, GtkTreePath*, GtkTreeIter* iter, gpointer) {
+    const int entry = EntryOfRow(model, iter);
+    if (entry >= 0 && treeiters[entry].kind == TREE_FOLDER && !gtk_tree_model_iter_has_child(model, iter))
+        SetPicture(iter, pbfolderc);
+}
+
+void TreeExpanded(GtkTreeView*, GtkTreeIter* iter, GtkTreePath*, gpointer) {
+    const int entry = EntryOfRow(GTK_TREE_MODEL(store), iter);
+    if (entry >= 0 && treeiters[entry].kind == TREE_FOLDER) SetPicture(iter, pbfoldero);
+}
+
+void TreeCollapsed(GtkTreeView*, GtkTreeIter* iter, GtkTreePath*, gpointer) {
+    CloseFolderPictures(GTK_TREE_MODEL(store), iter);
+}
+
+void TreeActivated(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn*, gpointer) {
+    if (gtk_tree_view_row_expanded(view, path)) {
+        gtk_tree_view_collapse_row(view, path);
+        return;
+    }
+    gtk_tree_view_expand_row(view, path, FALSE);
+    if (gtk_tree_view_row_expanded(view, path)) return;
+    // A shape or an empty folder: the view zooms to the selection (SelectedFit, to be
+    // connected when it is built).
+}
+
+gboolean TreeButtonRelease(GtkWidget*, GdkEventButton* event, gpointer) {
+    if (event->button != 3) return FALSE;
+    const bool any = treeselectednumber() > 0;
+    for (GtkWidget* item : {menucopys, menudels, menucolor}) {
+        if (any) gtk_widget_show(item);
+        else gtk_widget_hide(item);
+    }
+    if (treeselectednumber() == 1) gtk_widget_show(menurename);
+    else gtk_widget_hide(menurename);
+    gtk_menu_popup(GTK_MENU(treemenu), nullptr, nullptr, nullptr, nullptr, event->button, event->time);
+    return TRUE;
 }

@@ -1,10 +1,13 @@
-// The window's store after a batch of tree entries: the same rows as the table, in place.
+// The scene tree in the window: the store after a batch, selection through the view, drops
+// re-filed or refused, folder pictures, the tree menu and the status bar.
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "scene/pvn.h"
+#include "support/builders.h"
 #include "support/gui_fixture.h"
 #include "support/tree_rows.h"
 #include "ui/tree.h"
@@ -33,6 +36,224 @@ TEST_F(TreeStoreTest, ABatchGetsItsRowsNestedAndInPlaceAmongExistingRows) {
     EXPECT_EQ(flags, std::vector<int>(8, 1));
     EXPECT_EQ(insertiter, 0);
     ExpectRowsMirror(0, nullptr);
+}
+
+// [SECTION] The tree handlers
+
+// root: A { B { s1 (shape 1) }, s0 (shape 0) }, C (empty), s2 (shape 2).
+class TreeViewTest : public GuiTest {
+protected:
+    static constexpr int A = 1, s0 = 2, B = 3, s1 = 4, C = 5, s2 = 6;
+    void SetUp() override {
+        GuiTest::SetUp();
+        AddTreeIter(0, TREE_FOLDER, "A");
+        Shape("s0", A);
+        AddTreeIter(A, TREE_FOLDER, "B");
+        Shape("s1", B);
+        AddTreeIter(0, TREE_FOLDER, "C");
+        Shape("s2", 0);
+    }
+    void TearDown() override {
+        gtk_tree_selection_unselect_all(Selection());
+        GuiTest::TearDown();
+    }
+    static int Shape(const std::string& name, int parent) {
+        AddShape(MakeSquare());
+        return AddTreeIter(parent, TREE_SIDE, name);
+    }
+    static GtkTreeSelection* Selection() { return gtk_tree_view_get_selection(GTK_TREE_VIEW(treeview)); }
+    // The selection of exactly these rows, with every folder expanded: rows inside collapsed
+    // folders cannot be selected.
+    static void Select(const std::vector<int>& entries) {
+        gtk_tree_view_expand_all(GTK_TREE_VIEW(treeview));
+        gtk_tree_selection_unselect_all(Selection());
+        for (const int entry : entries) {
+            GtkTreeIter row = Row(entry);
+            gtk_tree_selection_select_iter(Selection(), &row);
+        }
+    }
+    static GtkTreeIter Row(int entry) { return GetGtkIter(treeiters[entry].iter); }
+    static GtkTreePath* PathOf(int entry) {
+        GtkTreeIter row = Row(entry);
+        return gtk_tree_model_get_path(GTK_TREE_MODEL(store), &row);
+    }
+    static GdkPixbuf* Picture(int entry) {
+        GtkTreeIter row = Row(entry);
+        GdkPixbuf* picture = nullptr;
+        gtk_tree_model_get(GTK_TREE_MODEL(store), &row, TREECOLUMN_PICTURE, &picture, -1);
+        if (picture) g_object_unref(picture);
+        return picture;
+    }
+    // The rows under `parent` as text: "name(entry){children}" one after the other.
+    static std::string Rows(GtkTreeIter* parent = nullptr) {
+        GtkTreeModel* model = GTK_TREE_MODEL(store);
+        std::string text;
+        GtkTreeIter row;
+        for (bool more = gtk_tree_model_iter_children(model, &row, parent); more;
+             more = gtk_tree_model_iter_next(model, &row)) {
+            gchar* name = nullptr;
+            int entry = -1;
+            gtk_tree_model_get(model, &row, TREECOLUMN_NAME, &name, TREECOLUMN_ENTRY, &entry, -1);
+            text += std::string(name) + "(" + std::to_string(entry) + "){" + Rows(&row) + "}";
+            g_free(name);
+        }
+        return text;
+    }
+    // A drop as the view makes it: a copy of the entry's rows inserted under `parent`'s row
+    // (the top level for 0) at `position`, filled after it goes in, then the original removed.
+    static void Drop(int entry, int parent, int position) {
+        GtkTreeIter under = parent ? Row(parent) : GtkTreeIter{};
+        GtkTreeIter copy;
+        gtk_tree_store_insert(store, &copy, parent ? &under : nullptr, position);
+        CopyRows(entry, &copy);
+        GtkTreeIter original = Row(entry);
+        gtk_tree_store_remove(store, &original);
+    }
+    static void CopyRows(int entry, GtkTreeIter* copy) {
+        gtk_tree_store_set(store, copy, TREECOLUMN_PICTURE, Picture(entry), TREECOLUMN_NAME,
+                           treeiters[entry].name.c_str(), TREECOLUMN_ENTRY, entry, -1);
+        for (const int child : treeiters[entry].children) {
+            GtkTreeIter row;
+            gtk_tree_store_append(store, &row, copy);
+            CopyRows(child, &row);
+        }
+    }
+};
+
+TEST_F(TreeViewTest, SelectingRowsSetsTheSelectedAndShownBitsOfTheShapes) {
+    const struct {
+        std::vector<int> rows;
+        int onlyselected;
+        std::vector<int> listed;
+        std::vector<int> bits;     // selected & 80 by shape
+        std::vector<int> shapes;   // GetSelectedShapes
+    } cases[] = {
+        {{}, 1, {}, {0, 0, 0}, {0, 1, 2}},
+        {{A, s1}, 1, {A}, {80, 80, 0}, {1, 0}},
+        {{s2, B}, 1, {B, s2}, {0, 80, 80}, {1, 2}},
+        {{C}, 1, {C}, {0, 0, 0}, {0, 1, 2}},
+        {{C}, 0, {C}, {16, 16, 16}, {0, 1, 2}},
+        {{s0}, 0, {s0}, {80, 16, 16}, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.rows) + " onlyselected " + std::to_string(c.onlyselected));
+        mainview.onlyselected = static_cast<signed char>(c.onlyselected);
+        // Everything first, so that the handler runs even for an empty case.
+        gtk_tree_selection_select_all(Selection());
+        Select(c.rows);
+        EXPECT_EQ(treeselected, c.listed);
+        std::vector<int> bits;
+        for (const unsigned char b : selected) bits.push_back(b & 80);
+        EXPECT_EQ(bits, c.bits);
+        EXPECT_EQ(GetSelectedShapes(), c.shapes);
+    }
+}
+
+TEST_F(TreeViewTest, SetSelectionAddsAShapeNotYetSelectedThroughAFolder) {
+    Select({B});
+    SetSelection(1);   // s1, inside B
+    EXPECT_EQ(gtk_tree_selection_count_selected_rows(Selection()), 1);
+    SetSelection(2);
+    EXPECT_EQ(treeselected, (std::vector<int>{B, s2}));
+}
+
+TEST_F(TreeViewTest, ADropIsFiledAtItsSortedPlaceWhereverItLands) {
+    const struct {
+        const char* what;
+        int entry, parent, position;
+        std::vector<int> children;
+    } cases[] = {
+        {"a shape into a folder, first", s2, A, 0, {B, s0, s2}},
+        {"a folder with rows below it to the top level, last", B, 0, 3, {A, B, C, s2}},
+        {"a shape back among its siblings", s2, 0, 0, {A, C, s2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Drop(c.entry, c.parent, c.position);
+        EXPECT_FALSE(movepending);
+        EXPECT_EQ(treeiters[c.entry].parent, c.parent);
+        EXPECT_EQ(treeiters[c.parent].children, c.children);
+        ExpectRowsMirror(0, nullptr);
+    }
+}
+
+TEST_F(TreeViewTest, ARefusedDropPutsTheRowsBackAndLeavesTheTable) {
+    const int deep = AddTreeIter(0, TREE_FOLDER, std::string(MAXTOKEN - 3, 'd'));   // "/ddd.../s0": 2,048
+    const std::string rows = Rows();
+    const std::vector<TreeIter> before = treeiters;
+    const struct {
+        const char* what;
+        int entry, parent;
+    } cases[] = {{"a folder onto a shape row", B, s2}, {"a path past the limit", s0, deep}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drop(c.entry, c.parent, 0);
+        EXPECT_FALSE(movepending);
+        EXPECT_EQ(Rows(), rows);
+        for (int e = 0; e < treeiternumber(); e++) {
+            EXPECT_EQ(treeiters[e].parent, before[e].parent);
+            EXPECT_EQ(treeiters[e].children, before[e].children);
+        }
+        ExpectRowsMirror(0, nullptr);
+    }
+}
+
+TEST_F(TreeViewTest, FoldersShowOpenWhileExpandedAndActivationTogglesThem) {
+    GtkTreeView* view = GTK_TREE_VIEW(treeview);
+    GtkTreePath* a = PathOf(A);
+    GtkTreePath* b = PathOf(B);
+    gtk_tree_view_row_activated(view, a, gtk_tree_view_get_column(view, 0));
+    EXPECT_TRUE(gtk_tree_view_row_expanded(view, a));
+    gtk_tree_view_expand_row(view, b, FALSE);
+    EXPECT_EQ(Picture(A), pbfoldero);
+    EXPECT_EQ(Picture(B), pbfoldero);
+    EXPECT_EQ(Picture(s0), GetTreePicture(TREE_SIDE));
+    gtk_tree_view_row_activated(view, a, gtk_tree_view_get_column(view, 0));
+    EXPECT_FALSE(gtk_tree_view_row_expanded(view, a));
+    EXPECT_EQ(Picture(A), pbfolderc);
+    EXPECT_EQ(Picture(B), pbfolderc);
+    // A shape row does not expand and keeps its picture.
+    GtkTreePath* s = PathOf(s2);
+    gtk_tree_view_row_activated(view, s, gtk_tree_view_get_column(view, 0));
+    EXPECT_EQ(Picture(s2), GetTreePicture(TREE_SIDE));
+    gtk_tree_path_free(s);
+    gtk_tree_path_free(a);
+    gtk_tree_path_free(b);
+}
+
+TEST_F(TreeViewTest, TheTreeMenuShowsItsItemsByTheNumberSelected) {
+    const struct {
+        std::vector<int> rows;
+        bool copy, rename;
+    } cases[] = {{{}, false, false}, {{s0}, true, true}, {{C, s2}, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.rows));
+        Select(c.rows);
+        GdkEvent* event = gdk_event_new(GDK_BUTTON_RELEASE);
+        event->button.window = GDK_WINDOW(g_object_ref(gtk_tree_view_get_bin_window(GTK_TREE_VIEW(treeview))));
+        event->button.button = 3;
+        event->button.time = GDK_CURRENT_TIME;
+        gtk_widget_event(treeview, event);
+        EXPECT_TRUE(GTK_WIDGET_VISIBLE(treemenu));
+        EXPECT_EQ(GTK_WIDGET_VISIBLE(menucopys) != 0, c.copy);
+        EXPECT_EQ(GTK_WIDGET_VISIBLE(menudels) != 0, c.copy);
+        EXPECT_EQ(GTK_WIDGET_VISIBLE(menucolor) != 0, c.copy);
+        EXPECT_EQ(GTK_WIDGET_VISIBLE(menurename) != 0, c.rename);
+        EXPECT_TRUE(GTK_WIDGET_VISIBLE(menupastes));
+        gtk_menu_popdown(GTK_MENU(treemenu));
+        event->button.button = 1;
+        EXPECT_FALSE(TreeButtonRelease(treeview, &event->button, nullptr));
+        gdk_event_free(event);
+    }
+}
+
+TEST_F(TreeViewTest, TheStatusBarShowsTheLatestTextOnly) {
+    PrintStatusBar("first");
+    PrintStatusBar("second");
+    GtkStatusbar* bar = GTK_STATUSBAR(statusbar);
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(bar->label)), "second");
+    EXPECT_EQ(g_slist_length(bar->messages), 1u);
 }
 
 }  // namespace
