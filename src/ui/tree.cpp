@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "edit/transform.h"
 #include "ui/mainwindow.h"
 #include "view/view.h"
 
@@ -230,9 +231,7 @@ void TreeActivated(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn*, gpo
         return;
     }
     gtk_tree_view_expand_row(view, path, FALSE);
-    if (gtk_tree_view_row_expanded(view, path)) return;
-    // A shape or an empty folder: the view zooms to the selection (SelectedFit, to be
-    // connected when it is built).
+    if (!gtk_tree_view_row_expanded(view, path)) SelectedFit();   // a shape or an empty folder
 }
 
 gboolean TreeButtonRelease(GtkWidget*, GdkEventButton* event, gpointer) {

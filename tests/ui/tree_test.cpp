@@ -217,6 +217,11 @@ TEST_F(TreeViewTest, FoldersShowOpenWhileExpandedAndActivationTogglesThem) {
     GtkTreePath* s = PathOf(s2);
     gtk_tree_view_row_activated(view, s, gtk_tree_view_get_column(view, 0));
     EXPECT_EQ(Picture(s2), GetTreePicture(TREE_SIDE));
+    // A folder whose last row is dropped elsewhere is closed again.
+    gtk_tree_view_expand_all(view);
+    ASSERT_EQ(Picture(B), pbfoldero);
+    Drop(s1, 0, 0);
+    EXPECT_EQ(Picture(B), pbfolderc);
     gtk_tree_path_free(s);
     gtk_tree_path_free(a);
     gtk_tree_path_free(b);
