@@ -99,24 +99,24 @@ protected:
         }
         return text;
     }
-    // A drop as the view makes it: a copy of the entry's rows inserted under `parent`'s row
-    // (the top level for 0) at `position`, filled after it goes in, then the original removed.
+    // A drop as the view makes it, through the store's own drag and drop: a copy of the
+    // entry's rows inserted under `parent`'s row (the top level for 0) at `position`, then the
+    // original deleted.
     static void Drop(int entry, int parent, int position) {
-        GtkTreeIter under = parent ? Row(parent) : GtkTreeIter{};
-        GtkTreeIter copy;
-        gtk_tree_store_insert(store, &copy, parent ? &under : nullptr, position);
-        CopyRows(entry, &copy);
-        GtkTreeIter original = Row(entry);
-        gtk_tree_store_remove(store, &original);
-    }
-    static void CopyRows(int entry, GtkTreeIter* copy) {
-        gtk_tree_store_set(store, copy, TREECOLUMN_PICTURE, Picture(entry), TREECOLUMN_NAME,
-                           treeiters[entry].name.c_str(), TREECOLUMN_ENTRY, entry, -1);
-        for (const int child : treeiters[entry].children) {
-            GtkTreeIter row;
-            gtk_tree_store_append(store, &row, copy);
-            CopyRows(child, &row);
-        }
+        GtkTreeModel* model = GTK_TREE_MODEL(store);
+        GtkSelectionData data = {};
+        data.target = gdk_atom_intern_static_string("GTK_TREE_MODEL_ROW");
+        GtkTreePath* source = PathOf(entry);
+        ASSERT_TRUE(gtk_tree_set_row_drag_data(&data, model, source));
+        gtk_tree_path_free(source);
+        GtkTreePath* dest = parent ? PathOf(parent) : gtk_tree_path_new();
+        gtk_tree_path_append_index(dest, position);
+        EXPECT_TRUE(gtk_tree_drag_dest_drag_data_received(GTK_TREE_DRAG_DEST(store), dest, &data));
+        gtk_tree_path_free(dest);
+        g_free(data.data);
+        source = PathOf(entry);   // the original's row, moved down should the copy stand before it
+        EXPECT_TRUE(gtk_tree_drag_source_drag_data_delete(GTK_TREE_DRAG_SOURCE(store), source));
+        gtk_tree_path_free(source);
     }
 };
 
