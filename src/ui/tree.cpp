@@ -1,4 +1,4 @@
-// The scene tree's store kept in step with the tree-entry table.
+// The scene tree's store kept in step with the tree-entry table, and the tree view's handlers.
 #include "ui/tree.h"
 
 #include <algorithm>
@@ -30,6 +30,8 @@ GdkPixbuf* GetTreePicture(int kind) {
     default: return pbshape;
     }
 }
+
+// [SECTION] Store mirror
 
 namespace {
 
@@ -79,6 +81,8 @@ void CloseFolderPictures(GtkTreeModel* model, GtkTreeIter* row) {
         CloseFolderPictures(model, &child);
 }
 
+// The row handles of the entries below `entry`, from the row `first` (the first under the
+// entry's row) on, walking siblings and children as the table's lists go.
 void ReadRowHandles(GtkTreeModel* model, int entry, GtkTreeIter* first) {
     GtkTreeIter row = *first;
     bool there = true;
@@ -111,6 +115,8 @@ void ConnectTreeMirror() {
     treemirror.insert = InsertTreeRow;
     treemirror.clear = ClearTreeRows;
 }
+
+// [SECTION] Tree helpers
 
 void PrintStatusBar(const char* text) {
     static guint context = 0;

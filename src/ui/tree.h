@@ -1,5 +1,6 @@
-// The scene tree's store as a mirror of the tree-entry table: every entry but the root has one
-// row, nested and ordered as the entries' children, with the entry's picture, name and index.
+// The scene tree in the window: the store as a mirror of the tree-entry table (every entry but
+// the root has one row, nested and ordered as the entries' children, with the entry's picture,
+// name and index), and the handlers of the tree view and its store.
 #pragma once
 
 #include <gtk/gtk.h>
