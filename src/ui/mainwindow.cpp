@@ -20,6 +20,7 @@
 #include "render/gl.h"
 #include "scene/tree.h"
 #include "scene/undo.h"
+#include "ui/input.h"
 #include "ui/tree.h"
 #include "ui/viewtoolbar.h"
 #include "view/view.h"
@@ -328,16 +329,6 @@ void SetUndoSensitivity(bool sensitive) {
     if (toolbutton_undo) gtk_widget_set_sensitive(toolbutton_undo, sensitive);
 }
 
-// Only Escape, which ends the main loop. Stands in for the keyboard handler KeyPress until that
-// exists; replace the connection in GetMainWindow then.
-gboolean QuitOnEscape(GtkWidget*, GdkEventKey* event, gpointer) {
-    if (event->keyval == GDK_Escape) {
-        gtk_main_quit();
-        return TRUE;
-    }
-    return FALSE;
-}
-
 }  // namespace
 
 void ChangeMenuTab(GtkNotebook*, gpointer, guint pagenumber, gpointer) {
@@ -435,7 +426,7 @@ GtkWidget* GetMainWindow() {
         gtk_widget_set_gl_capability(drawingarea, config, nullptr, TRUE, GDK_GL_RGBA_TYPE);
     gtk_widget_add_events(drawingarea, GDK_POINTER_MOTION_MASK | GDK_BUTTON1_MOTION_MASK | GDK_BUTTON2_MOTION_MASK |
                                            GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                           GDK_VISIBILITY_NOTIFY_MASK);
+                                           GDK_VISIBILITY_NOTIFY_MASK | GDK_SCROLL_MASK);
 
     // 13. Status bar.
     statusbar = gtk_statusbar_new();
@@ -449,9 +440,6 @@ GtkWidget* GetMainWindow() {
     //     6); selection group: ColorSelected, ActionType (7, 8, 9); bgmenu, bgmenu2: MenuNewShape;
     //   File toolbar: New, Open, Save, SaveAs, CreateImage, SaveObj; Edit toolbar: NewShape,
     //     NewFolder, DelSelected;
-    //   drawing area: "motion_notify_event" MouseMov, "scroll-event" MouseScroll,
-    //     "button_press_event" ButtonPress, "button_release_event" ButtonRelease;
-    //   window: "key_press_event" KeyPress (QuitOnEscape stands in), "key_release_event" KeyRelease.
     ConnectMenus();
     for (int page = 0; page < 3; page++) ConnectToolbar(page);
     undosensitivity = SetUndoSensitivity;
@@ -459,7 +447,12 @@ GtkWidget* GetMainWindow() {
     g_signal_connect_after(drawingarea, "realize", G_CALLBACK(InitGl), nullptr);
     g_signal_connect(drawingarea, "configure_event", G_CALLBACK(ConfigGl), nullptr);
     g_signal_connect(drawingarea, "expose_event", G_CALLBACK(ReDraw), nullptr);
-    g_signal_connect(mainwindow, "key_press_event", G_CALLBACK(QuitOnEscape), nullptr);
+    g_signal_connect(drawingarea, "motion_notify_event", G_CALLBACK(MouseMov), nullptr);
+    g_signal_connect(drawingarea, "scroll-event", G_CALLBACK(MouseScroll), nullptr);
+    g_signal_connect(drawingarea, "button_press_event", G_CALLBACK(ButtonPress), nullptr);
+    g_signal_connect(drawingarea, "button_release_event", G_CALLBACK(ButtonRelease), nullptr);
+    g_signal_connect(mainwindow, "key_press_event", G_CALLBACK(KeyPress), nullptr);
+    g_signal_connect(mainwindow, "key_release_event", G_CALLBACK(KeyRelease), nullptr);
     g_signal_connect(treeview, "row-collapsed", G_CALLBACK(TreeCollapsed), nullptr);
     g_signal_connect(treeview, "row-expanded", G_CALLBACK(TreeExpanded), nullptr);
     g_signal_connect(treeview, "row-activated", G_CALLBACK(TreeActivated), nullptr);

@@ -1,0 +1,434 @@
+// Mouse and keyboard input through real events: the button state machine, drags and the wheel,
+// the context menus, the key table and the status bar line.
+#include "ui/input.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/builders.h"
+#include "support/gui_fixture.h"
+#include "view/grid.h"
+#include "view/timer.h"
+
+namespace {
+
+// [SECTION] Events
+
+GdkEvent* NewEvent(GdkEventType type, GtkWidget* widget) {
+    GdkEvent* event = gdk_event_new(type);
+    event->any.window = GDK_WINDOW(g_object_ref(widget->window));
+    event->any.send_event = TRUE;
+    return event;
+}
+
+void Send(GtkWidget* widget, GdkEvent* event) {
+    gtk_widget_event(widget, event);
+    gdk_event_free(event);
+}
+
+void Motion(double x, double y) {
+    GdkEvent* event = NewEvent(GDK_MOTION_NOTIFY, drawingarea);
+    event->motion.x = x;
+    event->motion.y = y;
+    Send(drawingarea, event);
+}
+
+void Button(GdkEventType type, guint button, double x, double y) {
+    GdkEvent* event = NewEvent(type, drawingarea);
+    event->button.button = button;
+    event->button.x = x;
+    event->button.y = y;
+    event->button.time = GDK_CURRENT_TIME;
+    Send(drawingarea, event);
+}
+void Press(guint button, double x, double y) { Button(GDK_BUTTON_PRESS, button, x, y); }
+void Release(guint button, double x, double y) { Button(GDK_BUTTON_RELEASE, button, x, y); }
+
+void Scroll(GdkScrollDirection direction, double x, double y) {
+    GdkEvent* event = NewEvent(GDK_SCROLL, drawingarea);
+    event->scroll.direction = direction;
+    event->scroll.x = x;
+    event->scroll.y = y;
+    Send(drawingarea, event);
+}
+
+// Set by a handler connected after the input's key handlers: a key that reaches it was passed
+// on. It stops the key there, so that no other widget answers it.
+bool keypassed = false;
+gboolean NoteKeyPassed(GtkWidget*, GdkEventKey*, gpointer) {
+    keypassed = true;
+    return TRUE;
+}
+
+// Sends a key event to the window; true when the input consumed it.
+bool Key(GdkEventType type, guint keyval, guint state = 0) {
+    const char* signal = type == GDK_KEY_PRESS ? "key_press_event" : "key_release_event";
+    const gulong probe = g_signal_connect(mainwindow, signal, G_CALLBACK(NoteKeyPassed), nullptr);
+    keypassed = false;
+    GdkEvent* event = NewEvent(type, mainwindow);
+    event->key.keyval = keyval;
+    event->key.state = state;
+    Send(mainwindow, event);
+    g_signal_handler_disconnect(mainwindow, probe);
+    return !keypassed;
+}
+bool KeyDown(guint keyval, guint state = 0) { return Key(GDK_KEY_PRESS, keyval, state); }
+
+// The pixel of a view-space point, as MouseMov reads it back.
+struct Place {
+    double x, y;
+};
+Place PixelOf(float vx, float vy) {
+    const int m = std::min(width, height);
+    return {width / 2.0 + vx * m, height / 2.0 - vy * m};
+}
+Place Centre() { return PixelOf(0, 0); }
+
+bool IsShown(GtkWidget* menu) { return GTK_WIDGET_MAPPED(menu) || GTK_WIDGET_VISIBLE(menu); }
+
+// Calls of the edit operations the fakes below stand in for, in order.
+std::string calls;
+void FakeCopy() { calls += "copy "; }
+void FakeDelete() { calls += "delete "; }
+void FakePaste() { calls += "paste "; }
+void FakePutNewPoints(int mode) { calls += "put" + std::to_string(mode) + " "; }
+
+class InputTest : public GuiTest {
+protected:
+    void SetUp() override {
+        Fresh();
+        Ticks(16);
+    }
+    void TearDown() override {
+        for (GtkWidget* menu : {treemenu, sidemenu, pointmenu, stripemenu, bgmenu, bgmenu2})
+            gtk_menu_popdown(GTK_MENU(menu));
+        editoperations = EditOperations{};
+        ResetInput();
+    }
+    // The toolbars, the core and the input as at start, without the ticks of a full set-up.
+    static void Fresh() {
+        ResetMainWindow();
+        const int w = width, h = height;
+        ResetCoreGlobals();
+        width = w;
+        height = h;
+        ResetInput();
+        editoperations = EditOperations{};
+        calls.clear();
+    }
+    // A shown, pickable square of side 0.4 with a corner at the view centre (the start view
+    // shows model space as view space), sharp at the given corners.
+    static void AddSquare(const std::vector<int>& vertexes) {
+        AddShape(MakeShape({{0, 0, 0}, {0.4f, 0, 0}, {0.4f, 0.4f, 0}, {0, 0.4f, 0}}, {{0, 1, 2, 3}}, vertexes));
+        Ticks(16);
+        SetActives();
+    }
+};
+
+// [SECTION] State machine
+
+TEST_F(InputTest, PressTurnsIntoADragByDistanceOrTimeOnly) {
+    struct Case {
+        guint button;
+        double dx;     // motion after the press, pixels
+        int ticks;     // timer ticks between press and motion
+        int held;      // mstate after the motion
+        int released;  // mstate after the release
+    };
+    const Case cases[] = {
+        {1, 6, 0, MOUSE_LEFTDOWN, MOUSE_LEFTUP},     {1, 7, 0, MOUSE_LEFTDRAG, MOUSE_LEFTUP},
+        {1, 1, 32, MOUSE_LEFTDOWN, MOUSE_LEFTUP},    {1, 1, 33, MOUSE_LEFTDRAG, MOUSE_LEFTUP},
+        {2, 6, 0, MOUSE_MIDDLEDOWN, MOUSE_MIDDLEUP}, {2, 7, 0, MOUSE_MIDDLEDRAG, MOUSE_MIDDLEUP},
+        {3, 7, 0, MOUSE_RIGHTDRAG, MOUSE_RIGHTUP},   {3, 1, 33, MOUSE_RIGHTDRAG, MOUSE_RIGHTUP},
+    };
+    const Place c = Centre();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << k.button << " dx " << k.dx << " ticks " << k.ticks);
+        Motion(c.x, c.y);
+        Press(k.button, c.x, c.y);
+        runtime += k.ticks;
+        Motion(c.x + k.dx, c.y);
+        EXPECT_EQ(mstate, k.held);
+        Release(k.button, c.x + k.dx, c.y);
+        EXPECT_EQ(mstate, k.released);
+        // A right drag opens no menu.
+        EXPECT_FALSE(IsShown(bgmenu));
+        EXPECT_FALSE(IsShown(bgmenu2));
+    }
+}
+
+TEST_F(InputTest, ClearedStateIgnoresOneReleaseOnly) {
+    newsign = 1;   // a left click then places a point
+    editoperations.PutNewPoints = FakePutNewPoints;
+    const Place c = Centre();
+    Motion(c.x, c.y);
+    mstate = MOUSE_CLEARED;   // as a file dialog leaves it
+    Release(1, c.x, c.y);
+    EXPECT_EQ(mstate, MOUSE_CLEARED);
+    EXPECT_EQ(calls, "");
+    Press(1, c.x, c.y);
+    Release(1, c.x, c.y);
+    EXPECT_EQ(mstate, MOUSE_LEFTUP);
+    EXPECT_EQ(calls, "put0 ");
+}
+
+// [SECTION] Drags and wheel
+
+bool SameRotation(const Matrix3& a, const Matrix3& b) {
+    for (int r = 0; r < 3; r++)
+        for (int k = 0; k < 3; k++)
+            if (a.rows[r][k] != b.rows[r][k]) return false;
+    return true;
+}
+
+TEST_F(InputTest, LeftDragOnEmptySpaceTurnsTheViewOneStepPerFrame) {
+    const Place c = Centre();
+    Motion(c.x, c.y);
+    Press(1, c.x, c.y);
+    Ticks(1);
+    Motion(c.x + 40, c.y);
+    EXPECT_EQ(mstate, MOUSE_LEFTDRAG);
+    const Matrix3 first = mainview.freerotation;
+    EXPECT_FALSE(SameRotation(first, Matrix3{}));
+    // A frame is pending: the next step waits for it.
+    rdstate = 1;
+    Motion(c.x + 80, c.y + 20);
+    EXPECT_TRUE(SameRotation(mainview.freerotation, first));
+    Ticks(1);
+    Motion(c.x + 80, c.y + 20);
+    EXPECT_FALSE(SameRotation(mainview.freerotation, first));
+    Release(1, c.x + 80, c.y + 20);
+}
+
+TEST_F(InputTest, MiddleDragPans) {
+    const Place c = Centre();
+    Motion(c.x, c.y);
+    Press(2, c.x, c.y);
+    Motion(c.x + 60, c.y);
+    Motion(c.x + 120, c.y - 60);
+    Release(2, c.x + 120, c.y - 60);
+    // The content under the press follows the pointer: the view centre now shows a point down
+    // and to the left of where it was.
+    const int m = std::min(width, height);
+    EXPECT_NEAR(mainview.position.x, -120.0 / m, 1e-4);
+    EXPECT_NEAR(mainview.position.y, -60.0 / m, 1e-4);
+    EXPECT_TRUE(SameRotation(mainview.freerotation, Matrix3{}));
+}
+
+TEST_F(InputTest, WheelStepZooms) {
+    const Place c = Centre();
+    Motion(c.x, c.y);
+    Scroll(GDK_SCROLL_UP, c.x, c.y);
+    EXPECT_NEAR(mainview.scale, std::pow(2.0, 0.25), 1e-5);
+    Scroll(GDK_SCROLL_DOWN, c.x, c.y);
+    Scroll(GDK_SCROLL_DOWN, c.x, c.y);
+    EXPECT_NEAR(mainview.scale, std::pow(2.0, -0.25), 1e-5);
+    EXPECT_EQ(rdstate & 1, 1);
+}
+
+// [SECTION] Context menus
+
+void RightClick(Place p) {
+    Motion(p.x, p.y);
+    Press(3, p.x, p.y);
+    Release(3, p.x, p.y);
+}
+
+TEST_F(InputTest, RightClickOnEmptySpaceOpensTheMenuOfTheScene) {
+    const Place empty = PixelOf(-0.3f, -0.3f);
+    RightClick(empty);
+    EXPECT_TRUE(IsShown(bgmenu));
+    EXPECT_FALSE(IsShown(bgmenu2));
+    gtk_menu_popdown(GTK_MENU(bgmenu));
+    AddSquare({});
+    RightClick(empty);
+    EXPECT_FALSE(IsShown(bgmenu));
+    EXPECT_TRUE(IsShown(bgmenu2));
+}
+
+// Notes the value of toolsign each time a check item's state changes.
+void NoteToolsign(GtkCheckMenuItem*, gpointer seen) { static_cast<std::vector<int>*>(seen)->push_back(toolsign); }
+
+TEST_F(InputTest, RightClickOnAnElementOpensItsMenuWithTheSharpCheckSetByTheProgram) {
+    struct Case {
+        float vx, vy;         // where, view space
+        std::vector<int> vertexes;
+        GtkWidget* menu;
+        GtkWidget* check;
+        bool on;
+    };
+    const std::vector<Case> cases = {
+        {0.4f, 0.4f, {2}, pointmenu, menuvertex, true},
+        {0.4f, 0.4f, {1, 3}, pointmenu, menuvertex, false},
+        {0.2f, 0.2f, {0, 1, 2, 3}, sidemenu, menuborder, true},
+        {0.2f, 0.2f, {0, 1, 2}, sidemenu, menuborder, false},
+        {0.2f, 0.4f, {0, 1, 2, 3}, stripemenu, menuedge, true},
+        {0.2f, 0.4f, {0, 2, 3}, stripemenu, menuedge, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << k.vx << ", " << k.vy << " sharp " << k.vertexes.size());
+        Fresh();
+        AddSquare(k.vertexes);
+        // From the other state, so that the program has to change it.
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(k.check), !k.on);
+        std::vector<int> seen;
+        const gulong watch = g_signal_connect(k.check, "toggled", G_CALLBACK(NoteToolsign), &seen);
+        RightClick(PixelOf(k.vx, k.vy));
+        g_signal_handler_disconnect(k.check, watch);
+        EXPECT_TRUE(IsShown(k.menu));
+        gtk_menu_popdown(GTK_MENU(k.menu));
+        EXPECT_EQ(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(k.check)), k.on);
+        EXPECT_EQ(seen, std::vector<int>{1});
+        EXPECT_EQ(toolsign, 0);
+        if (k.menu == sidemenu) {
+            EXPECT_EQ(duplicateshape, 0);
+            EXPECT_EQ(duplicateside, 0);
+            EXPECT_EQ(buttonpresssideactive, 0);
+        }
+        if (k.menu == pointmenu) {
+            EXPECT_EQ(buttonpresspointactive, 2);
+        }
+        if (k.menu == stripemenu) {
+            EXPECT_EQ(buttonpressstripeactive, 0);
+        }
+    }
+}
+
+// [SECTION] Status bar
+
+std::string StatusText() { return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(statusbar)->label)); }
+
+TEST_F(InputTest, StatusBarShowsThePointUnderThePointerElseTheSnappedPointer) {
+    AddSquare({});
+    // Next to corner 2: the corner's own coordinates, not the pointer's.
+    const Place p = PixelOf(0.4f, 0.4f);
+    Motion(p.x + 1, p.y);
+    ASSERT_TRUE(activepointer && activepointer->kind == ACTIVE_POINT);
+    EXPECT_EQ(StatusText(), " X:   0.4000\t Y:   0.4000\t Z:   0.0000");
+
+    // Away from the square, with the grid on: the pointer snapped to sixtieths of a unit.
+    gtk_toggle_tool_button_set_active(GTK_TOGGLE_TOOL_BUTTON(toolbutton_gradient), TRUE);
+    const Place q = PixelOf(-0.2113f, -0.1237f);
+    Motion(q.x, q.y);
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(StatusText().c_str(), " X: %f\t Y: %f\t Z: %f", &x, &y, &z), 3) << StatusText();
+    EXPECT_NEAR(x * 60, std::round(x * 60), 2e-3);
+    EXPECT_NEAR(y * 60, std::round(y * 60), 2e-3);
+    EXPECT_NEAR(x, -0.2113f, 1 / 60.0f);
+    EXPECT_NEAR(y, -0.1237f, 1 / 60.0f);
+}
+
+// [SECTION] Keys
+
+TEST_F(InputTest, KeyTable) {
+    using Check = std::function<bool()>;
+    const auto active = [](GtkWidget* button) {
+        return gtk_toggle_tool_button_get_active(GTK_TOGGLE_TOOL_BUTTON(button)) != 0;
+    };
+    const auto position = [](float x, float y, float z) {
+        return [=] {
+            return std::abs(mainview.position.x - x) < 1e-5f && std::abs(mainview.position.y - y) < 1e-5f &&
+                   std::abs(mainview.position.z - z) < 1e-5f;
+        };
+    };
+    const auto called = [](const char* log) { return [log] { return calls == log; }; };
+    const auto unchanged = [] { return mainview.scale == 1 && mainview.position.x == 0 && calls.empty(); };
+    struct Case {
+        guint keyval;
+        guint state;
+        bool consumed;
+        Check effect;
+        std::function<void()> before = nullptr;
+    };
+    const std::vector<Case> cases = {
+        {GDK_w, 0, true, [&] { return active(toolbutton_wire) && mainview.showmode == 1; }},
+        {GDK_S, GDK_SHIFT_MASK, true, [&] { return active(toolbutton_full) && mainview.showmode == 2; },
+         [] { gtk_toggle_tool_button_set_active(GTK_TOGGLE_TOOL_BUTTON(toolbutton_wire), TRUE); }},
+        {GDK_n, 0, true, [&] { return active(toolbutton_news); }},
+        {GDK_N, GDK_CONTROL_MASK, true, [&] { return !active(toolbutton_news); },
+         [] { gtk_toggle_tool_button_set_active(GTK_TOGGLE_TOOL_BUTTON(toolbutton_news), TRUE); }},
+        {GDK_g, 0, true, [&] { return active(toolbutton_gradient) && (mainview.gradient & 16); }},
+        {GDK_plus, 0, true, [] { return std::abs(mainview.scale - std::pow(2.0f, 0.25f)) < 1e-5f; }},
+        {GDK_minus, 0, true, [] { return std::abs(mainview.scale - std::pow(2.0f, -0.25f)) < 1e-5f; }},
+        {GDK_KP_Add, 0, false, unchanged},
+        {GDK_KP_Subtract, 0, false, unchanged},
+        {GDK_Left, 0, true, position(-0.5f, 0, 0)},
+        {GDK_Right, 0, true, position(0.5f, 0, 0)},
+        {GDK_Up, 0, true, position(0, 0.5f, 0)},
+        {GDK_Down, 0, true, position(0, -0.5f, 0)},
+        {GDK_b, 0, true, position(0, 0, 0.02f)},
+        {GDK_F, 0, true, position(0, 0, -0.02f)},
+        {GDK_space, 0, true, [] { return keyspace == 1; }},
+        {GDK_c, 0, true, called("copy ")},
+        {GDK_X, GDK_CONTROL_MASK, true, called("copy delete ")},
+        {GDK_V, 0, true, called("paste ")},
+        {GDK_Delete, 0, true, called("delete ")},
+        {GDK_z, GDK_CONTROL_MASK, true, [] { return pindex == 0 && pnumber() == 0; }},
+        {GDK_BackSpace, 0, true, [] { return pindex == 0 && pnumber() == 0; }},
+        {GDK_y, 0, true, [] { return pindex == 0 && pnumber() == 0; }},
+        {GDK_q, 0, false, unchanged},
+        {GDK_KP_Delete, 0, false, unchanged},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(gdk_keyval_name(k.keyval));
+        Fresh();
+        editoperations.CopySelected = FakeCopy;
+        editoperations.DelSelected = FakeDelete;
+        editoperations.PasteSelected = FakePaste;
+        if (k.before) k.before();
+        EXPECT_EQ(KeyDown(k.keyval, k.state), k.consumed);
+        EXPECT_TRUE(k.effect());
+    }
+}
+
+TEST_F(InputTest, SpaceBarReleaseIsConsumedOtherReleasesPassOn) {
+    KeyDown(GDK_space);
+    EXPECT_FALSE(Key(GDK_KEY_RELEASE, GDK_w));
+    EXPECT_EQ(keyspace, 1);
+    EXPECT_TRUE(Key(GDK_KEY_RELEASE, GDK_space));
+    EXPECT_EQ(keyspace, 0);
+}
+
+TEST_F(InputTest, UndoAndRedoKeysWalkTheHistory) {
+    PushScene();
+    AddShape(MakeCube());
+    EXPECT_TRUE(KeyDown(GDK_Z));
+    EXPECT_EQ(shapenumber(), 0);
+    EXPECT_TRUE(KeyDown(GDK_y, GDK_CONTROL_MASK));
+    EXPECT_EQ(shapenumber(), 1);
+    // Back at the top: nothing to redo, and the key is still consumed.
+    const int steps = pnumber();
+    EXPECT_TRUE(KeyDown(GDK_Y));
+    EXPECT_EQ(shapenumber(), 1);
+    EXPECT_EQ(pnumber(), steps);
+    EXPECT_TRUE(KeyDown(GDK_BackSpace));
+    EXPECT_EQ(shapenumber(), 0);
+}
+
+gboolean SendEscape(gpointer) {
+    KeyDown(GDK_Escape);
+    return FALSE;
+}
+gboolean GiveUp(gpointer timedout) {
+    *static_cast<bool*>(timedout) = true;
+    gtk_main_quit();
+    return FALSE;
+}
+
+TEST_F(InputTest, EscapeEndsTheMainLoop) {
+    bool timedout = false;
+    g_idle_add(SendEscape, nullptr);
+    const guint guard = g_timeout_add(5000, GiveUp, &timedout);
+    gtk_main();
+    if (!timedout) g_source_remove(guard);
+    EXPECT_FALSE(timedout);
+}
+
+}  // namespace
