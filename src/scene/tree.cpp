@@ -9,6 +9,10 @@
 #include "scene/scene.h"
 
 std::vector<TreeIter> treeiters;
+
+const char* const namecharacters = "A name holds only the letters a-z and A-Z, the digits 0-9, \"-\" and \",\".";
+const char* const samefolder = "A folder of this name is there already.";
+const char* const pathtoolong = "A path in the scene would be longer than 2047 characters.";
 TreeMirror treemirror;
 std::vector<int> treeselected;
 
@@ -208,6 +212,42 @@ void PathOf(int entry, size_t& length, size_t& depth) {
         depth++;
     }
 }
+
+// Why `entry` (-1: a new entry without children) of this kind cannot be filed under `parent`
+// with `name`: a folder beside another folder of exactly that name, or a shape path or folder
+// line at or below the entry longer than MAXTOKEN. nullptr when it can.
+const char* FilingRefusal(int parent, int entry, int kind, const std::string& name) {
+    if (kind == TREE_FOLDER)
+        for (const int child : treeiters[parent].children)
+            if (child != entry && treeiters[child].kind == TREE_FOLDER && treeiters[child].name == name)
+                return samefolder;
+    // Every path and folder line at or below the entry, as it would be under the parent.
+    size_t length, depth;
+    PathOf(parent, length, depth);
+    length += 1 + name.size();
+    if (kind != TREE_FOLDER) return length > MAXTOKEN ? pathtoolong : nullptr;
+    if (depth + 1 + name.size() > MAXTOKEN) return pathtoolong;
+    if (entry < 0) return nullptr;
+    struct Visit {
+        int entry;
+        size_t length, depth;   // of the entry's parent
+    };
+    std::vector<Visit> stack;
+    for (const int child : treeiters[entry].children) stack.push_back({child, length, depth + 1});
+    while (!stack.empty()) {
+        const Visit at = stack.back();
+        stack.pop_back();
+        const TreeIter& node = treeiters[at.entry];
+        const size_t nodelength = at.length + 1 + node.name.size();
+        if (node.kind != TREE_FOLDER) {
+            if (nodelength > MAXTOKEN) return pathtoolong;
+            continue;
+        }
+        if (at.depth + 1 + node.name.size() > MAXTOKEN) return pathtoolong;
+        for (const int child : node.children) stack.push_back({child, nodelength, at.depth + 1});
+    }
+    return nullptr;
+}
 }  // namespace
 
 bool CanMoveTreeIter(int entry, int parent) {
@@ -215,32 +255,12 @@ bool CanMoveTreeIter(int entry, int parent) {
     if (treeiters[parent].kind != TREE_FOLDER) return false;
     for (int e = parent; e >= 0; e = treeiters[e].parent)
         if (e == entry) return false;
-    const TreeIter& moved = treeiters[entry];
-    if (moved.kind == TREE_FOLDER)
-        for (const int child : treeiters[parent].children)
-            if (child != entry && treeiters[child].kind == TREE_FOLDER && treeiters[child].name == moved.name)
-                return false;
-    // Every path and folder line below the entry, as it would be under the new parent.
-    size_t baselength, basedepth;
-    PathOf(parent, baselength, basedepth);
-    struct Visit {
-        int entry;
-        size_t length, depth;   // of the entry's parent, after the move
-    };
-    std::vector<Visit> stack = {{entry, baselength, basedepth}};
-    while (!stack.empty()) {
-        const Visit at = stack.back();
-        stack.pop_back();
-        const TreeIter& node = treeiters[at.entry];
-        const size_t length = at.length + 1 + node.name.size();
-        if (node.kind != TREE_FOLDER) {
-            if (length > MAXTOKEN) return false;
-            continue;
-        }
-        if (at.depth + 1 + node.name.size() > MAXTOKEN) return false;
-        for (const int child : node.children) stack.push_back({child, length, at.depth + 1});
-    }
-    return true;
+    return !FilingRefusal(parent, entry, treeiters[entry].kind, treeiters[entry].name);
+}
+
+const char* NameRefusal(int parent, int entry, int kind, const std::string& name) {
+    if (!IsSceneName(name)) return namecharacters;
+    return FilingRefusal(parent, entry, kind, name);
 }
 
 int MoveTreeIter(int entry, int parent) {

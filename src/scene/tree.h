@@ -109,6 +109,18 @@ void ApplyTreeSelection(const std::vector<int>& entries, bool onlyselected);
 // cannot hold. Cost: the entry's subtree, the parent's depth and children.
 bool CanMoveTreeIter(int entry, int parent);
 
+// Why a folder or shape entry cannot take `name`, or nullptr when it can: `entry` is the entry
+// being renamed, or -1 for a new entry of `kind` under `parent` (a folder then). Refused are a
+// name IsSceneName refuses (namecharacters), a folder name that another folder under `parent`
+// already has (samefolder), and a name that makes a shape path or folder line at or below the
+// entry longer than MAXTOKEN (pathtoolong); the reason is one of these three texts, shown as
+// it is. A shape may share a name with a folder beside it: the scene file tells them apart.
+// Cost: the entry's subtree, the parent's depth and children.
+const char* NameRefusal(int parent, int entry, int kind, const std::string& name);
+extern const char* const namecharacters;
+extern const char* const samefolder;
+extern const char* const pathtoolong;
+
 // Takes `entry` out of its parent's children and files it under `parent` at its sorted
 // position (after entries of equal name), which it returns; the entry's own children stay as
 // they are. Does not tell the mirror: the caller moves the rows. Needs CanMoveTreeIter.

@@ -1,14 +1,430 @@
 // The program's dialogs.
+//
+// Index:
+// [SECTION] Error box
+// [SECTION] File dialog
+// [SECTION] Name dialog
+// [SECTION] Colour dialog
+// [SECTION] Reset
 #include "ui/dialogs.h"
 
-#include <gtk/gtk.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
 
+#include <gdk/gdkkeysyms.h>
+
+#include "edit/active.h"
+#include "scene/scene.h"
+#include "scene/tree.h"
+#include "scene/undo.h"
+#include "ui/input.h"
 #include "ui/mainwindow.h"
+#include "view/view.h"
+
+FilePaths filepaths;
+std::vector<Side*> csides;
+GtkWidget* getcvbox1 = nullptr;
+GtkWidget* getcvbox2 = nullptr;
+
+namespace {
+GtkWindow* Parent() { return mainwindow ? GTK_WINDOW(mainwindow) : nullptr; }
+}  // namespace
+
+// [SECTION] Error box
 
 void ErrorDialog(const char* message) {
-    GtkWidget* dialog = gtk_message_dialog_new(mainwindow ? GTK_WINDOW(mainwindow) : nullptr,
-                                               GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
+    GtkWidget* dialog = gtk_message_dialog_new(Parent(), GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
                                                GTK_BUTTONS_CLOSE, "%s", message);
     gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
 }
+
+// [SECTION] File dialog
+
+namespace {
+
+struct FileMode {
+    const char* title;
+    GtkFileChooserAction action;
+    const char* okbutton;
+    const char* pattern;   // nullptr: every picture format
+    std::string FilePaths::*remembered;
+    const char* suffix;    // nullptr: none added
+};
+
+const FileMode filemodes[6] = {
+    {"Open scene", GTK_FILE_CHOOSER_ACTION_OPEN, GTK_STOCK_OPEN, "*.pvn", &FilePaths::scene, ".pvn"},
+    {"Open image", GTK_FILE_CHOOSER_ACTION_OPEN, GTK_STOCK_OPEN, nullptr, &FilePaths::image, nullptr},
+    {"Save scene", GTK_FILE_CHOOSER_ACTION_SAVE, GTK_STOCK_SAVE, "*.pvn", &FilePaths::scene, ".pvn"},
+    {"Save scene", GTK_FILE_CHOOSER_ACTION_SAVE, GTK_STOCK_SAVE, "*.pvn", &FilePaths::scene, ".pvn"},
+    {"Export wavefront obj", GTK_FILE_CHOOSER_ACTION_SAVE, GTK_STOCK_SAVE, "*.obj", &FilePaths::obj, ".obj"},
+    {"Save image", GTK_FILE_CHOOSER_ACTION_SAVE, GTK_STOCK_SAVE, "*.png", &FilePaths::png, ".png"},
+};
+
+}  // namespace
+
+std::string WithSuffix(const std::string& path, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    if (path.size() >= n && path.compare(path.size() - n, n, suffix) == 0) return path;
+    return path + suffix;
+}
+
+void ChooserSignalFromFileDialog(GtkFileChooser*, gpointer dialog) {
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+}
+
+std::optional<std::string> FileDialog(int mode) {
+    if (mode < 0 || mode > 5) return std::nullopt;
+    const FileMode& m = filemodes[mode];
+    std::string& remembered = filepaths.*m.remembered;
+    if (mode == FILE_SAVE && !remembered.empty()) return remembered;
+
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(m.title, Parent(),
+                                                    static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL |
+                                                                                GTK_DIALOG_DESTROY_WITH_PARENT),
+                                                    GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, m.okbutton,
+                                                    GTK_RESPONSE_OK, nullptr);
+    GtkWidget* chooser = gtk_file_chooser_widget_new(m.action);
+    gtk_widget_set_size_request(chooser, 640, 400);
+    GtkFileFilter* filter = gtk_file_filter_new();
+    if (m.pattern) gtk_file_filter_add_pattern(filter, m.pattern);
+    else gtk_file_filter_add_pixbuf_formats(filter);
+    gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), filter);
+    gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), chooser, TRUE, TRUE, 0);
+
+    if (!remembered.empty()) {
+        gchar* folder = g_path_get_dirname(remembered.c_str());
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder);
+        g_free(folder);
+    } else if (mode == FILE_OPENSCENE && filepaths.examplesfirst) {
+        gchar* here = g_get_current_dir();
+        gchar* folder = g_build_filename(here, "examples", nullptr);
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder);
+        g_free(folder);
+        g_free(here);
+        filepaths.examplesfirst = false;
+    }
+    g_signal_connect(chooser, "file-activated", G_CALLBACK(ChooserSignalFromFileDialog), dialog);
+
+    gtk_widget_show_all(dialog);
+    std::optional<std::string> path;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+        if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) {
+            path = m.suffix ? WithSuffix(name, m.suffix) : std::string(name);
+            remembered = *path;
+            g_free(name);
+        }
+    }
+    gtk_widget_destroy(dialog);
+    mstate = MOUSE_CLEARED;
+    return path;
+}
+
+// [SECTION] Name dialog
+
+gboolean EntrySignalFromGetName(GtkWidget*, GdkEventKey* event, gpointer dialog) {
+    if (event->keyval != GDK_Return) return FALSE;
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    return TRUE;
+}
+
+std::optional<std::string> GetName(const char* title, const char* prompt, const char* text, int parent, int entry,
+                                   int kind) {
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(title, Parent(),
+                                                    static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL |
+                                                                                GTK_DIALOG_DESTROY_WITH_PARENT),
+                                                    GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, GTK_STOCK_OK,
+                                                    GTK_RESPONSE_OK, nullptr);
+    GtkWidget* vbox = gtk_vbox_new(FALSE, 5);
+    gtk_container_set_border_width(GTK_CONTAINER(vbox), 5);
+    gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), vbox, TRUE, TRUE, 0);
+    GtkWidget* hbox = gtk_hbox_new(TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(hbox), gtk_label_new(prompt), TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(hbox), gtk_label_new(" "), TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(vbox), hbox, FALSE, FALSE, 0);
+    GtkWidget* field = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(field), text);
+    gtk_box_pack_start(GTK_BOX(vbox), field, FALSE, FALSE, 0);
+    // Empty until a name is refused; then the rule the name broke.
+    GtkWidget* reason = gtk_label_new("");
+    gtk_label_set_line_wrap(GTK_LABEL(reason), TRUE);
+    gtk_box_pack_start(GTK_BOX(vbox), reason, FALSE, FALSE, 0);
+    g_signal_connect(field, "key-release-event", G_CALLBACK(EntrySignalFromGetName), dialog);
+    gtk_widget_show_all(dialog);
+    gtk_editable_select_region(GTK_EDITABLE(field), 0, -1);
+
+    std::optional<std::string> name;
+    while (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+        const std::string typed = gtk_entry_get_text(GTK_ENTRY(field));
+        if (typed.empty()) break;
+        if (const char* refusal = NameRefusal(parent, entry, kind, typed)) {
+            gtk_label_set_text(GTK_LABEL(reason), refusal);
+            gtk_widget_grab_focus(field);
+            continue;
+        }
+        name = typed;
+        break;
+    }
+    gtk_widget_destroy(dialog);
+    return name;
+}
+
+// [SECTION] Colour dialog
+
+namespace {
+
+// The look of one side before the dialog, from its record in `shapes`.
+struct SavedLook {
+    int visibility = 3;
+    ColorBlock colors;
+};
+
+void SetPageSensitivity(int visibility) {
+    gtk_widget_set_sensitive(getcvbox1, (visibility & 1) != 0);
+    gtk_widget_set_sensitive(getcvbox2, (visibility & 2) != 0);
+}
+
+// Appends the four records of side `side` of the shape (every side for -1); false when the
+// shape has no such side.
+bool FillSidesOfShape(int shape, int side) {
+    if (shape < 0 || shape >= shapenumber()) return false;
+    const int first = side < 0 ? 0 : side, last = side < 0 ? shapes[shape]->sidenumber() : side + 1;
+    if (first < 0 || first >= last || last > shapes[shape]->sidenumber()) return false;
+    Shape* const versions[4] = {shapes[shape].get(), round1[shape].get(), shapest[shape].get(), round1t[shape].get()};
+    for (int j = first; j < last; j++)
+        for (Shape* version : versions) csides.push_back(&version->sides[j]);
+    return true;
+}
+
+float* ColorOfSlot(ColorBlock& block, int slot) {
+    switch (slot) {
+    case 1: return block.frontlight;
+    case 2: return block.frontshadow;
+    case 3: return block.backlight;
+    default: return block.backshadow;
+    }
+}
+
+void ColorToSelection(GtkWidget* selection, const float* rgba) {
+    auto channel = [](float x) { return static_cast<guint16>(x * 65535.0f + 0.5f); };
+    GdkColor color = {0, channel(rgba[0]), channel(rgba[1]), channel(rgba[2])};
+    gtk_color_selection_set_current_color(GTK_COLOR_SELECTION(selection), &color);
+    gtk_color_selection_set_current_alpha(GTK_COLOR_SELECTION(selection), channel(rgba[3]));
+}
+
+struct FacePage {
+    GtkWidget* box;
+    GtkWidget* light;
+    GtkWidget* shadow;
+    GtkWidget* acuity;
+    GtkWidget* check;
+};
+
+GtkWidget* ColorFrame(const char* markup, GtkWidget*& selection, bool palette) {
+    GtkWidget* frame = gtk_frame_new(nullptr);
+    gtk_container_set_border_width(GTK_CONTAINER(frame), 5);
+    GtkWidget* label = gtk_label_new(nullptr);
+    gtk_label_set_markup(GTK_LABEL(label), markup);
+    gtk_frame_set_label_widget(GTK_FRAME(frame), label);
+    GtkWidget* alignment = gtk_alignment_new(0.5f, 0.5f, 1.0f, 1.0f);
+    gtk_container_add(GTK_CONTAINER(frame), alignment);
+    selection = gtk_color_selection_new();
+    gtk_container_set_border_width(GTK_CONTAINER(selection), 5);
+    gtk_color_selection_set_has_opacity_control(GTK_COLOR_SELECTION(selection), TRUE);
+    gtk_color_selection_set_has_palette(GTK_COLOR_SELECTION(selection), palette);
+    gtk_container_add(GTK_CONTAINER(alignment), selection);
+    return frame;
+}
+
+FacePage BuildFacePage(GtkWidget* notebook, const char* tabmarkup) {
+    FacePage page;
+    page.box = gtk_vbox_new(FALSE, 0);
+    gtk_container_set_border_width(GTK_CONTAINER(page.box), 5);
+    gtk_box_pack_start(GTK_BOX(page.box), ColorFrame("<b> Light: </b>", page.light, false), FALSE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(page.box), ColorFrame("<b> Shadow: </b>", page.shadow, true), FALSE, TRUE, 0);
+    GtkWidget* hbox = gtk_hbox_new(FALSE, 0);
+    GtkWidget* label = gtk_label_new(nullptr);
+    gtk_label_set_markup(GTK_LABEL(label), "<b> Acuity: </b>");
+    gtk_box_pack_start(GTK_BOX(hbox), label, FALSE, FALSE, 0);
+    page.acuity = gtk_hscale_new_with_range(0, 1, 0.01);
+    gtk_range_set_increments(GTK_RANGE(page.acuity), 0.01, 0.1);
+    gtk_scale_set_digits(GTK_SCALE(page.acuity), 3);
+    gtk_scale_set_value_pos(GTK_SCALE(page.acuity), GTK_POS_RIGHT);
+    gtk_box_pack_start(GTK_BOX(hbox), page.acuity, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(page.box), hbox, TRUE, TRUE, 0);
+
+    GtkWidget* tab = gtk_hbox_new(FALSE, 2);
+    page.check = gtk_check_button_new();
+    gtk_box_pack_start(GTK_BOX(tab), page.check, FALSE, FALSE, 0);
+    GtkWidget* tablabel = gtk_label_new(nullptr);
+    gtk_label_set_markup(GTK_LABEL(tablabel), tabmarkup);
+    gtk_box_pack_start(GTK_BOX(tab), tablabel, FALSE, FALSE, 0);
+    gtk_widget_show_all(tab);
+    gtk_notebook_append_page(GTK_NOTEBOOK(notebook), page.box, tab);
+    return page;
+}
+
+}  // namespace
+
+void SetVisibilityAndColor() {
+    if (csides.empty()) return;
+    const Side& edit = *csides[0];
+    for (size_t k = 1; k < csides.size(); k++) {
+        csides[k]->visibility = edit.visibility;
+        csides[k]->colors = edit.colors;
+    }
+}
+
+void ToggledVisibility(GtkToggleButton* button, gpointer face) {
+    if (csides.empty()) return;
+    const int bit = GPOINTER_TO_INT(face) == 1 ? 1 : 2;
+    if (gtk_toggle_button_get_active(button)) csides[0]->visibility |= bit;
+    else csides[0]->visibility &= ~bit;
+    SetPageSensitivity(csides[0]->visibility);
+    SetVisibilityAndColor();
+    rdstate |= 1;
+}
+
+void ChangeColor(GtkColorSelection* selection, gpointer slot) {
+    if (csides.empty()) return;
+    GdkColor color;
+    gtk_color_selection_get_current_color(selection, &color);
+    float* rgba = ColorOfSlot(csides[0]->colors, GPOINTER_TO_INT(slot));
+    rgba[0] = color.red / 65535.0f;
+    rgba[1] = color.green / 65535.0f;
+    rgba[2] = color.blue / 65535.0f;
+    rgba[3] = gtk_color_selection_get_current_alpha(selection) / 65535.0f;
+    SetVisibilityAndColor();
+    rdstate |= 1;
+}
+
+gboolean ChangeAcuity(GtkRange*, GtkScrollType, gdouble value, gpointer face) {
+    if (csides.empty()) return FALSE;
+    // The slider may offer a value beyond its range; it keeps the clamped one.
+    const float acuity = static_cast<float>(std::clamp(value, 0.0, 1.0));
+    if (GPOINTER_TO_INT(face) == 1) csides[0]->colors.frontacuity = acuity;
+    else csides[0]->colors.backacuity = acuity;
+    SetVisibilityAndColor();
+    rdstate |= 1;
+    return FALSE;
+}
+
+void GetColor(const char* title, int shape, int side) {
+    csides.clear();
+    std::vector<int> coloured;   // the shapes whose sides are in csides
+    if (shape < 0) {
+        // A shape listed twice would weigh double in the mean.
+        std::vector<char> seen(shapenumber(), 0);
+        for (const int i : GetSelectedShapes())
+            if (i >= 0 && i < shapenumber() && !std::exchange(seen[i], 1) && FillSidesOfShape(i, -1))
+                coloured.push_back(i);
+    } else if (FillSidesOfShape(shape, side)) {
+        coloured.push_back(shape);
+    }
+    if (csides.empty()) return;
+
+    // The look of each side before the dialog, and the mean that the dialog starts from.
+    const size_t sides = csides.size() / 4;
+    std::vector<SavedLook> saved(sides);
+    double sum[18] = {};
+    for (size_t s = 0; s < sides; s++) {
+        saved[s] = {csides[4 * s]->visibility, csides[4 * s]->colors};
+        const float* block = &saved[s].colors.frontlight[0];
+        for (int c = 0; c < 18; c++) sum[c] += block[c];
+    }
+    static_assert(sizeof(ColorBlock) == 18 * sizeof(float), "the colour block is 18 floats");
+    float* edit = &csides[0]->colors.frontlight[0];
+    for (int c = 0; c < 18; c++) edit[c] = static_cast<float>(sum[c] / static_cast<double>(sides));
+    SetVisibilityAndColor();
+    rdstate |= 1;
+
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(title, nullptr, GTK_DIALOG_MODAL, GTK_STOCK_CANCEL,
+                                                    GTK_RESPONSE_CANCEL, GTK_STOCK_OK, GTK_RESPONSE_OK, nullptr);
+    gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_skip_pager_hint(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_type_hint(GTK_WINDOW(dialog), GDK_WINDOW_TYPE_HINT_MENU);
+    GtkWidget* book = gtk_notebook_new();
+    gtk_notebook_set_tab_pos(GTK_NOTEBOOK(book), GTK_POS_LEFT);
+    gtk_notebook_set_show_border(GTK_NOTEBOOK(book), TRUE);
+    gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), book, TRUE, TRUE, 0);
+    const FacePage front = BuildFacePage(book, "<b> Front\n visibility </b>");
+    const FacePage back = BuildFacePage(book, "<b> Back\n visibility </b>");
+    getcvbox1 = front.box;
+    getcvbox2 = back.box;
+
+    // The widgets take the editing record's look before any handler is connected.
+    const Side& record = *csides[0];
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(front.check), (record.visibility & 1) != 0);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(back.check), (record.visibility & 2) != 0);
+    SetPageSensitivity(record.visibility);
+    ColorToSelection(front.light, record.colors.frontlight);
+    ColorToSelection(front.shadow, record.colors.frontshadow);
+    ColorToSelection(back.light, record.colors.backlight);
+    ColorToSelection(back.shadow, record.colors.backshadow);
+    gtk_range_set_value(GTK_RANGE(front.acuity), record.colors.frontacuity);
+    gtk_range_set_value(GTK_RANGE(back.acuity), record.colors.backacuity);
+
+    g_signal_connect(front.check, "toggled", G_CALLBACK(ToggledVisibility), GINT_TO_POINTER(1));
+    g_signal_connect(back.check, "toggled", G_CALLBACK(ToggledVisibility), GINT_TO_POINTER(2));
+    g_signal_connect(front.light, "color-changed", G_CALLBACK(ChangeColor), GINT_TO_POINTER(1));
+    g_signal_connect(front.shadow, "color-changed", G_CALLBACK(ChangeColor), GINT_TO_POINTER(2));
+    g_signal_connect(back.light, "color-changed", G_CALLBACK(ChangeColor), GINT_TO_POINTER(3));
+    g_signal_connect(back.shadow, "color-changed", G_CALLBACK(ChangeColor), GINT_TO_POINTER(4));
+    g_signal_connect(front.acuity, "change-value", G_CALLBACK(ChangeAcuity), GINT_TO_POINTER(1));
+    g_signal_connect(back.acuity, "change-value", G_CALLBACK(ChangeAcuity), GINT_TO_POINTER(2));
+
+    gtk_widget_show_all(dialog);
+    const gint answer = gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    getcvbox1 = getcvbox2 = nullptr;
+
+    // The sides get their own look back; after OK the undo step records that look, then the
+    // edited one returns.
+    const SavedLook edited = {csides[0]->visibility, csides[0]->colors};
+    for (size_t s = 0; s < sides; s++)
+        for (size_t k = 4 * s; k < 4 * s + 4; k++) {
+            csides[k]->visibility = saved[s].visibility;
+            csides[k]->colors = saved[s].colors;
+        }
+    if (answer == GTK_RESPONSE_OK) {
+        if (shape < 0) PushScene();
+        else PushShape(shape);
+        csides[0]->visibility = edited.visibility;
+        csides[0]->colors = edited.colors;
+        SetVisibilityAndColor();
+        // New revisions, so that the history does not take these shapes for the copies it
+        // stored of their old look. The four versions already hold the new look, and nothing
+        // else derives from it, so the shapes need no rebuild.
+        for (const int i : coloured) shapes[i]->revision = NewRevision();
+    }
+    rdstate |= 1;
+    csides.clear();
+}
+
+void ColorSide(GtkMenuItem*, gpointer) {
+    if (buttonpresssideactive < 0 || buttonpresssideactive >= activesidenumber()) return;
+    const Active& record = activesides[buttonpresssideactive];
+    if (record.shape < 0) return;
+    GetColor("Color of side", record.shape, record.index);
+}
+
+void ColorShape(GtkMenuItem*, gpointer) {
+    int shape = -1;
+    if (buttonpresssideactive >= 0 && buttonpresssideactive < activesidenumber())
+        shape = activesides[buttonpresssideactive].shape;
+    else if (buttonpressstripeactive >= 0 && buttonpressstripeactive < activestripenumber())
+        shape = activestripes[buttonpressstripeactive].shape;
+    else if (buttonpresspointactive >= 0 && buttonpresspointactive < activepointnumber())
+        shape = activepoints[buttonpresspointactive].shape;
+    if (shape < 0) return;
+    GetColor("Color of shape", shape, -1);
+}
+
+void ColorSelected(GtkMenuItem*, gpointer) { GetColor("Color of selected", -1, -1); }
+
+// [SECTION] Reset
+
+void ResetDialogs() { filepaths = FilePaths{}; }

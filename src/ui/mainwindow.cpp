@@ -20,6 +20,8 @@
 #include "render/gl.h"
 #include "scene/tree.h"
 #include "scene/undo.h"
+#include "ui/dialogs.h"
+#include "ui/filecommands.h"
 #include "ui/input.h"
 #include "ui/tree.h"
 #include "ui/viewtoolbar.h"
@@ -88,10 +90,10 @@ struct ToolSpec {
 };
 
 const std::vector<ToolSpec> filetools = {
-    {.kind = TOOL_BUTTON, .picture = "gtk-new", .tooltip = "New"},                                  // New
-    {.kind = TOOL_BUTTON, .picture = "gtk-open", .tooltip = "Open"},                                // Open
-    {.kind = TOOL_BUTTON, .picture = "gtk-save", .tooltip = "Save"},                                // Save
-    {.kind = TOOL_BUTTON, .picture = "gtk-save-as", .tooltip = "Save as..."},                       // SaveAs
+    {.kind = TOOL_BUTTON, .picture = "gtk-new", .tooltip = "New", .handler = G_CALLBACK(New)},
+    {.kind = TOOL_BUTTON, .picture = "gtk-open", .tooltip = "Open", .handler = G_CALLBACK(Open)},
+    {.kind = TOOL_BUTTON, .picture = "gtk-save", .tooltip = "Save", .handler = G_CALLBACK(Save)},
+    {.kind = TOOL_BUTTON, .picture = "gtk-save-as", .tooltip = "Save as...", .handler = G_CALLBACK(SaveAs)},
     {},
     {.kind = TOOL_BUTTON, .picture = "icons/image2.png", .tooltip = "Create image..."},             // CreateImage
     {.kind = TOOL_BUTTON, .picture = "gtk-convert", .tooltip = "Export selected wavefront obj format..."},  // SaveObj
@@ -210,7 +212,7 @@ constexpr const char* noimage = "gtk-missing_image";
 // Shape group: "Delete Shape" gets the menu's code.
 std::vector<MenuSpec> ShapeGroup(int code) {
     return {
-        {MENU_IMAGE, "Set color of shape", "gtk-select-color"},   // ColorShape
+        {MENU_IMAGE, "Set color of shape", "gtk-select-color", G_CALLBACK(ColorShape)},
         {MENU_IMAGE, "Move shape", noimage, nullptr, 4},           // ActionType (4)
         {MENU_IMAGE, "Rotate shape", noimage, nullptr, 5},         // ActionType (5)
         {MENU_IMAGE, "Scale shape", noimage, nullptr, 6},          // ActionType (6)
@@ -220,7 +222,7 @@ std::vector<MenuSpec> ShapeGroup(int code) {
 
 std::vector<MenuSpec> SelectionGroup() {
     return {
-        {MENU_IMAGE, "Set color of selected", "gtk-select-color"},  // ColorSelected
+        {MENU_IMAGE, "Set color of selected", "gtk-select-color", G_CALLBACK(ColorSelected)},
         {MENU_IMAGE, "Move selected", noimage, nullptr, 7},          // ActionType (7)
         {MENU_IMAGE, "Rotate selected", noimage, nullptr, 8},        // ActionType (8)
         {MENU_IMAGE, "Scale selected", noimage, nullptr, 9},         // ActionType (9)
@@ -267,14 +269,14 @@ void BuildMenus() {
         {MENU_IMAGE, "Paste", "gtk-paste", nullptr, 0, &menupastes},           // PasteSelected
         {MENU_IMAGE, "Rename", "gtk-refresh", nullptr, 0, &menurename},        // RenameSelected
         {MENU_IMAGE, "Delete", "gtk-delete", nullptr, 0, &menudels},           // DelSelected
-        {MENU_IMAGE, "Set color", "gtk-select-color", nullptr, 0, &menucolor}, // ColorSelected
+        {MENU_IMAGE, "Set color", "gtk-select-color", G_CALLBACK(ColorSelected), 0, &menucolor},
     });
     sidemenu = BuildMenu(Join({
         {
             {MENU_CHECK, "Border of side set edge", nullptr, nullptr, 0, &menuborder},     // SetBorder
             {MENU_IMAGE, "Duplicate side", "gtk-copy", nullptr, 0, &menuduplicate},        // Duplicate
             {},
-            {MENU_IMAGE, "Set color of side", "gtk-select-color"},                         // ColorSide
+            {MENU_IMAGE, "Set color of side", "gtk-select-color", G_CALLBACK(ColorSide)},
             {MENU_IMAGE, "Move side", noimage, nullptr, 1},                                // ActionType (1)
             {MENU_IMAGE, "Rotate side", noimage, nullptr, 2},                              // ActionType (2)
             {MENU_IMAGE, "Scale side", noimage, nullptr, 3},                               // ActionType (3)
@@ -434,11 +436,11 @@ GtkWidget* GetMainWindow() {
 
     // 14. Signals. Not connected yet, until their code exists:
     //   treemenu: NewShapeFromMenu (data toolbutton_news), NewFolder, CopySelected, PasteSelected,
-    //     RenameSelected, DelSelected, ColorSelected;
-    //   sidemenu: SetBorder, Duplicate, ColorSide, ActionType (1, 2, 3); pointmenu: SetVertex,
-    //     DelPoint; stripemenu: SetEdge, DelStripe; shape group: ColorShape, ActionType (4, 5,
-    //     6); selection group: ColorSelected, ActionType (7, 8, 9); bgmenu, bgmenu2: MenuNewShape;
-    //   File toolbar: New, Open, Save, SaveAs, CreateImage, SaveObj; Edit toolbar: NewShape,
+    //     RenameSelected, DelSelected;
+    //   sidemenu: SetBorder, Duplicate, ActionType (1, 2, 3); pointmenu: SetVertex,
+    //     DelPoint; stripemenu: SetEdge, DelStripe; shape group: ActionType (4, 5,
+    //     6); selection group: ActionType (7, 8, 9); bgmenu, bgmenu2: MenuNewShape;
+    //   File toolbar: CreateImage, SaveObj; Edit toolbar: NewShape,
     //     NewFolder, DelSelected;
     ConnectMenus();
     for (int page = 0; page < 3; page++) ConnectToolbar(page);

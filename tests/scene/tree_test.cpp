@@ -316,4 +316,34 @@ TEST_F(TreeEditTest, MovesThatTheTreeOrTheSceneFileCannotHoldAreRefused) {
     for (const auto& c : cases) EXPECT_EQ(CanMoveTreeIter(c.entry, c.parent), c.allowed) << c.what;
 }
 
+TEST_F(TreeEditTest, NamesTheSceneFileCannotHoldAreRefusedWithTheirReason) {
+    const std::string shapefits(MAXTOKEN - 5, 'n');   // "/A/B/" and the name: 2047
+    const struct {
+        const char* what;
+        int parent, entry, kind;
+        std::string name;
+        const char* reason;
+    } cases[] = {
+        {"a new folder", 0, -1, TREE_FOLDER, "Walls-2,b", nullptr},
+        {"an empty name", 0, -1, TREE_FOLDER, "", namecharacters},
+        {"a blank", 0, -1, TREE_FOLDER, "a b", namecharacters},
+        {"a slash", 0, -1, TREE_SIDE, "a/b", namecharacters},
+        {"a letter outside ASCII", 0, -1, TREE_FOLDER, "\xc3\xa4", namecharacters},
+        {"a new folder beside one of the same name", 0, -1, TREE_FOLDER, "A", samefolder},
+        {"a new folder beside one whose name differs in case", 0, -1, TREE_FOLDER, "a", nullptr},
+        {"a new shape beside a folder of the same name", 0, -1, TREE_SIDE, "A", nullptr},
+        {"a folder keeping its own name", 0, A, TREE_FOLDER, "A", nullptr},
+        {"a folder renamed as its sibling", 0, C, TREE_FOLDER, "A", samefolder},
+        {"a shape path at the limit", B, -1, TREE_SIDE, shapefits, nullptr},
+        {"a shape path past the limit", B, -1, TREE_SIDE, shapefits + "n", pathtoolong},
+        {"a folder line at the limit", 0, -1, TREE_FOLDER, std::string(MAXTOKEN - 1, 'w'), nullptr},
+        {"a folder line past the limit", A, -1, TREE_FOLDER, std::string(MAXTOKEN - 1, 'w'), pathtoolong},
+        {"a rename that keeps the paths below at the limit", 0, A, TREE_FOLDER, std::string(MAXTOKEN - 6, 'a'),
+         nullptr},
+        {"a rename that takes a path below past the limit", 0, A, TREE_FOLDER, std::string(MAXTOKEN - 5, 'a'),
+         pathtoolong},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NameRefusal(c.parent, c.entry, c.kind, c.name), c.reason) << c.what;
+}
+
 }  // namespace

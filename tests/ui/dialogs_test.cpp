@@ -1,14 +1,190 @@
-// The error box: its kind, its one button, its parent and the literal message.
+// The dialogs answered as a user would, from inside their own loops: the error box, the file
+// dialog's suffixes and remembered folders, the scene commands through the real chooser, the
+// name dialog's refusals and the colour dialog's preview, Cancel and undo step.
 #include "ui/dialogs.h"
 
-#include <gtk/gtk.h>
+#include <gdk/gdkkeysyms.h>
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 
-#include "ui/mainwindow.h"
+#include "edit/rebuild.h"
+#include "scene/pvn.h"
+#include "scene/report.h"
+#include "support/builders.h"
+#include "support/files.h"
+#include "support/gui_fixture.h"
+#include "ui/filecommands.h"
+#include "ui/input.h"
 
 namespace {
+
+// [SECTION] Answering dialogs
+
+// What a user does while a dialog runs: steps tried one at a time every 20 ms from the dialog's
+// own loop; a step returns false to be tried again (its dialog not up yet, the chooser still
+// loading its folder). Steps that never succeed end the open dialogs after about 10 s.
+std::deque<std::function<bool()>> steps;
+int tries = 0;
+
+void CloseAllDialogs() {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next)
+        if (GTK_IS_DIALOG(l->data) && GTK_WIDGET_VISIBLE(l->data))
+            gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_DELETE_EVENT);
+    g_list_free(windows);
+}
+
+gboolean RunStep(gpointer) {
+    if (steps.empty()) return FALSE;
+    if (steps.front()()) {
+        steps.pop_front();
+        tries = 0;
+    } else if (++tries > 500) {
+        ADD_FAILURE() << "a step never succeeded";
+        steps.clear();
+        CloseAllDialogs();
+    }
+    return !steps.empty();
+}
+
+void Script(std::vector<std::function<bool()>> list) {
+    steps.assign(list.begin(), list.end());
+    tries = 0;
+    g_timeout_add(20, RunStep, nullptr);
+}
+
+// The visible dialog of that title, or nullptr.
+GtkWidget* Dialog(const char* title) {
+    GtkWidget* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next) {
+        GtkWindow* window = GTK_WINDOW(l->data);
+        const gchar* t = gtk_window_get_title(window);
+        if (GTK_IS_DIALOG(window) && GTK_WIDGET_VISIBLE(window) && t && std::strcmp(t, title) == 0)
+            found = GTK_WIDGET(window);
+    }
+    g_list_free(windows);
+    return found;
+}
+
+// The widgets below `widget` of the given type, in tree order (notebook tabs included), not
+// looking inside colour selections.
+void Collect(GtkWidget* widget, GType type, std::vector<GtkWidget*>& out) {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) out.push_back(widget);
+    if (!GTK_IS_CONTAINER(widget) || GTK_IS_COLOR_SELECTION(widget)) return;
+    struct Walk {
+        GType type;
+        std::vector<GtkWidget*>* out;
+    } walk = {type, &out};
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer data) {
+            auto* w = static_cast<Walk*>(data);
+            Collect(child, w->type, *w->out);
+        },
+        &walk);
+}
+std::vector<GtkWidget*> Find(GtkWidget* widget, GType type) {
+    std::vector<GtkWidget*> out;
+    Collect(widget, type, out);
+    return out;
+}
+
+std::function<bool()> Answer(const char* title, int response) {
+    return [=] {
+        GtkWidget* dialog = Dialog(title);
+        if (dialog) gtk_dialog_response(GTK_DIALOG(dialog), response);
+        return dialog != nullptr;
+    };
+}
+
+GtkFileChooser* Chooser(const char* title) {
+    GtkWidget* dialog = Dialog(title);
+    if (!dialog) return nullptr;
+    const auto choosers = Find(dialog, GTK_TYPE_FILE_CHOOSER_WIDGET);
+    return choosers.empty() ? nullptr : GTK_FILE_CHOOSER(choosers[0]);
+}
+
+// Notes the folder the chooser starts in.
+std::function<bool()> StartFolder(const char* title, std::string& folder) {
+    return [title, &folder] {
+        GtkFileChooser* chooser = Chooser(title);
+        if (!chooser) return false;
+        gchar* current = gtk_file_chooser_get_current_folder(chooser);
+        folder = current ? current : "";
+        g_free(current);
+        return true;
+    };
+}
+
+// Picks `path` (an existing file in an open dialog, a folder and a typed name in a save
+// dialog), then answers OK once the chooser has taken it.
+std::vector<std::function<bool()>> Choose(const char* title, std::string path) {
+    auto picked = std::make_shared<bool>(false);
+    return {
+        [=] {
+            GtkFileChooser* chooser = Chooser(title);
+            if (!chooser) return false;
+            if (gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE) {
+                const std::filesystem::path p(path);
+                gtk_file_chooser_set_current_folder(chooser, p.parent_path().c_str());
+                gtk_file_chooser_set_current_name(chooser, p.filename().c_str());
+            } else {
+                gtk_file_chooser_set_filename(chooser, path.c_str());
+            }
+            return true;
+        },
+        [=] {
+            GtkFileChooser* chooser = Chooser(title);
+            gchar* name = chooser ? gtk_file_chooser_get_filename(chooser) : nullptr;
+            const bool ready = name && path == name;
+            g_free(name);
+            if (ready) gtk_dialog_response(GTK_DIALOG(Dialog(title)), GTK_RESPONSE_OK);
+            return ready;
+        },
+    };
+}
+
+std::vector<std::function<bool()>> Then(std::vector<std::function<bool()>> a, std::vector<std::function<bool()>> b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Each test starts with no remembered paths, the reporter of the program, and a fresh folder.
+class DialogTest : public GuiTest {
+protected:
+    std::string dir;
+    void SetUp() override {
+        GuiTest::SetUp();
+        ResetDialogs();
+        SetErrorReporter(ErrorDialog);
+        gchar* made = g_dir_make_tmp("tolvane-dialogs-XXXXXX", nullptr);
+        ASSERT_TRUE(made);
+        dir = made;
+        g_free(made);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(steps.empty()) << "steps left unanswered";
+        steps.clear();
+        SetErrorReporter(nullptr);
+        std::filesystem::remove_all(dir);
+        Pump();
+    }
+    std::string In(const char* name) const { return dir + "/" + name; }
+    static std::string Here(const char* name) {
+        return (std::filesystem::current_path() / name).string();
+    }
+};
+
+// [SECTION] Error box
 
 struct Seen {
     bool found = false;
@@ -21,39 +197,33 @@ struct Seen {
     int closebuttons = 0;
 };
 
-void CountButton(GtkWidget* widget, gpointer data) {
-    auto* seen = static_cast<Seen*>(data);
-    if (!GTK_IS_BUTTON(widget)) return;
-    seen->buttons++;
-    const gchar* label = gtk_button_get_label(GTK_BUTTON(widget));
-    if (label && std::string(label) == GTK_STOCK_CLOSE) seen->closebuttons++;
-}
-
-// Runs inside the dialog's own loop: records what is on screen and answers with Close.
-gboolean InspectAndClose(gpointer data) {
-    auto* seen = static_cast<Seen*>(data);
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* l = windows; l; l = l->next) {
-        if (!GTK_IS_MESSAGE_DIALOG(l->data)) continue;
-        GtkWidget* dialog = GTK_WIDGET(l->data);
-        seen->found = true;
-        GValue value = G_VALUE_INIT;
-        g_value_init(&value, GTK_TYPE_MESSAGE_TYPE);
-        g_object_get_property(G_OBJECT(dialog), "message-type", &value);
-        seen->type = static_cast<GtkMessageType>(g_value_get_enum(&value));
-        g_value_unset(&value);
-        gchar* text = nullptr;
-        g_object_get(dialog, "text", &text, nullptr);
-        seen->text = text ? text : "";
-        g_free(text);
-        seen->transient = gtk_window_get_transient_for(GTK_WINDOW(dialog)) == GTK_WINDOW(mainwindow);
-        seen->destroyparent = gtk_window_get_destroy_with_parent(GTK_WINDOW(dialog));
-        seen->modal = gtk_window_get_modal(GTK_WINDOW(dialog));
-        gtk_container_foreach(GTK_CONTAINER(gtk_dialog_get_action_area(GTK_DIALOG(dialog))), CountButton, seen);
-        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CLOSE);
-    }
-    g_list_free(windows);
-    return FALSE;
+// Records what the error box shows and answers it with Close.
+std::function<bool()> InspectAndClose(Seen& seen) {
+    return [&seen] {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* l = windows; l; l = l->next) {
+            if (!GTK_IS_MESSAGE_DIALOG(l->data) || !GTK_WIDGET_VISIBLE(l->data)) continue;
+            GtkWidget* dialog = GTK_WIDGET(l->data);
+            seen.found = true;
+            GtkMessageType type;
+            gchar* text = nullptr;
+            g_object_get(dialog, "message-type", &type, "text", &text, nullptr);
+            seen.type = type;
+            seen.text = text ? text : "";
+            g_free(text);
+            seen.transient = gtk_window_get_transient_for(GTK_WINDOW(dialog)) == GTK_WINDOW(mainwindow);
+            seen.destroyparent = gtk_window_get_destroy_with_parent(GTK_WINDOW(dialog));
+            seen.modal = gtk_window_get_modal(GTK_WINDOW(dialog));
+            for (GtkWidget* button : Find(gtk_dialog_get_action_area(GTK_DIALOG(dialog)), GTK_TYPE_BUTTON)) {
+                seen.buttons++;
+                const gchar* label = gtk_button_get_label(GTK_BUTTON(button));
+                if (label && std::string(label) == GTK_STOCK_CLOSE) seen.closebuttons++;
+            }
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CLOSE);
+        }
+        g_list_free(windows);
+        return seen.found;
+    };
 }
 
 int MessageDialogsOpen() {
@@ -65,11 +235,9 @@ int MessageDialogsOpen() {
     return n;
 }
 
-TEST(ErrorDialog, ShowsTheMessageLiterallyInAClosableErrorBoxOverTheWindow) {
-    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs a display";
-    GetMainWindow();
+TEST_F(DialogTest, ErrorShowsTheMessageLiterallyInAClosableErrorBoxOverTheWindow) {
     Seen seen;
-    g_timeout_add(50, InspectAndClose, &seen);
+    Script({InspectAndClose(seen)});
     ErrorDialog("Can't open the scene! %s %d %n");
 
     ASSERT_TRUE(seen.found);
@@ -80,8 +248,292 @@ TEST(ErrorDialog, ShowsTheMessageLiterallyInAClosableErrorBoxOverTheWindow) {
     EXPECT_TRUE(seen.modal);
     EXPECT_EQ(seen.buttons, 1);
     EXPECT_EQ(seen.closebuttons, 1);
-    while (gtk_events_pending()) gtk_main_iteration();
+    Pump();
     EXPECT_EQ(MessageDialogsOpen(), 0);
+}
+
+// [SECTION] File dialog
+
+TEST_F(DialogTest, ChosenNamesGetTheirModesSuffixExactlyAndAreRemembered) {
+    std::ofstream(In("old.pvn")) << "x";
+    const std::string picture = Here("icons/cube.png");
+    const struct {
+        int mode;
+        const char* title;
+        std::string chosen, returned;
+        std::string FilePaths::*remembered;
+    } cases[] = {
+        {FILE_SAVEAS, "Save scene", In("model"), In("model.pvn"), &FilePaths::scene},
+        {FILE_SAVEAS, "Save scene", In("model.pvn"), In("model.pvn"), &FilePaths::scene},
+        {FILE_SAVEAS, "Save scene", In("model.PVN"), In("model.PVN.pvn"), &FilePaths::scene},
+        {FILE_SAVEOBJ, "Export wavefront obj", In("x.OBJ"), In("x.OBJ.obj"), &FilePaths::obj},
+        {FILE_SAVEPNG, "Save image", In("shot"), In("shot.png"), &FilePaths::png},
+        {FILE_OPENSCENE, "Open scene", In("old.pvn"), In("old.pvn"), &FilePaths::scene},
+        {FILE_OPENIMAGE, "Open image", picture, picture, &FilePaths::image},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        mstate = MOUSE_LEFTUP;
+        Script(Choose(c.title, c.chosen));
+        EXPECT_EQ(FileDialog(c.mode).value_or("none"), c.returned);
+        EXPECT_EQ(filepaths.*c.remembered, c.returned);
+        EXPECT_EQ(mstate, MOUSE_CLEARED);
+    }
+}
+
+TEST_F(DialogTest, TheFirstOpenStartsInExamplesAndLaterOnesInTheRememberedFolder) {
+    std::string first, second, aftersave, image;
+    Script({StartFolder("Open scene", first), Answer("Open scene", GTK_RESPONSE_CANCEL),
+            StartFolder("Open scene", second), Answer("Open scene", GTK_RESPONSE_CANCEL)});
+    EXPECT_FALSE(FileDialog(FILE_OPENSCENE));
+    EXPECT_FALSE(FileDialog(FILE_OPENSCENE));
+    EXPECT_EQ(first, Here("examples"));
+    EXPECT_NE(second, Here("examples")) << "only the first dialog of a run starts there";
+
+    Script(Then(Choose("Save scene", In("a")), {StartFolder("Open scene", aftersave),
+                                                Answer("Open scene", GTK_RESPONSE_CANCEL),
+                                                StartFolder("Open image", image),
+                                                Answer("Open image", GTK_RESPONSE_CANCEL)}));
+    EXPECT_EQ(FileDialog(FILE_SAVEAS).value_or("none"), In("a.pvn"));
+    EXPECT_FALSE(FileDialog(FILE_OPENSCENE));
+    EXPECT_FALSE(FileDialog(FILE_OPENIMAGE));
+    EXPECT_EQ(aftersave, dir);
+    EXPECT_NE(image, dir) << "each kind of file has its own remembered path";
+}
+
+// [SECTION] Scene commands
+
+class SceneCommandTest : public DialogTest {
+protected:
+    static void AddCube(const char* name) {
+        AddShape(MakeCube());
+        AddTreeIter(0, TREE_SHAPE, name);
+    }
+};
+
+TEST_F(SceneCommandTest, SaveAsThenSaveWithoutAskingThenOpenThroughTheChooser) {
+    AddCube("first");
+    Script(Choose("Save scene", In("scene")));
+    SaveAs(nullptr, nullptr);
+    EXPECT_EQ(ReadFile(In("scene.pvn")), ScenePvnText());
+
+    AddCube("second");
+    mstate = MOUSE_LEFTUP;
+    Save(nullptr, nullptr);   // no dialog: no step answers one
+    EXPECT_EQ(mstate, MOUSE_LEFTUP);
+    const std::string saved = ScenePvnText();
+    EXPECT_EQ(ReadFile(In("scene.pvn")), saved);
+
+    New(nullptr, nullptr);
+    EXPECT_EQ(shapenumber(), 0);
+    EXPECT_EQ(filepaths.scene, In("scene.pvn")) << "New keeps the remembered path";
+    Script(Choose("Open scene", In("scene.pvn")));
+    Open(nullptr, nullptr);
+    EXPECT_EQ(shapenumber(), 2);
+    EXPECT_EQ(ScenePvnText(), saved);
+}
+
+TEST_F(SceneCommandTest, AFailedOpenShowsTheErrorAndKeepsSceneTreeAndHistory) {
+    AddCube("kept");
+    PushScene();
+    const std::string before = ScenePvnText();
+    const int steps = pnumber();
+    std::ofstream(In("bad.pvn")) << "Not a scene\n";
+    Seen seen;
+    Script(Then(Choose("Open scene", In("bad.pvn")), {InspectAndClose(seen)}));
+    Open(nullptr, nullptr);
+    EXPECT_EQ(seen.text, "Can't open the scene!");
+    EXPECT_EQ(ScenePvnText(), before);
+    EXPECT_EQ(treeiternumber(), 2);
+    EXPECT_EQ(pnumber(), steps);
+}
+
+TEST_F(SceneCommandTest, ASceneLoadedWithoutTheDialogLeavesNoPathSoSaveAsks) {
+    AddCube("cube");
+    ASSERT_TRUE(SavePvn(In("cli.pvn").c_str()));
+    ASSERT_TRUE(OpenPvn(In("cli.pvn").c_str()));   // as main does for the command line
+    Script({Answer("Save scene", GTK_RESPONSE_CANCEL)});
+    Save(nullptr, nullptr);
+    EXPECT_TRUE(steps.empty()) << "Save showed no dialog";
+    EXPECT_TRUE(filepaths.scene.empty());
+}
+
+// [SECTION] Name dialog
+
+std::function<bool()> TypeName(std::string text, bool returnkey) {
+    return [=] {
+        GtkWidget* dialog = Dialog("New folder");
+        if (!dialog) return false;
+        GtkWidget* entry = Find(dialog, GTK_TYPE_ENTRY)[0];
+        gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
+        if (!returnkey) {
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+            return true;
+        }
+        GdkEvent* event = gdk_event_new(GDK_KEY_RELEASE);
+        event->key.window = GDK_WINDOW(g_object_ref(entry->window));
+        event->key.keyval = GDK_Return;
+        event->key.time = GDK_CURRENT_TIME;
+        gtk_widget_event(entry, event);
+        gdk_event_free(event);
+        return true;
+    };
+}
+
+// Whether the dialog is still up with the reason shown.
+std::function<bool()> ShowsReason(const char* reason, bool& shown) {
+    return [reason, &shown] {
+        GtkWidget* dialog = Dialog("New folder");
+        if (!dialog) return true;
+        for (GtkWidget* label : Find(dialog, GTK_TYPE_LABEL))
+            if (std::strcmp(gtk_label_get_text(GTK_LABEL(label)), reason) == 0) shown = true;
+        return true;
+    };
+}
+
+TEST_F(DialogTest, NamesComeBackOnReturnOrOKAndRefusedOnesKeepTheDialogWithTheReason) {
+    AddTreeIter(0, TREE_FOLDER, "Walls");
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, bool>> typed;   // text, Return (else OK); "" then Cancel
+        const char* reason;                                // shown after the first, or nullptr
+        std::optional<std::string> name;
+    } cases[] = {
+        {"Return", {{"Roof", true}}, nullptr, "Roof"},
+        {"OK", {{"Roof-2,b", false}}, nullptr, "Roof-2,b"},
+        {"an empty entry", {{"", false}}, nullptr, std::nullopt},
+        {"a blank, then a good name", {{"a b", true}, {"ab", false}}, namecharacters, "ab"},
+        {"a letter outside ASCII, then Cancel", {{"\xc3\xa4", false}}, namecharacters, std::nullopt},
+        {"the name of a folder beside it, then Cancel", {{"Walls", true}}, samefolder, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool shown = false;
+        std::vector<std::function<bool()>> list = {TypeName(c.typed[0].first, c.typed[0].second)};
+        if (c.reason) {
+            list.push_back(ShowsReason(c.reason, shown));
+            list.push_back(c.typed.size() > 1 ? TypeName(c.typed[1].first, c.typed[1].second)
+                                              : Answer("New folder", GTK_RESPONSE_CANCEL));
+        }
+        Script(list);
+        EXPECT_EQ(GetName("New folder", "Please give me the name of new folder:", "folder", 0, -1, TREE_FOLDER), c.name);
+        EXPECT_EQ(shown, c.reason != nullptr);
+    }
+}
+
+// [SECTION] Colour dialog
+
+bool SameLook(const Side& a, const Side& b) {
+    return a.visibility == b.visibility && std::memcmp(&a.colors, &b.colors, sizeof(ColorBlock)) == 0;
+}
+
+// Two one-side shapes, the first side red and the second blue (light and shadow alike).
+class ColorTest : public DialogTest {
+protected:
+    Side red, blue;
+    void SetUp() override {
+        DialogTest::SetUp();
+        for (const char* name : {"red", "blue"}) {
+            AddShape(MakeSquare());
+            AddTreeIter(0, TREE_SIDE, name);
+        }
+        red.colors = {{1, 0, 0, 1}, {0.5f, 0, 0, 1}, 0.25f, {1, 0, 0, 1}, {0.5f, 0, 0, 1}, 0.75f};
+        red.visibility = 1;
+        blue.colors = {{0, 0, 1, 1}, {0, 0, 0.5f, 1}, 0.75f, {0, 0, 1, 1}, {0, 0, 0.5f, 1}, 0.25f};
+        blue.visibility = 3;
+        SetLook(0, red);
+        SetLook(1, blue);
+        RebuildScene(CHANGE_COMPLETE);
+    }
+    static Side* Versions(int shape, int k) {
+        Shape* const tables[4] = {shapes[shape].get(), round1[shape].get(), shapest[shape].get(),
+                                  round1t[shape].get()};
+        return &tables[k]->sides[0];
+    }
+    static void SetLook(int shape, const Side& look) {
+        for (int k = 0; k < 4; k++) {
+            Versions(shape, k)->visibility = look.visibility;
+            Versions(shape, k)->colors = look.colors;
+        }
+    }
+    static bool AllVersionsLook(int shape, const Side& look) {
+        for (int k = 0; k < 4; k++)
+            if (!SameLook(*Versions(shape, k), look)) return false;
+        return true;
+    }
+};
+
+TEST_F(ColorTest, StartsFromTheMeanOnBothSidesAndCancelGivesEachItsOwnBack) {
+    Side mean;
+    mean.colors = {{0.5f, 0, 0.5f, 1}, {0.25f, 0, 0.25f, 1}, 0.5f, {0.5f, 0, 0.5f, 1}, {0.25f, 0, 0.25f, 1}, 0.5f};
+    mean.visibility = 1;   // the first side's
+    bool previewed = false, pagesfollow = false;
+    GdkColor shown = {};
+    Script({[&] {
+                GtkWidget* dialog = Dialog("Color of selected");
+                if (!dialog) return false;
+                previewed = AllVersionsLook(0, mean) && AllVersionsLook(1, mean);
+                gtk_color_selection_get_current_color(
+                    GTK_COLOR_SELECTION(Find(dialog, GTK_TYPE_COLOR_SELECTION)[0]), &shown);
+                pagesfollow = GTK_WIDGET_SENSITIVE(getcvbox1) && !GTK_WIDGET_SENSITIVE(getcvbox2);
+                return true;
+            },
+            Answer("Color of selected", GTK_RESPONSE_CANCEL)});
+    ColorSelected(nullptr, nullptr);   // nothing selected: every shape
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(shown.red, 32768);
+    EXPECT_EQ(shown.green, 0);
+    EXPECT_EQ(shown.blue, 32768);
+    EXPECT_TRUE(pagesfollow);
+    EXPECT_TRUE(AllVersionsLook(0, red));
+    EXPECT_TRUE(AllVersionsLook(1, blue));
+    EXPECT_EQ(pnumber(), 0);
+    EXPECT_TRUE(csides.empty());
+}
+
+TEST_F(ColorTest, OKOnTheShapeUnderThePointerRecordsOneStepAndSetsAllFourVersions) {
+    const Active* record = RecordOfElement(ACTIVE_SIDE, 1, 0);
+    ASSERT_TRUE(record);
+    buttonpresssideactive = static_cast<int>(record - activesides.data());
+    Script({[&] {
+                GtkWidget* dialog = Dialog("Color of shape");
+                if (!dialog) return false;
+                const GdkColor green = {0, 0, 65535, 0};
+                gtk_color_selection_set_current_color(
+                    GTK_COLOR_SELECTION(Find(dialog, GTK_TYPE_COLOR_SELECTION)[0]), &green);
+                gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(Find(dialog, GTK_TYPE_CHECK_BUTTON)[1]), FALSE);
+                return true;
+            },
+            Answer("Color of shape", GTK_RESPONSE_OK)});
+    ColorShape(nullptr, nullptr);
+    buttonpresssideactive = -1;
+
+    Side green = blue;
+    green.colors.frontlight[0] = 0;
+    green.colors.frontlight[1] = 1;
+    green.colors.frontlight[2] = 0;
+    green.visibility = 1;
+    EXPECT_TRUE(AllVersionsLook(1, green));
+    EXPECT_TRUE(AllVersionsLook(0, red));
+    ASSERT_EQ(pnumber(), 1);
+    EXPECT_EQ(puffer[0].wholescene, 0);
+    EXPECT_EQ(puffer[0].number, 1);
+    Undo();
+    EXPECT_TRUE(SameLook(*Versions(1, 0), blue)) << "the step holds the look before the dialog";
+}
+
+TEST_F(ColorTest, WithNoSideToColourNoDialogOpens) {
+    NewPvn();
+    bool opened = false;
+    Script({[&] {
+        opened = Dialog("Color of selected") != nullptr;
+        CloseAllDialogs();
+        return true;
+    }});
+    ColorSelected(nullptr, nullptr);
+    PumpFor(50);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(pnumber(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+// The File toolbar's scene commands: New, Open, Save and Save As.
+#pragma once
+
+#include <gtk/gtk.h>
+
+// "clicked" of the File toolbar's buttons. Errors of the scene file reach the user through
+// ReportError (the error dialog in the program).
+// New: empties the undo history and the scene; the remembered scene path stays, so a Save
+// afterwards writes to the earlier scene's file without asking.
+void New(GtkToolButton* button, gpointer data);
+// Open: asks with the "Open scene" dialog and opens the chosen file; a file that cannot be read
+// leaves the scene, the tree and the undo history as they were. Cancel does nothing.
+void Open(GtkToolButton* button, gpointer data);
+// Save: writes the scene to the remembered scene path, asking for one only when there is none.
+void Save(GtkToolButton* button, gpointer data);
+// SaveAs: always asks for the path, then writes the scene there.
+void SaveAs(GtkToolButton* button, gpointer data);
