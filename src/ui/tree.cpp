@@ -89,13 +89,13 @@ void ReadRowHandles(GtkTreeModel* model, int entry, GtkTreeIter* first) {
     for (const int child : treeiters[entry].children) {
         TreeIter& node = treeiters[child];
         if (!there) {
-            std::printf("No tree row for %s\n", node.name.c_str());
+            std::printf("óóóóóóóóó\n");
             continue;
         }
         gchar* name = nullptr;
         gtk_tree_model_get(model, &row, TREECOLUMN_NAME, &name, -1);
         if (node.name != (name ? name : "")) {
-            std::printf("Tree row %s stands for %s\n", name ? name : "", node.name.c_str());
+            std::printf("Jjjjjjaaaaaaj: %s, %s\n", name ? name : "", node.name.c_str());
             PrintAllTree(0, 0);
         }
         g_free(name);
@@ -103,7 +103,7 @@ void ReadRowHandles(GtkTreeModel* model, int entry, GtkTreeIter* first) {
         GtkTreeIter below;
         if (!node.children.empty()) {
             if (gtk_tree_model_iter_children(model, &below, &row)) ReadRowHandles(model, child, &below);
-            else std::printf("No tree row below %s\n", node.name.c_str());
+            else std::printf("óóóóóóóóó\n");
         }
         there = gtk_tree_model_iter_next(model, &row);
     }
@@ -133,7 +133,7 @@ void SetAllIter(int entry, GtkTreePath* path) {
     GtkTreeIter first;
     if (treeiters[entry].children.empty()) return;
     if (!gtk_tree_model_get_iter(model, &first, path)) {
-        std::printf("No tree row for %s\n", treeiters[treeiters[entry].children.front()].name.c_str());
+        std::printf("óóóóóóóóó\n");
         return;
     }
     ReadRowHandles(model, entry, &first);

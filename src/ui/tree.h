@@ -33,8 +33,9 @@ void PrintStatusBar(const char* text);
 
 // Re-reads the row handles of every entry below `entry` from the store, starting at the row
 // `path` names (the first row under the entry's row; "0" for the root) and walking the rows
-// as the children lists go. A missing row or a row whose name is not the entry's is printed to
-// standard output and changes nothing else. For the root, column 2 of every row is then
+// as the children lists go. A missing row prints "óóóóóóóóó", a row whose name is not the
+// entry's "Jjjjjjaaaaaaj: row name, entry name" and the whole tree (PrintAllTree), on standard
+// output; nothing else changes. For the root, column 2 of every row is then
 // rewritten with its entry's index. Cost linear in the rows below the entry.
 void SetAllIter(int entry, GtkTreePath* path);
 
