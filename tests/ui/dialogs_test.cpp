@@ -518,6 +518,10 @@ TEST_F(ColorTest, OKOnTheShapeUnderThePointerRecordsOneStepAndSetsAllFourVersion
     ASSERT_EQ(pnumber(), 1);
     EXPECT_EQ(puffer[0].wholescene, 0);
     EXPECT_EQ(puffer[0].number, 1);
+    // A later step of the whole scene stores the new look, not the copy of the old one.
+    PushScene();
+    Undo();
+    EXPECT_TRUE(SameLook(*Versions(1, 0), green)) << "a later step took the recoloured shape for its old look";
     Undo();
     EXPECT_TRUE(SameLook(*Versions(1, 0), blue)) << "the step holds the look before the dialog";
 }
