@@ -45,7 +45,8 @@ extern unsigned char toolsign;
 
 // The editing operations the input calls, built by later work. A field left nullptr is an
 // operation that does not exist yet: the input skips the call. Records passed in are entries
-// of the active tables; each operation rebuilds the tables itself where it changes the scene.
+// of the active tables; an operation that changes the scene rebuilds the tables itself
+// (SetActives), after which the record passed in is gone: read what it names first.
 struct EditOperations {
     void (*PutNewPoints)(int mode) = nullptr;                   // 0 place, 1 take back, 2 abandon
     void (*PutDPoints)(int shape, int side, int mode) = nullptr; // the same for a side duplication
