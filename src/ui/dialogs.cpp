@@ -107,6 +107,9 @@ std::optional<std::string> FileDialog(int mode) {
         filepaths.examplesfirst = false;
     }
     g_signal_connect(chooser, "file-activated", G_CALLBACK(ChooserSignalFromFileDialog), dialog);
+    // Return in the name or location entry answers as the second button does: the chooser's
+    // entries activate the dialog's default.
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
 
     gtk_widget_show_all(dialog);
     std::optional<std::string> path;

@@ -9,7 +9,6 @@
 // [SECTION] Reset
 #include "ui/mainwindow.h"
 
-#include <gdk/gdkkeysyms.h>
 #include <gtk/gtkgl.h>
 
 #include <cstring>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real program on an X display: the window and Escape, the command-line messages and
-# exit statuses, and the example scene. Usage: run_program.sh PATH/TO/tolvane
+# exit statuses, the example scene, and working in the window with the mouse, the keys and the
+# file chooser. Usage: run_program.sh PATH/TO/tolvane
 # It starts its own Xvfb (1280x1024) with a window manager, so that maximising is real;
 # without xvfb-run it uses $DISPLAY.
 set -euo pipefail
@@ -221,6 +222,136 @@ else
             fail "examples/cube.pvn: the middle of the view ($cubemiddle) shows no cube over the wall ($aside)"
         press_escape_and_expect_exit "examples/cube.pvn"
         [[ ! -s $tmp/out ]] || fail "examples/cube.pvn: printed '$(cat "$tmp/out")'"
+    fi
+fi
+
+# (f) Working in the window: a wheel step zooms, a left drag on empty space turns the view, a
+# right click opens a menu, w and s switch the show mode, and Save As and Open go through the
+# real file chooser. What is saved is what tolvane-cli reads.
+cli="$(dirname "$bin")/tolvane-cli"
+# The region of the view in screenshot $1 as one checksum: two views differ when it does.
+view_sum() {
+    "$magick" "$1" -crop "$((WIDTH - 300))x$((HEIGHT - 160))+$((X + 280))+$((Y + 100))" +repage -format '%#' info:
+}
+# Moves the pointer over the view at ($1, $2) from its middle, lets the hover settle.
+over_view() {
+    xdotool mousemove $((viewx + $1)) $((viewy + $2))
+    sleep 0.3
+}
+# Waits up to 10 s for a window of the program beyond the main one; sets `dialog`.
+wait_dialog() {
+    dialog=""
+    for _ in $(seq 100); do
+        dialog=$(xdotool search --onlyvisible --pid "$prog" --name '.' 2>/dev/null | grep -v "^$wid\$" | head -n 1) || true
+        [[ -n $dialog ]] && return
+        sleep 0.1
+    done
+}
+if [[ -f examples/cube.pvn ]]; then
+    start_program examples/cube.pvn
+    if [[ -z $wid ]]; then
+        fail "working: the window did not appear"
+    else
+        sleep 1.5
+        view_middle
+        # The File toolbar's buttons, from the window's top left (icons of 24 pixels, 34 apart).
+        openx=$((X + 57)) saveasx=$((X + 125)) toolsy=$((Y + 32))
+        before="$tmp/before.png"
+        screenshot "$before"
+        aside=$(pixel "$before" $((viewx + (WIDTH - 270) / 5)) "$viewy")
+
+        # Three wheel steps towards the viewer: the cube grows over the spot beside it.
+        over_view 0 0
+        for _ in 1 2 3 4; do xdotool click 4; sleep 0.2; done
+        zoomed="$tmp/zoomed.png"
+        screenshot "$zoomed"
+        grey "$(pixel "$zoomed" $((viewx + (WIDTH - 270) / 5)) "$viewy")" 102 &&
+            fail "working: four wheel steps did not zoom in (beside the cube still the wall)"
+
+        # A left drag on the wall beside the cube turns the view.
+        over_view $(((WIDTH - 270) * 2 / 5)) $((HEIGHT / 4))
+        xdotool mousedown 1
+        for k in $(seq 1 10); do xdotool mousemove_relative -- -12 -6; sleep 0.05; done
+        xdotool mouseup 1
+        turned="$tmp/turned.png"
+        screenshot "$turned"
+        [[ $(view_sum "$turned") != $(view_sum "$zoomed") ]] || fail "working: a left drag did not turn the view"
+
+        # A right click on the wall opens a menu (a window of its own); Escape closes it.
+        over_view $(((WIDTH - 270) * 2 / 5)) $((HEIGHT / 4))
+        xdotool click 3
+        sleep 0.5
+        n=$(xdotool search --onlyvisible --pid "$prog" 2>/dev/null | wc -l)
+        ((n > 1)) || fail "working: a right click opened no menu"
+        xdotool key Escape
+        sleep 0.5
+
+        # w shows only the wire: the middle of the view loses the cube's surface; s brings it back.
+        xdotool key --window "$wid" w
+        sleep 1
+        wireshot="$tmp/wire.png"
+        screenshot "$wireshot"
+        xdotool key --window "$wid" s
+        sleep 1
+        fullshot="$tmp/full.png"
+        screenshot "$fullshot"
+        [[ $(view_sum "$wireshot") != $(view_sum "$fullshot") ]] || fail "working: w and s show the same view"
+        [[ $(view_sum "$fullshot") == $(view_sum "$turned") ]] || fail "working: s did not bring the surfaces back"
+
+        # Save As through the real chooser: the name typed, Return; then tolvane-cli reads it.
+        saved="$tmp/saved.pvn"
+        xdotool mousemove "$saveasx" "$toolsy" click 1
+        wait_dialog
+        if [[ -z $dialog ]]; then
+            fail "working: Save As showed no dialog"
+        else
+            sleep 0.5
+            xdotool type --delay 20 "$saved"
+            xdotool key Return
+            for _ in $(seq 50); do [[ -s $saved ]] && break; sleep 0.1; done
+            if [[ ! -s $saved ]]; then
+                fail "working: Save As wrote no file"
+                xdotool key Escape
+            else
+                "$cli" info "$saved" >"$tmp/saved.info" 2>&1 || fail "working: tolvane-cli cannot read the saved file"
+                "$cli" info examples/cube.pvn >"$tmp/cube.info" 2>&1
+                tail -n 1 "$tmp/saved.info" | grep -q "shapes=1 " || fail "working: saved $(tail -n 1 "$tmp/saved.info")"
+                diff <(tail -n 1 "$tmp/saved.info") <(tail -n 1 "$tmp/cube.info") >/dev/null ||
+                    fail "working: the saved scene differs from the example: $(tail -n 1 "$tmp/saved.info")"
+            fi
+        fi
+        sleep 0.5
+
+        # Open through the real chooser, then Save As again: the opened scene is what is saved.
+        opened="$tmp/opened.pvn" resaved="$tmp/resaved.pvn"
+        cp examples/nested.pvn "$opened"
+        xdotool mousemove "$openx" "$toolsy" click 1
+        wait_dialog
+        if [[ -z $dialog ]]; then
+            fail "working: Open showed no dialog"
+        else
+            sleep 0.5
+            xdotool key ctrl+l
+            sleep 0.2
+            xdotool type --delay 20 "$opened"
+            xdotool key Return
+            sleep 1.5
+            n=$(visible_windows)
+            [[ $n == 1 ]] || fail "working: after Open $n windows are shown"
+            xdotool mousemove "$saveasx" "$toolsy" click 1
+            wait_dialog
+            if [[ -n $dialog ]]; then
+                sleep 0.5
+                xdotool type --delay 20 "$resaved"
+                xdotool key Return
+                for _ in $(seq 50); do [[ -s $resaved ]] && break; sleep 0.1; done
+            fi
+            "$cli" info "$opened" >"$tmp/opened.info" 2>&1
+            "$cli" info "$resaved" >"$tmp/resaved.info" 2>&1 || fail "working: the scene opened was not saved again"
+            diff "$tmp/opened.info" "$tmp/resaved.info" >/dev/null ||
+                fail "working: saved after Open: $(tail -n 1 "$tmp/resaved.info"), opened $(tail -n 1 "$tmp/opened.info")"
+        fi
+        press_escape_and_expect_exit "working"
     fi
 fi
 

@@ -15,6 +15,8 @@
 #include "scene/tree.h"
 #include "scene/undo.h"
 #include "support/pixels.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
 #include "ui/mainwindow.h"
 #include "ui/viewtoolbar.h"
 #include "view/camera.h"
@@ -76,8 +78,8 @@ public:
 
 inline ::testing::Environment* const guienvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
-// Each test starts with an empty scene, the toolbars as at start, the start view and settled
-// fades.
+// Each test starts with an empty scene, the toolbars, the input state and the dialogs' remembered
+// paths as at start, the start view and settled fades.
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -88,6 +90,8 @@ protected:
         ResetCoreGlobals();
         width = w;
         height = h;
+        ResetInput();
+        ResetDialogs();
         Ticks(16);
     }
 };
