@@ -14,6 +14,7 @@ void ResetCoreGlobals() {
     DelPuffer();
     ResetScene();
     ResetTree();
+    ResetClipboard();
     ResetActives();
     ResetView();
     ResetCamera();

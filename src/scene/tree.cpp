@@ -7,6 +7,7 @@
 
 #include "scene/pvn.h"
 #include "scene/scene.h"
+#include "view/view.h"
 
 std::vector<TreeIter> treeiters;
 
@@ -213,6 +214,31 @@ void PathOf(int entry, size_t& length, size_t& depth) {
     }
 }
 
+// Whether a shape path or folder line strictly below `entry` of `table` (the tree or the
+// clipboard) would be longer than MAXTOKEN, with the entry's own path `length` characters
+// long at `depth` levels below the root.
+bool SubtreeTooLong(const std::vector<TreeIter>& table, int entry, size_t length, size_t depth) {
+    struct Visit {
+        int entry;
+        size_t length, depth;   // of the entry's parent
+    };
+    std::vector<Visit> stack;
+    for (const int child : table[entry].children) stack.push_back({child, length, depth});
+    while (!stack.empty()) {
+        const Visit at = stack.back();
+        stack.pop_back();
+        const TreeIter& node = table[at.entry];
+        const size_t nodelength = at.length + 1 + node.name.size();
+        if (node.kind != TREE_FOLDER) {
+            if (nodelength > MAXTOKEN) return true;
+            continue;
+        }
+        if (at.depth + 1 + node.name.size() > MAXTOKEN) return true;
+        for (const int child : node.children) stack.push_back({child, nodelength, at.depth + 1});
+    }
+    return false;
+}
+
 // Why `entry` (-1: a new entry without children) of this kind cannot be filed under `parent`
 // with `name`: a folder beside another folder of exactly that name, or a shape path or folder
 // line at or below the entry longer than MAXTOKEN. nullptr when it can.
@@ -228,25 +254,7 @@ const char* FilingRefusal(int parent, int entry, int kind, const std::string& na
     if (kind != TREE_FOLDER) return length > MAXTOKEN ? pathtoolong : nullptr;
     if (depth + 1 + name.size() > MAXTOKEN) return pathtoolong;
     if (entry < 0) return nullptr;
-    struct Visit {
-        int entry;
-        size_t length, depth;   // of the entry's parent
-    };
-    std::vector<Visit> stack;
-    for (const int child : treeiters[entry].children) stack.push_back({child, length, depth + 1});
-    while (!stack.empty()) {
-        const Visit at = stack.back();
-        stack.pop_back();
-        const TreeIter& node = treeiters[at.entry];
-        const size_t nodelength = at.length + 1 + node.name.size();
-        if (node.kind != TREE_FOLDER) {
-            if (nodelength > MAXTOKEN) return pathtoolong;
-            continue;
-        }
-        if (at.depth + 1 + node.name.size() > MAXTOKEN) return pathtoolong;
-        for (const int child : node.children) stack.push_back({child, nodelength, at.depth + 1});
-    }
-    return nullptr;
+    return SubtreeTooLong(treeiters, entry, length, depth + 1) ? pathtoolong : nullptr;
 }
 }  // namespace
 
@@ -271,6 +279,128 @@ int MoveTreeIter(int entry, int parent) {
     children.insert(children.begin() + position, entry);
     treeiters[entry].parent = parent;
     return position;
+}
+
+// [SECTION] Clipboard and deletion lists
+
+std::vector<TreeIter> copyiters;
+std::vector<std::unique_ptr<Shape>> copyshapes;
+
+void ResetClipboard() {
+    copyiters.clear();
+    copyshapes.clear();
+}
+
+namespace {
+// The current view without its perspective divide: a copy between model and view space by
+// it moves, scales and turns a shape as a whole, so its sides stay flat whatever perspective
+// the view has at paste time.
+ViewState FlatView() {
+    ViewState view = mainview;
+    view.perspective = 0;
+    return view;
+}
+
+std::unique_ptr<Shape> ToViewSpace(const Shape& shape, const ViewState& view) {
+    std::unique_ptr<Shape> copy = CopyShape(shape);
+    TransferPoints(view, copy->points.data(), copy->pointnumber());
+    TransferPoints(view, &copy->center, 1);
+    copy->radius *= view.scale;
+    Rotate(view, copy->normals.data(), copy->normalnumber());
+    Rotate(view, copy->trianglenormals.data(), static_cast<int>(copy->trianglenormals.size()));
+    return copy;
+}
+
+std::unique_ptr<Shape> ToModelSpace(const Shape& shape, const ViewState& view) {
+    std::unique_ptr<Shape> copy = CopyShape(shape);
+    ReTransferPoints(view, copy->points.data(), copy->pointnumber());
+    ReTransferPoints(view, &copy->center, 1);
+    copy->radius /= view.scale;
+    ReRotate(view, copy->normals.data(), copy->normalnumber());
+    ReRotate(view, copy->trianglenormals.data(), static_cast<int>(copy->trianglenormals.size()));
+    return copy;
+}
+
+// An entry to be copied or pasted, and the index its parent's copy got.
+struct Visit {
+    int entry, parent;
+};
+}  // namespace
+
+int CopyTreeIter(int entry) {
+    if (entry <= 0 || entry >= treeiternumber()) return -1;
+    const ViewState view = FlatView();
+    const int first = copyiternumber();
+    std::vector<Visit> stack = {{entry, -1}};
+    while (!stack.empty()) {
+        const Visit at = stack.back();
+        stack.pop_back();
+        const TreeIter& node = treeiters[at.entry];
+        const int index = copyiternumber();
+        TreeIter copy;
+        copy.name = node.name;
+        copy.kind = node.kind;
+        copy.parent = at.parent;
+        if (node.kind != TREE_FOLDER) {
+            assert(node.shape >= 0 && node.shape < shapenumber() && "a shape entry refers to a shape");
+            copy.shape = copyshapenumber();
+            copyshapes.push_back(ToViewSpace(*shapes[node.shape], view));
+        }
+        copyiters.push_back(std::move(copy));
+        if (at.parent >= 0) copyiters[at.parent].children.push_back(index);
+        // Children last first, so that each is copied after the previous one's whole subtree.
+        if (node.kind == TREE_FOLDER)
+            for (auto child = node.children.rbegin(); child != node.children.rend(); ++child)
+                stack.push_back({*child, index});
+    }
+    return first;
+}
+
+int PasteTreeIter(int parent, int clip) {
+    if (parent < 0 || parent >= treeiternumber() || treeiters[parent].kind != TREE_FOLDER) return -1;
+    if (clip < 0 || clip >= copyiternumber()) return -1;
+    // Everything the scene file could not hold is refused before anything changes: the names
+    // came from the tree, so only the filing under `parent` and the path lengths below it.
+    const TreeIter& top = copyiters[clip];
+    if (FilingRefusal(parent, -1, top.kind, top.name)) return -1;
+    size_t length, depth;
+    PathOf(parent, length, depth);
+    if (top.kind == TREE_FOLDER && SubtreeTooLong(copyiters, clip, length + 1 + top.name.size(), depth + 1))
+        return -1;
+
+    // The shapes in clipboard order, then all entries in one batch, which files them exactly
+    // as one-by-one insertion in that order would.
+    const ViewState view = FlatView();
+    const int first = treeiternumber();
+    std::vector<NewTreeIter> batch;
+    std::vector<Visit> stack = {{clip, parent}};
+    while (!stack.empty()) {
+        const Visit at = stack.back();
+        stack.pop_back();
+        const TreeIter& node = copyiters[at.entry];
+        const int entry = first + static_cast<int>(batch.size());
+        NewTreeIter pasted{at.parent, node.kind, node.name, -1};
+        if (node.kind != TREE_FOLDER) {
+            AddShape(ToModelSpace(*copyshapes[node.shape], view));
+            pasted.shape = shapenumber() - 1;
+        }
+        batch.push_back(std::move(pasted));
+        if (node.kind == TREE_FOLDER)
+            for (auto child = node.children.rbegin(); child != node.children.rend(); ++child)
+                stack.push_back({*child, entry});
+    }
+    return AddTreeIters(std::move(batch));
+}
+
+void DelTreeIter(int entry, std::vector<int>& list) {
+    std::vector<int> stack = {entry};
+    while (!stack.empty()) {
+        const int at = stack.back();
+        stack.pop_back();
+        list.push_back(at);
+        const std::vector<int>& children = treeiters[at].children;
+        for (auto child = children.rbegin(); child != children.rend(); ++child) stack.push_back(*child);
+    }
 }
 
 void ResetTree() {

@@ -2,8 +2,11 @@
 // mirror: the window connects hooks that repeat each change of this table in its rows.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "scene/records.h"
 
 enum TreeKind { TREE_FOLDER = 0, TREE_SIDE = 1, TREE_SHAPE = 2 };
 
@@ -125,6 +128,52 @@ extern const char* const pathtoolong;
 // position (after entries of equal name), which it returns; the entry's own children stay as
 // they are. Does not tell the mirror: the caller moves the rows. Needs CanMoveTreeIter.
 int MoveTreeIter(int entry, int parent);
+
+// [SECTION] Clipboard and deletion lists
+
+// The clipboard: copied entries and the copied shapes they own. A copied folder's children
+// hold clipboard indexes, a copied shape entry's `shape` indexes copyshapes and its children
+// stay empty; `parent` is the clipboard index of the entry's copied folder, -1 for a copy's
+// top entry, and `iter` is unused. A copied shape is a complete shape in the view space of
+// the moment of copying (see CopyTreeIter). The clipboard outlives a new or opened scene
+// (ResetTree leaves it alone); ResetClipboard empties it.
+extern std::vector<TreeIter> copyiters;
+extern std::vector<std::unique_ptr<Shape>> copyshapes;
+inline int copyiternumber() { return static_cast<int>(copyiters.size()); }
+inline int copyshapenumber() { return static_cast<int>(copyshapes.size()); }
+void ResetClipboard();
+
+// Appends a copy of `entry` (not the root) and everything below it to the clipboard and
+// returns the copy's clipboard index, or -1 (nothing appended) for an entry out of range or
+// the root. The copies are appended parents first: each child right after the previous
+// child's whole subtree, so a copy and its subtree take consecutive indexes. Names and kinds
+// are copied. A shape's copy is shapes[s] as the current view shows it, without the
+// perspective divide: points and centre moved to view space (position, scale, rotation of
+// mainview), corner and triangle normals turned by the view's rotation. It is made from the
+// master copy, so it does not depend on shapest[s] being up to date (a shape outside the
+// view keeps stale view copies). Appends: the copy command empties the clipboard first.
+// Cost: the subtree and its shapes.
+int CopyTreeIter(int entry);
+
+// Pastes clipboard entry `clip` and everything below it under the folder `parent` and
+// returns the new entry's index. Each copied shape is turned back to model space with the
+// current view (the inverse of CopyTreeIter's move, normals turned back too), so it lands
+// where it was on the screen when copied whatever the camera did since, and is added with
+// AddShape (selected value 80), in clipboard order; the entries are filed as AddTreeIter files
+// them one by one in clipboard order (the pasted entry at its sorted place, then its children
+// in clipboard order), each shape entry referring to its new shape. Returns -1 and changes
+// nothing when `parent` is out of range or not a folder, `clip` is out of range, or the scene
+// file could not hold the result: the pasted entry's name refused under `parent`
+// (NameRefusal: a folder beside a folder of the same name, a bad name), or a shape path or
+// folder line at or below it longer than MAXTOKEN. Does not transfer the view copies or
+// rebuild the active tables: the caller records the undo step first and ends with
+// RebuildScene (edit/rebuild.h) once all its pastes are done. Cost: the pasted subtree and its
+// shapes, the parent's depth and children.
+int PasteTreeIter(int parent, int clip);
+
+// Appends `entry` and every entry below it to `list`, parents first (each child right after
+// the previous child's whole subtree), for a delete command that removes them together.
+void DelTreeIter(int entry, std::vector<int>& list);
 
 // Back to the root alone, with the store cleared and nothing selected.
 void ResetTree();

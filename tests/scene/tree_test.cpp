@@ -1,5 +1,5 @@
 // Tree insertion (a batch of entries files them exactly as one-by-one insertion does), the
-// insertion place, the selection and re-filing.
+// insertion place, the selection, re-filing, copy and paste, and deletion lists.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +9,7 @@
 
 #include "scene/pvn.h"
 #include "support/builders.h"
+#include "support/near.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -344,6 +345,209 @@ TEST_F(TreeEditTest, NamesTheSceneFileCannotHoldAreRefusedWithTheirReason) {
          pathtoolong},
     };
     for (const auto& c : cases) EXPECT_EQ(NameRefusal(c.parent, c.entry, c.kind, c.name), c.reason) << c.what;
+}
+
+// [SECTION] Clipboard and deletion lists
+
+// root: Src (1) { a (2) { deep (3) { L (4, shape 0) } }, b (5) { cube (6, shape 1) },
+// Sq (7, shape 2) }, Dst (8) { a (9), m (10, shape 3) }. Shapes away from the origin, so
+// that a move back lands somewhere else when it is wrong.
+class TreeClipboardTest : public SceneTest {
+protected:
+    static constexpr int Src = 1, a = 2, deep = 3, L = 4, b = 5, cube = 6, Sq = 7, Dst = 8;
+    void SetUp() override {
+        SceneTest::SetUp();
+        AddTreeIter(0, TREE_FOLDER, "Src");
+        AddTreeIter(Src, TREE_FOLDER, "a");
+        AddTreeIter(a, TREE_FOLDER, "deep");
+        Add(MakeLShape(), "L", deep, {0.5f, -1, 2});
+        AddTreeIter(Src, TREE_FOLDER, "b");
+        Add(MakeCube({0, 7}), "cube", b, {3, 1, -2});
+        Add(MakeSquare(), "Sq", Src, {-2, 0.25f, 1});
+        AddTreeIter(0, TREE_FOLDER, "Dst");
+        AddTreeIter(Dst, TREE_FOLDER, "a");
+        Add(MakeSquare(), "m", Dst, {0, 0, 0});
+    }
+    static void Add(std::unique_ptr<Shape> shape, const char* name, int parent, Vec3 offset) {
+        for (Vec3& p : shape->points) p = {p.x + offset.x, p.y + offset.y, p.z + offset.z};
+        const int kind = shape->sidenumber() > 1 ? TREE_SHAPE : TREE_SIDE;
+        AddShape(std::move(shape));
+        AddTreeIter(parent, kind, name);
+    }
+    // A turned, zoomed and moved view.
+    static void TurnAndZoom() {
+        VectorRotate(mainview.rotation, {1, 0, 0}, {1.0f / 3, 2.0f / 3, 2.0f / 3});
+        VectorRotate(mainview.rotation, {0, 0, 1}, {0, 0.6f, 0.8f});
+        mainview.scale = 2.5f;
+        mainview.position = {0.3f, -0.2f, 1};
+    }
+    // Kind, name and children, nested: "0Src(0a(0deep(1L))...)".
+    static std::string Describe(int entry) {
+        const TreeIter& node = treeiters[entry];
+        std::string text = std::to_string(node.kind) + node.name;
+        if (node.children.empty()) return text;
+        text += '(';
+        for (const int child : node.children) text += Describe(child) + ",";
+        return text + ')';
+    }
+    static std::vector<std::string> Names(int entry) {
+        std::vector<std::string> names;
+        for (const int child : treeiters[entry].children) names.push_back(treeiters[child].name);
+        return names;
+    }
+};
+
+// Points, normals and centre within `tolerance` of want's turned by `turn` about `about`;
+// everything else equal.
+void ExpectTurnedShape(const Shape& got, const Shape& want, const Matrix3& turn, Vec3 about, float tolerance) {
+    auto turned = [&](Vec3 p, Vec3 c) {
+        const Vec3 t = TurnVector(turn, {p.x - c.x, p.y - c.y, p.z - c.z});
+        return Vec3{t.x + c.x, t.y + c.y, t.z + c.z};
+    };
+    ASSERT_EQ(got.pointnumber(), want.pointnumber());
+    ASSERT_EQ(got.normalnumber(), want.normalnumber());
+    ASSERT_EQ(got.trianglenormals.size(), want.trianglenormals.size());
+    for (int i = 0; i < want.pointnumber(); i++) ExpectNear(got.points[i], turned(want.points[i], about), tolerance);
+    for (int i = 0; i < want.normalnumber(); i++) ExpectNear(got.normals[i], turned(want.normals[i], {}), tolerance);
+    for (size_t i = 0; i < want.trianglenormals.size(); i++)
+        ExpectNear(got.trianglenormals[i], turned(want.trianglenormals[i], {}), tolerance);
+    ExpectNear(got.center, turned(want.center, about), tolerance);
+    EXPECT_NEAR(got.radius, want.radius, tolerance);
+    EXPECT_EQ(got.vertexes, want.vertexes);
+    ASSERT_EQ(got.sidenumber(), want.sidenumber());
+    for (int k = 0; k < want.sidenumber(); k++) {
+        EXPECT_EQ(got.sides[k].points, want.sides[k].points);
+        EXPECT_EQ(got.sides[k].triangles, want.sides[k].triangles);
+        EXPECT_EQ(got.sides[k].visibility, want.sides[k].visibility);
+        EXPECT_EQ(got.sides[k].owner, &got);
+    }
+    ASSERT_EQ(got.trianglenumber(), want.trianglenumber());
+    for (int t = 0; t < want.trianglenumber(); t++)
+        for (int c = 0; c < 3; c++) {
+            EXPECT_EQ(got.triangles[t].points[c], want.triangles[t].points[c]);
+            EXPECT_EQ(got.triangles[t].normals[c], want.triangles[t].normals[c]);
+        }
+    ASSERT_EQ(got.stripenumber(), want.stripenumber());
+    for (int k = 0; k < want.stripenumber(); k++) EXPECT_EQ(got.stripes[k].points, want.stripes[k].points);
+    EXPECT_EQ(got.edgenumber(), want.edgenumber());
+}
+
+TEST_F(TreeClipboardTest, APastedFolderIsTheCopiedOneFiledAtItsSortedPlace) {
+    TurnAndZoom();
+    mainview.perspective = 31;
+    // The view copies stay as AddShape made them, as they do for shapes outside the view.
+    ASSERT_EQ(CopyTreeIter(Src), 0);
+    EXPECT_EQ(copyiternumber(), 7);
+    EXPECT_EQ(copyshapenumber(), 3);
+    EXPECT_EQ(copyiters[0].children, (std::vector<int>{1, 4, 6}));   // each after the previous subtree
+
+    const int pasted = PasteTreeIter(Dst, 0);
+    ASSERT_EQ(pasted, treeiternumber() - 7);
+    EXPECT_EQ(Names(Dst), (std::vector<std::string>{"a", "Src", "m"}));
+    EXPECT_EQ(treeiters[pasted].parent, Dst);
+    EXPECT_EQ(Describe(pasted), Describe(Src));
+
+    // New shapes in clipboard order: L, cube, Sq; each equal to its original.
+    const struct {
+        std::vector<int> path;   // child positions below the pasted entry
+        int original, shape;
+    } shapesbypath[] = {{{0, 0, 0}, 0, 4}, {{1, 0}, 1, 5}, {{2}, 2, 6}};
+    ASSERT_EQ(shapenumber(), 7);
+    for (const auto& c : shapesbypath) {
+        SCOPED_TRACE(c.shape);
+        int entry = pasted;
+        for (const int k : c.path) entry = treeiters[entry].children[k];
+        EXPECT_EQ(treeiters[entry].shape, c.shape);
+        EXPECT_EQ(selected[c.shape], 80);
+        ExpectTurnedShape(*shapes[c.shape], *shapes[c.original], Matrix3{}, {}, 1e-5f);
+    }
+    EXPECT_EQ(copyiternumber(), 7) << "a paste keeps the clipboard";
+}
+
+// What the camera does between copy and paste: the paste looks on screen as the copy did.
+TEST_F(TreeClipboardTest, APasteFollowsTheViewChangeSinceTheCopy) {
+    Matrix3 quarter;   // view = (x, -z, y): a quarter turn about the x axis
+    quarter.rows[1] = {0, 0, 1};
+    quarter.rows[2] = {0, -1, 0};
+    Matrix3 back;      // the pasted shape turned the other way about the view centre
+    back.rows[1] = {0, 0, -1};
+    back.rows[2] = {0, 1, 0};
+    const struct {
+        const char* what;
+        Matrix3 rotation;
+        int perspective;
+        Matrix3 turn;
+    } cases[] = {
+        {"the view turned by 90 degrees", quarter, 0, back},
+        {"perspective switched on", Matrix3{}, 31, Matrix3{}},   // moved back as a whole, sides flat
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetClipboard();
+        mainview = ViewState{};
+        mainview.position = {0.5f, -0.75f, 1.75f};   // the L off the view centre, in front of it
+        mainview.scale = 2;
+        ASSERT_EQ(CopyTreeIter(L), 0);
+        mainview.rotation = c.rotation;
+        mainview.perspective = c.perspective;
+        const int pasted = PasteTreeIter(0, 0);
+        ASSERT_GT(pasted, 0);
+        ExpectTurnedShape(*shapes[treeiters[pasted].shape], *shapes[0], c.turn, mainview.position, 1e-5f);
+    }
+}
+
+TEST_F(TreeClipboardTest, APasteTheSceneFileCannotHoldChangesNothing) {
+    // "/" + the long name + "/Src/a/deep/L": at the limit with 2033 characters, past it with 2034.
+    const int atlimit = AddTreeIter(0, TREE_FOLDER, std::string(2033, 'k'));
+    const int pastlimit = AddTreeIter(0, TREE_FOLDER, std::string(2034, 'p'));
+    CopyTreeIter(Src);   // clipboard 0..6
+    CopyTreeIter(Sq);    // clipboard 7
+    const struct {
+        const char* what;
+        int parent, clip;
+        bool pasted;
+    } cases[] = {
+        {"a folder beside a folder of the same name", 0, 0, false},
+        {"a shape beside a shape of the same name", Src, 7, true},
+        {"a shape path past the limit", pastlimit, 0, false},
+        {"a shape path at the limit", atlimit, 0, true},
+        {"under a shape entry", Sq, 7, false},
+        {"a parent out of range", 99, 7, false},
+        {"a clipboard entry out of range", Dst, 8, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<TreeIter> tree = treeiters;
+        const int shapecount = shapenumber();
+        const unsigned long long stamp = scenestamp;
+        const int got = PasteTreeIter(c.parent, c.clip);
+        EXPECT_EQ(got >= 0, c.pasted);
+        if (c.pasted) {
+            EXPECT_EQ(treeiters[got].parent, c.parent);
+            continue;
+        }
+        EXPECT_EQ(got, -1);
+        ASSERT_EQ(treeiternumber(), static_cast<int>(tree.size()));
+        for (int e = 0; e < treeiternumber(); e++) EXPECT_EQ(treeiters[e].children, tree[e].children);
+        EXPECT_EQ(shapenumber(), shapecount);
+        EXPECT_EQ(scenestamp, stamp);
+    }
+}
+
+TEST_F(TreeClipboardTest, DeletionListsHoldParentsFirst) {
+    const struct {
+        int entry;
+        std::vector<int> list;
+    } cases[] = {
+        {Src, {-1, Src, a, deep, L, b, cube, Sq}},
+        {Sq, {-1, Sq}},
+        {0, {-1, 0, Dst, 9, 10, Src, a, deep, L, b, cube, Sq}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> list = {-1};   // appended to
+        DelTreeIter(c.entry, list);
+        EXPECT_EQ(list, c.list) << c.entry;
+    }
 }
 
 }  // namespace
