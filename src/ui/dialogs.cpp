@@ -113,12 +113,20 @@ std::optional<std::string> FileDialog(int mode) {
 
     gtk_widget_show_all(dialog);
     std::optional<std::string> path;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
-        if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) {
-            path = m.suffix ? WithSuffix(name, m.suffix) : std::string(name);
-            remembered = *path;
+    while (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+        gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+        if (!name) break;
+        // A folder named in the entry is gone into, as a double click on it would, rather than
+        // taken for a file.
+        if (g_file_test(name, G_FILE_TEST_IS_DIR)) {
+            gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), name);
             g_free(name);
+            continue;
         }
+        path = m.suffix ? WithSuffix(name, m.suffix) : std::string(name);
+        remembered = *path;
+        g_free(name);
+        break;
     }
     gtk_widget_destroy(dialog);
     mstate = MOUSE_CLEARED;

@@ -260,7 +260,7 @@ if [[ -f examples/cube.pvn ]]; then
         screenshot "$before"
         aside=$(pixel "$before" $((viewx + (WIDTH - 270) / 5)) "$viewy")
 
-        # Three wheel steps towards the viewer: the cube grows over the spot beside it.
+        # Four wheel steps towards the viewer: the cube grows over the spot beside it.
         over_view 0 0
         for _ in 1 2 3 4; do xdotool click 4; sleep 0.2; done
         zoomed="$tmp/zoomed.png"

@@ -281,6 +281,14 @@ TEST_F(DialogTest, ChosenNamesGetTheirModesSuffixExactlyAndAreRemembered) {
     }
 }
 
+TEST_F(DialogTest, AFolderAnsweredWithOKIsGoneIntoNotTakenForAFile) {
+    std::filesystem::create_directory(In("inner"));
+    std::ofstream(In("inner/a.pvn")) << "x";
+    Script(Then(Choose("Open scene", In("inner")), Choose("Open scene", In("inner/a.pvn"))));
+    EXPECT_EQ(FileDialog(FILE_OPENSCENE).value_or("none"), In("inner/a.pvn"));
+    EXPECT_EQ(filepaths.scene, In("inner/a.pvn"));
+}
+
 TEST_F(DialogTest, TheFirstOpenStartsInExamplesAndLaterOnesInTheRememberedFolder) {
     std::string first, second, aftersave, image;
     Script({StartFolder("Open scene", first), Answer("Open scene", GTK_RESPONSE_CANCEL),
