@@ -717,29 +717,20 @@ bool CanWriteShape(const Shape& shape) {
 
 bool CanWriteScene() {
     if (treeiters.empty()) return shapenumber() == 0;
-    // The entries ShapeSave reaches from the root, with the length of each one's path.
+    if (SubtreeTooLong(treeiters, 0, 0, 0)) return false;
+    // The entries ShapeSave reaches from the root: names it can write, one entry per shape.
     std::vector<int> written(static_cast<size_t>(shapenumber()), 0);
-    struct Visit {
-        int entry;
-        int depth;
-        size_t pathlength;
-    };
-    std::vector<Visit> stack = {{0, 0, 0}};
+    std::vector<int> stack = {0};
     while (!stack.empty()) {
-        const Visit at = stack.back();
+        const int at = stack.back();
         stack.pop_back();
-        for (int child : treeiters[at.entry].children) {
+        for (int child : treeiters[at].children) {
             const TreeIter& entry = treeiters[child];
-            const size_t pathlength = std::min(at.pathlength + 1 + entry.name.size(), 2 * MAXTOKEN);
             if (!IsTokenName(entry.name)) return false;
-            if (entry.kind == TREE_FOLDER) {
-                // The folder line: the depth's slashes and the name.
-                if (at.depth + 1 + entry.name.size() > MAXTOKEN) return false;
-                stack.push_back({child, at.depth + 1, pathlength});
-            } else if (entry.shape >= 0 && entry.shape < shapenumber()) {
-                if (pathlength > MAXTOKEN) return false;
+            if (entry.kind == TREE_FOLDER)
+                stack.push_back(child);
+            else if (entry.shape >= 0 && entry.shape < shapenumber())
                 written[static_cast<size_t>(entry.shape)]++;
-            }
         }
     }
     for (int s = 0; s < shapenumber(); s++)

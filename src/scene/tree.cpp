@@ -214,9 +214,26 @@ void PathOf(int entry, size_t& length, size_t& depth) {
     }
 }
 
-// Whether a shape path or folder line strictly below `entry` of `table` (the tree or the
-// clipboard) would be longer than MAXTOKEN, with the entry's own path `length` characters
-// long at `depth` levels below the root.
+
+// Why `entry` (-1: a new entry without children) of this kind cannot be filed under `parent`
+// with `name`: a folder beside another folder of exactly that name, or a shape path or folder
+// line at or below the entry longer than MAXTOKEN. nullptr when it can.
+const char* FilingRefusal(int parent, int entry, int kind, const std::string& name) {
+    if (kind == TREE_FOLDER)
+        for (const int child : treeiters[parent].children)
+            if (child != entry && treeiters[child].kind == TREE_FOLDER && treeiters[child].name == name)
+                return samefolder;
+    // Every path and folder line at or below the entry, as it would be under the parent.
+    size_t length, depth;
+    PathOf(parent, length, depth);
+    length += 1 + name.size();
+    if (kind != TREE_FOLDER) return length > MAXTOKEN ? pathtoolong : nullptr;
+    if (depth + 1 + name.size() > MAXTOKEN) return pathtoolong;
+    if (entry < 0) return nullptr;
+    return SubtreeTooLong(treeiters, entry, length, depth + 1) ? pathtoolong : nullptr;
+}
+}  // namespace
+
 bool SubtreeTooLong(const std::vector<TreeIter>& table, int entry, size_t length, size_t depth) {
     struct Visit {
         int entry;
@@ -238,25 +255,6 @@ bool SubtreeTooLong(const std::vector<TreeIter>& table, int entry, size_t length
     }
     return false;
 }
-
-// Why `entry` (-1: a new entry without children) of this kind cannot be filed under `parent`
-// with `name`: a folder beside another folder of exactly that name, or a shape path or folder
-// line at or below the entry longer than MAXTOKEN. nullptr when it can.
-const char* FilingRefusal(int parent, int entry, int kind, const std::string& name) {
-    if (kind == TREE_FOLDER)
-        for (const int child : treeiters[parent].children)
-            if (child != entry && treeiters[child].kind == TREE_FOLDER && treeiters[child].name == name)
-                return samefolder;
-    // Every path and folder line at or below the entry, as it would be under the parent.
-    size_t length, depth;
-    PathOf(parent, length, depth);
-    length += 1 + name.size();
-    if (kind != TREE_FOLDER) return length > MAXTOKEN ? pathtoolong : nullptr;
-    if (depth + 1 + name.size() > MAXTOKEN) return pathtoolong;
-    if (entry < 0) return nullptr;
-    return SubtreeTooLong(treeiters, entry, length, depth + 1) ? pathtoolong : nullptr;
-}
-}  // namespace
 
 bool CanMoveTreeIter(int entry, int parent) {
     if (entry <= 0 || entry >= treeiternumber() || parent < 0 || parent >= treeiternumber()) return false;

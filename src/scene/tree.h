@@ -184,5 +184,11 @@ std::string GetTreePath(int entry);
 // Index of the first shape entry of each shape (-1 where none), by shape index.
 std::vector<int> GetShapeEntries(int shapecount);
 
+// Whether a shape path ("/a/b/name") or folder line (the depth's slashes and the name)
+// strictly below `entry` of `table` (the tree or the clipboard) would be longer than MAXTOKEN,
+// the entry's own path being `length` characters long, `depth` levels below the root. Shape
+// entries are not descended into. Linear in the entries below.
+bool SubtreeTooLong(const std::vector<TreeIter>& table, int entry, size_t length, size_t depth);
+
 // Cases that compare ASCII letters without regard to case; <0, 0 or >0.
 int CompareNames(const std::string& a, const std::string& b);
