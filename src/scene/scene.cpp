@@ -21,6 +21,8 @@ unsigned long long lastrevision = 0;
 
 unsigned long long NewRevision() { return ++lastrevision; }
 
+void MarkShapeEdited(int i) { shapes[i]->revision = NewRevision(); }
+
 unsigned long long scenestamp = 0;
 
 void SetCenterPointOfShape(Shape& shape) {

@@ -47,3 +47,9 @@ void SetRadiusOfShape(Shape& shape);   // needs center
 
 // A revision no shape has had yet.
 unsigned long long NewRevision();
+
+// After an edit that changed shapes[i] and its three copies alike in place, with nothing
+// derived from what changed (a side's colours or visibility): a new revision, so that the undo
+// history does not take the shape for a copy it stored of its old state. Any other edit ends
+// with ChangeShape (or the rebuild chain), which gives the new revision itself.
+void MarkShapeEdited(int i);

@@ -406,10 +406,9 @@ void GetColor(const char* title, int shape, int side) {
         csides[0]->visibility = edited.visibility;
         csides[0]->colors = edited.colors;
         SetVisibilityAndColor();
-        // New revisions, so that the history does not take these shapes for the copies it
-        // stored of their old look. The four versions already hold the new look, and nothing
-        // else derives from it, so the shapes need no rebuild.
-        for (const int i : coloured) shapes[i]->revision = NewRevision();
+        // The four versions already hold the new look and nothing derives from it: no rebuild,
+        // only new revisions for the history.
+        for (const int i : coloured) MarkShapeEdited(i);
     }
     rdstate |= 1;
     csides.clear();
