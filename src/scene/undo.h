@@ -65,8 +65,9 @@ extern void (*undosensitivity)(bool sensitive);
 // Record a step before the change it guards: PushScene before adding or removing shapes,
 // touching the tree or changing several shapes; PushShape(i) before a change confined to
 // shape i (0 <= i < shapenumber()). A recording after an undo discards every step that could
-// have been redone. Every shape in `shapes` must be finished with AddShape or ChangeShape:
-// its revision names its content, and a stored copy of that revision is reused.
+// have been redone. Every shape in `shapes` must be finished with AddShape, ChangeShape or
+// MarkShapeEdited: its revision names its content, and a stored copy of that revision is
+// reused.
 void PushScene();
 void PushShape(int i);
 
