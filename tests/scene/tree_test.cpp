@@ -187,24 +187,14 @@ TEST_F(TreeBatchTest, WithoutAMirrorTheTableIsTheSame) {
 
 // [SECTION] Insertion place, selection and re-filing
 
-// root: A (folder 1) { B (folder 3) { s1 (4, shape 1) }, s0 (2, shape 0) }, C (empty folder 5),
-// s2 (6, shape 2).
-class TreeEditTest : public SceneTest {
+// On the sample tree of the test builders.
+class TreeEditTest : public SceneTest, public SampleTree {
 protected:
-    static constexpr int A = 1, s0 = 2, B = 3, s1 = 4, C = 5, s2 = 6;
     void SetUp() override {
         SceneTest::SetUp();
-        AddTreeIter(0, TREE_FOLDER, "A");
-        Shape("s0", A);
-        AddTreeIter(A, TREE_FOLDER, "B");
-        Shape("s1", B);
-        AddTreeIter(0, TREE_FOLDER, "C");
-        Shape("s2", 0);
+        Build();
     }
-    static int Shape(const std::string& name, int parent) {
-        AddShape(MakeSquare());
-        return AddTreeIter(parent, TREE_SIDE, name);
-    }
+    static int Shape(const std::string& name, int parent) { return AddSquareEntry(name, parent); }
 };
 
 TEST_F(TreeEditTest, PutPlaceFollowsTheSelection) {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "geometry/normals.h"
 #include "geometry/triangulate.h"
 #include "scene/records.h"
 #include "scene/scene.h"
+#include "scene/tree.h"
 
 // Points and sides only; owners set, triangle arrays sized but not filled.
 inline std::unique_ptr<Shape> MakeRawShape(const std::vector<Vec3>& points,
@@ -64,3 +66,23 @@ inline std::unique_ptr<Shape> MakeSquare() {
 inline std::unique_ptr<Shape> MakeLShape() {
     return MakeOneSide({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}});
 }
+
+// A one-side square filed under `parent` as `name`; returns its entry.
+inline int AddSquareEntry(const std::string& name, int parent) {
+    AddShape(MakeSquare());
+    return AddTreeIter(parent, TREE_SIDE, name);
+}
+
+// The tree the tree tests share, entries in brackets:
+// root: A (1) { B (3) { s1 (4, shape 1) }, s0 (2, shape 0) }, C (5, empty), s2 (6, shape 2).
+struct SampleTree {
+    static constexpr int A = 1, s0 = 2, B = 3, s1 = 4, C = 5, s2 = 6;
+    static void Build() {
+        AddTreeIter(0, TREE_FOLDER, "A");
+        AddSquareEntry("s0", A);
+        AddTreeIter(A, TREE_FOLDER, "B");
+        AddSquareEntry("s1", B);
+        AddTreeIter(0, TREE_FOLDER, "C");
+        AddSquareEntry("s2", 0);
+    }
+};

@@ -40,27 +40,18 @@ TEST_F(TreeStoreTest, ABatchGetsItsRowsNestedAndInPlaceAmongExistingRows) {
 
 // [SECTION] The tree handlers
 
-// root: A { B { s1 (shape 1) }, s0 (shape 0) }, C (empty), s2 (shape 2).
-class TreeViewTest : public GuiTest {
+// On the sample tree of the test builders.
+class TreeViewTest : public GuiTest, public SampleTree {
 protected:
-    static constexpr int A = 1, s0 = 2, B = 3, s1 = 4, C = 5, s2 = 6;
     void SetUp() override {
         GuiTest::SetUp();
-        AddTreeIter(0, TREE_FOLDER, "A");
-        Shape("s0", A);
-        AddTreeIter(A, TREE_FOLDER, "B");
-        Shape("s1", B);
-        AddTreeIter(0, TREE_FOLDER, "C");
-        Shape("s2", 0);
+        Build();
     }
     void TearDown() override {
         gtk_tree_selection_unselect_all(Selection());
         GuiTest::TearDown();
     }
-    static int Shape(const std::string& name, int parent) {
-        AddShape(MakeSquare());
-        return AddTreeIter(parent, TREE_SIDE, name);
-    }
+    static int Shape(const std::string& name, int parent) { return AddSquareEntry(name, parent); }
     static GtkTreeSelection* Selection() { return gtk_tree_view_get_selection(GTK_TREE_VIEW(treeview)); }
     // The selection of exactly these rows, with every folder expanded: rows inside collapsed
     // folders cannot be selected.
