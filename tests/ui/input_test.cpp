@@ -14,6 +14,7 @@
 
 #include "support/builders.h"
 #include "support/gui_fixture.h"
+#include "view/background.h"
 #include "view/grid.h"
 #include "view/timer.h"
 
@@ -231,6 +232,134 @@ TEST_F(InputTest, WheelStepZooms) {
     Scroll(GDK_SCROLL_DOWN, c.x, c.y);
     EXPECT_NEAR(mainview.scale, std::pow(2.0, -0.25), 1e-5);
     EXPECT_EQ(rdstate & 1, 1);
+}
+
+// [SECTION] Edit operations
+
+// The record a fake was given, as shape.index.
+std::string Named(const Active& record) { return std::to_string(record.shape) + "." + std::to_string(record.index); }
+std::string Coords(std::initializer_list<float> values) {
+    std::string text;
+    char number[32];
+    for (float v : values) {
+        std::snprintf(number, sizeof number, "%.2f ", v);
+        text += number;
+    }
+    return text;
+}
+void FakeRemovePoint(const Active& point) { calls += "removepoint " + Named(point) + " "; }
+void FakeRemoveStripe(const Active& stripe) { calls += "removestripe " + Named(stripe) + " "; }
+void FakeRemoveShape(const Active& side) { calls += "removeshape " + Named(side) + " "; }
+void FakeSideMove(int shape, int side, float x1, float y1, float x2, float y2) {
+    calls += "sidemove " + std::to_string(shape) + " " + std::to_string(side) + " " + Coords({x1, y1, x2, y2});
+}
+void FakeShapeMove(int shape, float x1, float y1, float x2, float y2) {
+    calls += "shapemove " + std::to_string(shape) + " " + Coords({x1, y1, x2, y2});
+}
+void FakeSelectedMove(float x1, float y1, float x2, float y2) { calls += "selectedmove " + Coords({x1, y1, x2, y2}); }
+// Stands in for an insertion by handing back the record of the square's point 1.
+Active* FakeAddPoint(const Active& stripe) {
+    calls += "addpoint " + Named(stripe) + " ";
+    return &activepoints[1];
+}
+void FakePointMove(const Active& point, float x, float y, int phase) {
+    calls += "pointmove " + Named(point) + " " + Coords({x, y}) + std::to_string(phase) + " ";
+}
+
+TEST_F(InputTest, ClicksAndDragsCallTheEditOperationOfTheirBranch) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;   // after a fresh start
+        guint button;
+        std::vector<Place> path;        // press at the first place, a drag step at each next one, release at the last
+        const char* log;
+        std::function<void()> after = nullptr;
+    };
+    const auto square = [] { AddSquare({}); };
+    // A move action chosen over the square, with the press indexes of the element the menu
+    // was opened on: pressing over the side must not replace them.
+    const auto action = [](int code) {
+        return [code] {
+            AddSquare({});
+            mainview.action = code;
+            srshapenumber = 3;
+            srsidenumber = 5;
+            buttonpresspointactive = 7;
+            buttonpressstripeactive = 8;
+            buttonpresssideactive = 9;
+        };
+    };
+    const auto actionended = [] {
+        EXPECT_EQ(mainview.action, 0);
+        EXPECT_EQ(activepointer, nullptr);
+        EXPECT_EQ(buttonpresspointactive, 7);
+        EXPECT_EQ(buttonpressstripeactive, 8);
+        EXPECT_EQ(buttonpresssideactive, 9);
+    };
+    const std::vector<Place> sidedrag = {PixelOf(0.2f, 0.2f), PixelOf(0.3f, 0.2f), PixelOf(0.3f, 0.3f)};
+    const Place empty = PixelOf(-0.3f, -0.3f);
+    const std::vector<Case> cases = {
+        {"middle click on a point", square, 2, {PixelOf(0.4f, 0.4f)}, "removepoint 0.2 "},
+        {"middle click on a stripe", square, 2, {PixelOf(0.2f, 0.4f)}, "removestripe 0.0 "},
+        {"middle click on a side", square, 2, {PixelOf(0.2f, 0.2f)}, "removeshape 0.0 "},
+        {"drag with the side move action", action(1), 1, sidedrag,
+         "sidemove 3 5 0.20 0.20 0.30 0.20 sidemove 3 5 0.30 0.20 0.30 0.30 sidemove 3 5 0.30 0.30 0.30 0.30 ",
+         actionended},
+        {"drag with the shape move action", action(4), 1, sidedrag,
+         "shapemove 3 0.20 0.20 0.30 0.20 shapemove 3 0.30 0.20 0.30 0.30 shapemove 3 0.30 0.30 0.30 0.30 ",
+         actionended},
+        {"drag with the selection move action", action(7), 1, sidedrag,
+         "selectedmove 0.20 0.20 0.30 0.20 selectedmove 0.30 0.20 0.30 0.30 selectedmove 0.30 0.30 0.30 0.30 ",
+         actionended},
+        {"drag from a stripe", square, 1, {PixelOf(0.2f, 0.4f), PixelOf(0.25f, 0.45f), PixelOf(0.3f, 0.5f)},
+         "addpoint 0.0 pointmove 0.1 0.30 0.50 0 pointmove 0.1 0.30 0.50 -1 ",
+         [] {
+             EXPECT_EQ(buttonpresspointactive, 1);
+             EXPECT_EQ(buttonpressstripeactive, -1);
+         }},
+        {"click on a cube wall while drawing with the space bar held",
+         [] {
+             SetCubeWalls();   // as a drawn frame does: the walls facing the viewer become pickable
+             newsign = 1;
+             KeyDown(GDK_space);
+         },
+         1, {empty}, "", [] { EXPECT_LT(camposition, 16); }},
+        {"right click while drawing with the tool on",
+         [] {
+             newsign = 1;
+             gtk_toggle_tool_button_set_active(GTK_TOGGLE_TOOL_BUTTON(toolbutton_news), TRUE);
+         },
+         3, {empty}, "",
+         [] { EXPECT_FALSE(gtk_toggle_tool_button_get_active(GTK_TOGGLE_TOOL_BUTTON(toolbutton_news))); }},
+        {"right click while drawing a side from a point", [] { newsign = 1; }, 3, {empty}, "put2 "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Fresh();
+        editoperations.PutNewPoints = FakePutNewPoints;
+        editoperations.RemovePoint = FakeRemovePoint;
+        editoperations.RemoveStripe = FakeRemoveStripe;
+        editoperations.RemoveShape = FakeRemoveShape;
+        editoperations.SideMove = FakeSideMove;
+        editoperations.ShapeMove = FakeShapeMove;
+        editoperations.SelectedMove = FakeSelectedMove;
+        editoperations.AddPoint = FakeAddPoint;
+        editoperations.PointMove = FakePointMove;
+        k.before();
+        ASSERT_EQ(camposition, 16);
+        Motion(k.path[0].x, k.path[0].y);
+        Press(k.button, k.path[0].x, k.path[0].y);
+        // One drawn frame before each step, as a drag goes on only once the last one is drawn.
+        for (size_t s = 1; s < k.path.size(); s++) {
+            Ticks(1);
+            Motion(k.path[s].x, k.path[s].y);
+        }
+        Release(k.button, k.path.back().x, k.path.back().y);
+        EXPECT_EQ(calls, k.log);
+        EXPECT_FALSE(IsShown(bgmenu));
+        EXPECT_FALSE(IsShown(bgmenu2));
+        if (k.after) k.after();
+    }
 }
 
 // [SECTION] Context menus
