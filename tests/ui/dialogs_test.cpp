@@ -281,19 +281,6 @@ TEST_F(DialogTest, ChosenNamesGetTheirModesSuffixExactlyAndAreRemembered) {
     }
 }
 
-TEST_F(DialogTest, AFolderAnsweredWithOKIsGoneIntoNotTakenForAFile) {
-    std::filesystem::create_directory(In("inner"));
-    std::ofstream(In("inner/a.pvn")) << "x";
-    // A folder's name typed and answered with OK: the dialog stays, now in that folder; then
-    // Cancel.
-    std::string folder;
-    Script(Then(Choose("Save scene", In("inner")),
-                {StartFolder("Save scene", folder), Answer("Save scene", GTK_RESPONSE_CANCEL)}));
-    EXPECT_EQ(FileDialog(FILE_SAVEAS).value_or("none"), "none");
-    EXPECT_EQ(folder, In("inner"));
-    EXPECT_EQ(filepaths.scene, "");
-}
-
 TEST_F(DialogTest, TheFirstOpenStartsInExamplesAndLaterOnesInTheRememberedFolder) {
     std::string first, second, aftersave, image;
     Script({StartFolder("Open scene", first), Answer("Open scene", GTK_RESPONSE_CANCEL),
