@@ -26,6 +26,8 @@
 #include "render/scenedraw.h"
 #include "scene/scene.h"
 #include "scene/undo.h"
+#include "view/grid.h"
+#include "view/timer.h"
 #include "view/view.h"
 
 namespace {
@@ -252,6 +254,40 @@ BENCHMARK(BM_ViewTransfer)
     ->Args({11100, 1})
     ->Args({111000, 1})
     ->Args({111000, 100});
+
+// Args: source triangles, visit (0 the timer's tick, 1 a tick's old walk over every active
+// record beside it). One timer tick of an untouched scene: every fade settled, nothing under
+// the pointer. The tick steps only the records that fade; the walk is what it did before.
+void BM_IdleTick(benchmark::State& state) {
+    ShowTori(static_cast<int>(state.range(0)), 1);
+    mouse = {5, 5, 0};
+    SearchActive();
+    for (int k = 0; k < 40; k++) TimeStep();
+    rdstate = 0;
+    for (auto _ : state) {
+        if (state.range(1) == 0) {
+            benchmark::DoNotOptimize(TimeStep());
+        } else {
+            bool changed = false;
+            const auto step = [&changed](Active& a) {
+                if (a.highlighted ? a.fade < 15 : a.fade > 0) changed = true;
+            };
+            for (Active& a : activebgcube) step(a);
+            for (Active& a : activepoints) step(a);
+            for (Active& a : activestripes) step(a);
+            for (Active& a : activesides) step(a);
+            benchmark::DoNotOptimize(changed);
+        }
+    }
+    state.counters["records"] = activepointnumber() + activestripenumber() + activesidenumber();
+}
+BENCHMARK(BM_IdleTick)
+    ->Unit(benchmark::kMicrosecond)
+    ->ArgNames({"source", "walk"})
+    ->Args({111000, 0})
+    ->Args({111000, 1})
+    ->Args({1110000, 0})
+    ->Args({1110000, 1});
 
 // Args: shapes, order (0 GetDrawOrder, 1 the plain selection sort it replaces, on the same
 // depths). The far-to-near order of many small shapes, every one drawn, depths from a few

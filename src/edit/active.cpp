@@ -26,6 +26,7 @@ std::vector<Active> activestripes;
 std::vector<Active> activesides;
 Active activebgcube[6] = {CubeRecord(0), CubeRecord(1), CubeRecord(2), CubeRecord(3), CubeRecord(4), CubeRecord(5)};
 Active* activepointer = nullptr;
+std::vector<Active*> hoverlist;
 int keyspace = 0;
 int newsign = 0;
 int duplicatesign = 0;
@@ -150,10 +151,17 @@ Active* RecordOfDrawingPoint(int shape, int i) {
 
 int ActiveScenePointNumber() { return tablestarts.back().points; }
 
+void WatchHover(Active& record) {
+    if (record.watched) return;
+    record.watched = 1;
+    hoverlist.push_back(&record);
+}
+
 void ResetActives() {
     activepoints.clear();
     activestripes.clear();
     activesides.clear();
+    hoverlist.clear();
     for (int w = 0; w < 6; w++) activebgcube[w] = CubeRecord(w);
     activepointer = nullptr;
     keyspace = 0;
@@ -163,6 +171,8 @@ void ResetActives() {
 }
 
 void SetActives() {
+    // Before the records go: the cube walls' stay in the list, as the walls themselves do.
+    std::erase_if(hoverlist, [](const Active* a) { return a->kind != ACTIVE_CUBE; });
     activepoints.clear();
     activestripes.clear();
     activesides.clear();
@@ -298,6 +308,7 @@ void SearchActive() {
     activepointer = pick;
     if (pick) {
         pick->highlighted = 1;
+        WatchHover(*pick);
         SetHighlight(picktable, pickindex);
         mouse.z = pick->hit.z;
     }

@@ -19,6 +19,7 @@ struct Active {
     unsigned char pickable = 0;     // 1 if picking may choose the element
     unsigned char highlighted = 0;  // 1 for the element under the pointer; only SearchActive sets it
     unsigned char fade = 0;         // highlight fade level 0..15, stepped by the timer
+    unsigned char watched = 0;      // 1 while the record is in hoverlist
     int kind = ACTIVE_POINT;
     Vec3 hit;                       // view-space position of the last hit
     // The element: shape index and index within the shape's points, stripes or sides of
@@ -39,6 +40,14 @@ extern std::vector<Active> activesides;
 extern Active activebgcube[6];     // kind ACTIVE_CUBE, index = wall; pickable = drawn facing
 extern Active* activepointer;      // the record picked last, or nullptr
 extern int keyspace;               // 1 while the space bar is held
+
+// The records whose hover fade may still change (highlighted, or with a fade above 0), each
+// once, so that the timer steps these alone and an untouched scene costs nothing per tick.
+// SearchActive adds the record it highlights; the timer drops a record once it is neither
+// highlighted nor fading; SetActives keeps only the cube walls' (the other records are new).
+// A record whose highlight or fade is set by other code is added with WatchHover.
+extern std::vector<Active*> hoverlist;
+void WatchHover(Active& record);
 
 inline int activepointnumber() { return static_cast<int>(activepoints.size()); }
 inline int activestripenumber() { return static_cast<int>(activestripes.size()); }

@@ -93,10 +93,18 @@ bool TimeStep() {
         RebuildView();
     }
 
-    for (Active& record : activebgcube) changed |= StepHover(record);
-    for (Active& record : activepoints) changed |= StepHover(record);
-    for (Active& record : activestripes) changed |= StepHover(record);
-    for (Active& record : activesides) changed |= StepHover(record);
+    // Only the records that are highlighted or still fading; the others would not change.
+    for (size_t k = 0; k < hoverlist.size();) {
+        Active& record = *hoverlist[k];
+        changed |= StepHover(record);
+        if (record.highlighted || record.fade != 0) {
+            k++;
+            continue;
+        }
+        record.watched = 0;
+        hoverlist[k] = hoverlist.back();
+        hoverlist.pop_back();
+    }
 
     for (unsigned char& s : selected) {
         const int next = (s & ~31) | StepSwitchValue(s & 31);

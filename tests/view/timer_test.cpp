@@ -7,7 +7,9 @@
 #include "edit/active.h"
 #include "support/builders.h"
 #include "support/scene_fixture.h"
+#include "view/background.h"
 #include "view/camera.h"
+#include "view/grid.h"
 #include "view/view.h"
 
 namespace {
@@ -109,6 +111,7 @@ TEST_F(TimerTest, ModesDriveTheirFadeLevels) {
 }
 
 TEST_F(TimerTest, HoverFadesFollowTheHighlight) {
+    // Set by hand here, so watched by hand too; SearchActive watches the record it highlights.
     activebgcube[3].highlighted = 1;
     activepoints.emplace_back();
     activepoints.back().highlighted = 1;
@@ -117,6 +120,8 @@ TEST_F(TimerTest, HoverFadesFollowTheHighlight) {
     activesides.emplace_back();
     activesides.back().highlighted = 1;
     activesides.back().fade = 10;
+    for (Active* record : {&activebgcube[3], &activepoints.back(), &activestripes.back(), &activesides.back()})
+        WatchHover(*record);
     EXPECT_EQ(TicksUntilSettled(), 15);
     EXPECT_EQ(activebgcube[3].fade, 15);
     EXPECT_EQ(activebgcube[2].fade, 0);
@@ -124,9 +129,38 @@ TEST_F(TimerTest, HoverFadesFollowTheHighlight) {
     EXPECT_EQ(activestripes.back().fade, 0);
     EXPECT_EQ(activesides.back().fade, 15);
 
+    // The faded-out stripe has left the list; the highlighted ones stay.
+    EXPECT_EQ(hoverlist.size(), 3u);
+    EXPECT_EQ(activestripes.back().watched, 0);
+
     activebgcube[3].highlighted = 0;
     EXPECT_EQ(TicksUntilSettled(), 15);
     EXPECT_EQ(activebgcube[3].fade, 0);
+}
+
+TEST_F(TimerTest, OnlyRecordsThatFadeAreVisitedAndATableRebuildKeepsTheWalls) {
+    // A scene of many records, one of them highlighted by picking: once it has faded in, the
+    // list holds it alone; when the pointer leaves, it fades out and the list is empty.
+    AddShape(MakeCube());
+    TransferAllShape();
+    SetActives();
+    mainview.scale = 0.1f;   // the cube small in the middle, the far wall around it
+    mouse = {-0.3f, -0.3f, 0};
+    SetCubeWalls();   // the view rebuild picks the far wall under the pointer
+    ASSERT_NE(activepointer, nullptr);
+    ASSERT_EQ(activepointer->kind, ACTIVE_CUBE);
+    EXPECT_EQ(hoverlist, std::vector<Active*>{activepointer});
+    TicksUntilSettled();
+    EXPECT_EQ(activepointer->fade, 15);
+    // A rebuild of the tables keeps the wall's record in the list, whose record survives.
+    SetActives();
+    ASSERT_EQ(hoverlist.size(), 1u);
+    EXPECT_EQ(hoverlist[0]->kind, ACTIVE_CUBE);
+    mouse = {5, 5, 0};
+    SearchActive();
+    EXPECT_EQ(TicksUntilSettled(), 15);
+    EXPECT_TRUE(hoverlist.empty());
+    for (const Active& wall : activebgcube) EXPECT_EQ(wall.fade, 0);
 }
 
 TEST_F(TimerTest, ShapeFadesKeepTheSelectedBit) {
