@@ -2,6 +2,8 @@
 #include "geometry/triangulate.h"
 
 #include <cassert>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/vector.h"
@@ -11,6 +13,72 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kTwoPi = 2 * kPi;
 constexpr float kThreePi = 3 * kPi;
+
+// A stripe as the scan recognises it again: first point, second point, last point.
+struct ChainKey {
+    int first = 0, second = 0, last = 0;
+    bool operator==(const ChainKey&) const = default;
+};
+
+std::size_t Hash(const ChainKey& key) {
+    uint64_t h = static_cast<uint32_t>(key.first);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(key.second);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(key.last);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h);
+}
+
+// The keys of the stripes found so far, in one flat open-addressed table (linear probing,
+// at most half full): a mesh of a million sides makes millions of look-ups, and a node-based
+// set spends most of its time in cache misses.
+class ChainSet {
+public:
+    explicit ChainSet(std::size_t expected) { Resize(Capacity(expected)); }
+
+    bool Contains(const ChainKey& key) const {
+        for (std::size_t i = Hash(key) & mask; used[i]; i = (i + 1) & mask)
+            if (keys[i] == key) return true;
+        return false;
+    }
+
+    void Insert(const ChainKey& key) {
+        if (2 * (count + 1) > keys.size()) Grow();
+        Place(key);
+        count++;
+    }
+
+private:
+    static std::size_t Capacity(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected) capacity *= 2;
+        return capacity;
+    }
+    void Resize(std::size_t capacity) {
+        keys.assign(capacity, ChainKey{});
+        used.assign(capacity, 0);
+        mask = capacity - 1;
+    }
+    void Place(const ChainKey& key) {
+        std::size_t i = Hash(key) & mask;
+        while (used[i]) i = (i + 1) & mask;
+        keys[i] = key;
+        used[i] = 1;
+    }
+    void Grow() {
+        std::vector<ChainKey> oldkeys = std::move(keys);
+        std::vector<unsigned char> oldused = std::move(used);
+        Resize(2 * oldkeys.size());
+        for (std::size_t i = 0; i < oldkeys.size(); i++)
+            if (oldused[i]) Place(oldkeys[i]);
+    }
+
+    std::vector<ChainKey> keys;
+    std::vector<unsigned char> used;
+    std::size_t mask = 0;
+    std::size_t count = 0;
+};
 
 }  // namespace
 
@@ -126,22 +194,7 @@ void SetStripesOfShape(Shape& shape) {
         if (count >= 3) expected += count;
     shape.stripes.reserve(expected / 2);
 
-    // The stripes found so far, known by their first, second and last point, kept in one
-    // bucket per first point: the chains starting at a point are recorded at a corner of that
-    // point, and each junction corner starts at most one (the scan of a side visits each of
-    // its corners once), so the bucket of point q holds at most counts[q] entries. A look-up
-    // scans the few chains at one point, which stay together in memory.
-    struct Known { int second, last; };
-    std::vector<int> start(shape.pointnumber() + 1, 0);
-    for (int q = 0; q < shape.pointnumber(); q++) start[q + 1] = start[q] + (counts[q] >= 3 ? counts[q] : 0);
-    std::vector<Known> known(start.back());
-    std::vector<int> filled(start.begin(), start.end() - 1);
-    auto contains = [&](int first, int second, int last) {
-        for (int i = start[first]; i < filled[first]; i++)
-            if (known[i].second == second && known[i].last == last) return true;
-        return false;
-    };
-
+    ChainSet known(expected / 2);
     for (const Side& side : shape.sides) {
         const std::vector<int>& p = side.points;
         const int n = side.pointnumber();
@@ -158,16 +211,16 @@ void SetStripesOfShape(Shape& shape) {
             do next = (next + 1) % n;
             while (!junction(p[next]));
 
-            const int second = p[(j + 1) % n], before = p[(next + n - 1) % n];
-            if (!contains(p[j], second, p[next]) && !contains(p[next], before, p[j])) {
+            const ChainKey forward{p[j], p[(j + 1) % n], p[next]};
+            const ChainKey backward{p[next], p[(next + n - 1) % n], p[j]};
+            if (!known.Contains(forward) && !known.Contains(backward)) {
                 const int length = next > j ? next - j + 1 : next + n - j + 1;
                 Stripe stripe;
                 stripe.points.resize(length);
                 for (int i = 0; i < length; i++) stripe.points[i] = p[(j + i) % n];
                 stripe.owner = &shape;
                 shape.stripes.push_back(std::move(stripe));
-                assert(filled[p[j]] < start[p[j] + 1] && "a point starts at most one chain per corner");
-                known[filled[p[j]]++] = Known{second, p[next]};
+                known.Insert(forward);
             }
             if (p[next] == anchor) break;
             j = next;

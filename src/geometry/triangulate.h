@@ -21,8 +21,7 @@ void SetTrianglesOfSide(Side& side, int start);
 // same first, second and last point, or is its reverse by those three points.
 // A side without a junction point contributes no stripe; stripenumber is the number found
 // (for an open or broken shape it may differ from half the junction corner count). Corner
-// indexes outside the shape's points never count as junctions. Linear in the corners and
-// points, times the corner count of a point for each look-up of a chain starting there.
+// indexes outside the shape's points never count as junctions. Near-linear in the corners.
 void SetStripesOfShape(Shape& shape);
 
 // Triangulates every side in side order into one contiguous block each (side s starts at
