@@ -11,8 +11,12 @@
 #include <set>
 #include <vector>
 
+#include "../../bench/generate.h"
 #include "geometry/vector.h"
+#include "scene/scene.h"
+#include "scene/tree.h"
 #include "support/builders.h"
+#include "support/examples.h"
 
 namespace {
 
@@ -312,6 +316,102 @@ TEST(SetStripesOfShape, MatchesThePlainScan) {
     // The chain through the inner point of the split face.
     const auto split = StripesOf(*cases[0].shape);
     EXPECT_NE(std::find(split.begin(), split.end(), std::vector<int>{10, 11, 12}), split.end());
+}
+
+// The stripe scan in its plain form, with an ordered set of the known chains, the reference
+// for the open-addressed table of the real one.
+void SetStripesBySet(Shape& shape) {
+    shape.stripes.clear();
+    if (shape.sidenumber() == 0) return;
+    if (shape.sidenumber() == 1) {
+        const Side& side = shape.sides[0];
+        if (side.points.empty()) return;
+        Stripe stripe;
+        stripe.points = side.points;
+        stripe.points.push_back(side.points[0]);
+        stripe.owner = &shape;
+        shape.stripes.push_back(std::move(stripe));
+        return;
+    }
+    std::vector<int> counts(shape.pointnumber(), 0);
+    for (const Side& side : shape.sides)
+        for (int point : side.points)
+            if (point >= 0 && point < shape.pointnumber()) counts[point]++;
+    auto junction = [&](int point) { return point >= 0 && point < shape.pointnumber() && counts[point] >= 3; };
+    std::set<Corners> known;
+    for (const Side& side : shape.sides) {
+        const std::vector<int>& p = side.points;
+        const int n = side.pointnumber();
+        int first = 0;
+        while (first < n && !junction(p[first])) first++;
+        if (first == n) continue;
+        const int anchor = p[first];
+        int j = first;
+        for (int pass = 0; pass < n; pass++) {
+            int next = j;
+            do next = (next + 1) % n;
+            while (!junction(p[next]));
+            const Corners forward{p[j], p[(j + 1) % n], p[next]};
+            const Corners backward{p[next], p[(next + n - 1) % n], p[j]};
+            if (!known.count(forward) && !known.count(backward)) {
+                const int length = next > j ? next - j + 1 : next + n - j + 1;
+                Stripe stripe;
+                stripe.points.resize(length);
+                for (int i = 0; i < length; i++) stripe.points[i] = p[(j + i) % n];
+                stripe.owner = &shape;
+                shape.stripes.push_back(std::move(stripe));
+                known.insert(forward);
+            }
+            if (p[next] == anchor) break;
+            j = next;
+        }
+    }
+}
+
+TEST(SetStripesOfShape, SameAsTheSetOfKnownChains) {
+    std::vector<std::pair<std::string, std::unique_ptr<Shape>>> cases;
+    cases.emplace_back("cube", MakeCube());
+    cases.emplace_back("L shape", MakeLShape());
+    cases.emplace_back("square", MakeSquare());
+    cases.emplace_back("split cube", MakeSplitCube());
+    cases.emplace_back("prism", MakePrism());
+    for (const ExampleScene& example : examplescenes) {
+        ResetScene();
+        ResetTree();
+        example.build();
+        for (int i = 0; i < shapenumber(); i++)
+            cases.emplace_back(std::string(example.file) + " shape " + std::to_string(i), CopyShape(*shapes[i]));
+    }
+    ResetScene();
+    ResetTree();
+    cases.emplace_back("torus", MakeTorusOfTriangles(2000));
+    cases.emplace_back("sharp torus", MakeTorus(7, 3, TORUS_SHARP));
+    // The cube with one more side that touches no junction point: points 8-11 are used twice.
+    std::vector<Vec3> points = CubePoints();
+    for (int i = 0; i < 4; i++) points.push_back({3.0f + i, 0, 0});
+    std::vector<std::vector<int>> sides = CubeSides();
+    sides.push_back({8, 9, 10, 11});
+    sides.push_back({11, 10, 9, 8});
+    cases.emplace_back("side without junctions", MakeRawShape(points, sides));
+    // Corners repeated within a side and across sides, a side passing a junction twice in a
+    // row, indexes outside the points, and short sides.
+    cases.emplace_back("repeated corners", MakeRawShape(CubePoints(), {{0, 2, 3, 1}, {0, 0, 1, 1}, {1, 3, 3, 7, 5},
+                                                                        {0, 4, 6, 2, 0, 4}, {2, 6, 7, 3, 2}, {0, 1, 5, 4}}));
+    cases.emplace_back("broken", MakeRawShape(CubePoints(), {{0}, {0, 1}, {0, 1, 99}, {}, {-4, 0, 1, 2}, {1, 0},
+                                                              {99, 0, 99, 1, 0}, {2, 2, 2}, {2, 2}}));
+    cases.emplace_back("no sides", MakeRawShape(CubePoints(), {}));
+    for (const auto& [name, shape] : cases) {
+        const std::unique_ptr<Shape> plain = CopyShape(*shape);
+        SetStripesOfShape(*shape);
+        SetStripesBySet(*plain);
+        EXPECT_EQ(shape->stripenumber(), plain->stripenumber()) << name;
+        if (shape->stripenumber() != plain->stripenumber()) continue;
+        for (int s = 0; s < shape->stripenumber(); s++) {
+            EXPECT_EQ(shape->stripes[s].points, plain->stripes[s].points) << name << ", stripe " << s;
+            EXPECT_EQ(shape->stripes[s].owner, shape.get()) << name << ", stripe " << s;
+            EXPECT_EQ(plain->stripes[s].owner, plain.get()) << name << ", stripe " << s;
+        }
+    }
 }
 
 }  // namespace
