@@ -83,8 +83,13 @@ inline ::testing::Environment* const guienvironment = ::testing::AddGlobalTestEn
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The toolbars first: their handlers set the view's switches, which the core reset
-        // then puts back to their start values.
+        ResetWindowState();
+        Ticks(16);
+    }
+    // Everything but the settled fades: the toolbars first (their handlers set the view's
+    // switches, which the core reset then puts back to their start values), the core with the
+    // drawing area's size kept, the input and the dialogs.
+    static void ResetWindowState() {
         ResetMainWindow();
         const int w = width, h = height;
         ResetCoreGlobals();
@@ -92,6 +97,5 @@ protected:
         height = h;
         ResetInput();
         ResetDialogs();
-        Ticks(16);
     }
 };

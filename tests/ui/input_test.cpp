@@ -113,14 +113,9 @@ protected:
         editoperations = EditOperations{};
         ResetInput();
     }
-    // The toolbars, the core and the input as at start, without the ticks of a full set-up.
+    // The window's state as at start, without the ticks of a full set-up, and no edit hooks.
     static void Fresh() {
-        ResetMainWindow();
-        const int w = width, h = height;
-        ResetCoreGlobals();
-        width = w;
-        height = h;
-        ResetInput();
+        ResetWindowState();
         editoperations = EditOperations{};
         calls.clear();
     }
