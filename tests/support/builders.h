@@ -2,6 +2,9 @@
 // triangles, stripes and normals as the reader completes them.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +71,54 @@ inline std::unique_ptr<Shape> MakeLShape() {
 }
 
 // A one-side square filed under `parent` as `name`; returns its entry.
+// Closed shapes with sides of several kinds. Cube with two faces split (one by a path
+// through a face point, so some chains have three points), and a triangular prism.
+inline std::unique_ptr<Shape> MakeSplitCube() {
+    std::vector<Vec3> p = CubePoints();
+    p.insert(p.end(), {{0, -1, 1}, {0, 1, 1}, {1, 0, -1}, {1, 0, 0}, {1, 0, 1}});
+    return MakeRawShape(p, {{4, 8, 9, 6}, {8, 5, 12, 7, 9}, {0, 2, 3, 10, 1}, {1, 10, 11, 12, 5},
+                            {10, 3, 7, 12, 11}, {0, 4, 6, 2}, {2, 6, 9, 7, 3}, {0, 1, 5, 8, 4}});
+}
+inline std::unique_ptr<Shape> MakePrism() {
+    return MakeRawShape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}},
+                        {{0, 2, 1}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}});
+}
+
+// A cube of k x k grid faces in which each face's quads are merged into strips (rows or
+// columns), so that the points inside a face lie on two sides and the chains between the
+// cube's edges run across the face.
+inline std::unique_ptr<Shape> MakeStripCube(int k) {
+    std::vector<Vec3> points;
+    std::map<std::array<int, 3>, int> index;
+    auto at = [&](std::array<int, 3> g) {
+        auto [it, added] = index.try_emplace(g, static_cast<int>(points.size()));
+        if (added) points.push_back({float(g[0]), float(g[1]), float(g[2])});
+        return it->second;
+    };
+    std::vector<std::vector<int>> sides;
+    for (int axis = 0; axis < 3; axis++)
+        for (int high = 0; high < 2; high++) {
+            int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            if (!high) std::swap(u, v);  // keep u x v pointing outwards
+            const bool rows = (axis + high) % 2 == 0;
+            auto grid = [&](int i, int j) {
+                std::array<int, 3> g{};
+                g[axis] = high ? k : 0;
+                g[rows ? u : v] = i;
+                g[rows ? v : u] = j;
+                return at(g);
+            };
+            for (int j = 0; j < k; j++) {
+                std::vector<int> side;
+                for (int i = 0; i <= k; i++) side.push_back(grid(i, j));
+                for (int i = k; i >= 0; i--) side.push_back(grid(i, j + 1));
+                if (!rows) std::reverse(side.begin(), side.end());
+                sides.push_back(side);
+            }
+        }
+    return MakeRawShape(points, sides);
+}
+
 inline int AddSquareEntry(const std::string& name, int parent) {
     AddShape(MakeSquare());
     return AddTreeIter(parent, TREE_SIDE, name);
