@@ -1,5 +1,5 @@
 // The stripes of a shape: the boundary chains between junction points.
-#include "geometry/triangulate.h"
+#include "geometry/stripes.h"
 
 #include <cstddef>
 #include <cstdint>
