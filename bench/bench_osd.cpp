@@ -1,0 +1,332 @@
+// RoundShape beside OpenSubdiv's Loop refinement doing the same whole job on the same tori:
+// from the triangles to a fresh refined mesh with its edge tables, positions and normals.
+//
+// Per call, each size once smooth and once with sharp points, in pairs, so that both sides of
+// a pair run back to back under the same machine load:
+// - BM_RoundShapeJob: RoundShape(shape), the fresh rounded shape with its points, 9T triangles,
+//   stripes, sharp points, sides, triangle and corner normals and edge table.
+// - BM_OsdLoopJob: TopologyRefinerFactory<TopologyDescriptor>::Create from the triangles (Loop
+//   scheme), RefineUniform of one level with the full topology in the last level (its edge
+//   tables), PrimvarRefiner::Interpolate of the positions into a fresh array, then the face
+//   normals and smooth vertex normals of the 4T refined faces into fresh arrays. The counters
+//   create_ms, refine_ms, interpolate_ms and normals_ms split its time by step.
+// Releasing the previous result is not timed on either side.
+//
+// Where a big array comes from decides a good part of each figure, and glibc's malloc moves
+// its mmap threshold as blocks are freed, so a job's time would depend on what ran before it.
+// The program pins the allocator first: --memory=fresh (the default) maps every block over
+// 128 KiB anew, so each call writes into new pages as a first load does; --memory=reused
+// keeps everything in the heap and never gives it back, so calls after the first reuse warm
+// pages.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "generate.h"
+#include "geometry/round.h"
+
+#ifdef TOLVANE_HAVE_OPENSUBDIV
+#include <opensubdiv/far/primvarRefiner.h>
+#include <opensubdiv/far/topologyDescriptor.h>
+#include <opensubdiv/far/topologyRefinerFactory.h>
+#endif
+
+namespace {
+
+const int sizes[] = {10000, 100000, 1000000};
+const TorusSharpness sharpnesses[] = {TORUS_SMOOTH, TORUS_SHARP};
+
+// Built once per size and sharpness and kept for the whole run (the 1M torus takes seconds).
+const Shape& TorusOf(int triangles, TorusSharpness sharpness) {
+    static std::unique_ptr<Shape> made[std::size(sizes)][std::size(sharpnesses)];
+    size_t i = 0;
+    while (sizes[i] != triangles) i++;
+    std::unique_ptr<Shape>& shape = made[i][sharpness];
+    if (!shape) shape = MakeTorusOfTriangles(triangles, sharpness);
+    return *shape;
+}
+
+// Mean seconds per `count` items, printed with an SI prefix ("80n" = 80 ns).
+benchmark::Counter SecondsPer(double count) {
+    return benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// [SECTION] Ours
+
+void BM_RoundShapeJob(benchmark::State& state, int triangles, TorusSharpness sharpness) {
+    const Shape& shape = TorusOf(triangles, sharpness);
+    if (shape.edgenumber() * 2 != shape.trianglenumber() * 3) {
+        state.SkipWithError("the generated torus is not closed");
+        return;
+    }
+    std::unique_ptr<Shape> round;
+    for (auto _ : state) {
+        state.PauseTiming();
+        round.reset();
+        state.ResumeTiming();
+        round = RoundShape(shape);
+        benchmark::DoNotOptimize(round.get());
+    }
+    // A closed torus stays closed: 9T triangles, 3 * 9T / 2 edges, P + T + 2E points.
+    const int points = shape.pointnumber() + shape.trianglenumber() + 2 * shape.edgenumber();
+    if (round->trianglenumber() != 9 * triangles || 2 * round->edgenumber() != 27 * triangles ||
+        round->pointnumber() != points)
+        state.SkipWithError("the rounded torus is not a closed shape of 9T triangles");
+    state.counters["sharp_points"] = shape.vertexnumber();
+    state.counters["out_triangles"] = 9.0 * triangles;
+    state.counters["per_out_triangle"] = SecondsPer(9.0 * triangles);
+}
+
+// [SECTION] OpenSubdiv
+
+#ifdef TOLVANE_HAVE_OPENSUBDIV
+namespace Far = OpenSubdiv::Far;
+namespace Sdc = OpenSubdiv::Sdc;
+
+// A position as the primvar refiner wants it.
+struct OsdPoint {
+    float x = 0, y = 0, z = 0;
+    void Clear(void* = nullptr) { x = y = z = 0; }
+    void AddWithWeight(const OsdPoint& p, float w) {
+        x += w * p.x;
+        y += w * p.y;
+        z += w * p.z;
+    }
+};
+
+// The shape's triangles, positions and sharp points as OpenSubdiv's input; the arrays are
+// what the descriptor points into. Sharp points become what they steer in the rounding: every
+// stripe segment between two sharp points an infinitely sharp crease edge, and every sharp
+// point on other than exactly two such segments an infinitely sharp corner (a fixed point;
+// one with exactly two is a crease point, which the crease edges already make of it).
+struct OsdInput {
+    std::vector<int> counts;
+    std::vector<Far::Index> corners;
+    std::vector<Far::Index> creases;        // vertex pairs
+    std::vector<float> creaseweights;
+    std::vector<Far::Index> fixed;          // corner vertices
+    std::vector<float> fixedweights;
+    std::vector<OsdPoint> points;
+    Far::TopologyDescriptor descriptor;
+
+    explicit OsdInput(const Shape& shape) {
+        counts.assign(shape.trianglenumber(), 3);
+        corners.reserve(3 * static_cast<size_t>(shape.trianglenumber()));
+        for (const Triangle& t : shape.triangles) corners.insert(corners.end(), t.points, t.points + 3);
+        for (const Vec3& p : shape.points) points.push_back({p.x, p.y, p.z});
+
+        std::vector<bool> sharp(shape.points.size(), false);
+        for (int p : shape.vertexes) sharp[p] = true;
+        std::vector<int> sharpsegments(shape.points.size(), 0);
+        for (const Stripe& stripe : shape.stripes)
+            for (size_t j = 0; j + 1 < stripe.points.size(); j++) {
+                const int a = stripe.points[j], b = stripe.points[j + 1];
+                if (!sharp[a] || !sharp[b]) continue;
+                creases.push_back(a);
+                creases.push_back(b);
+                sharpsegments[a]++;
+                sharpsegments[b]++;
+            }
+        creaseweights.assign(creases.size() / 2, Sdc::Crease::SHARPNESS_INFINITE);
+        for (int p : shape.vertexes)
+            if (sharpsegments[p] != 2) fixed.push_back(p);
+        fixedweights.assign(fixed.size(), Sdc::Crease::SHARPNESS_INFINITE);
+
+        descriptor.numVertices = shape.pointnumber();
+        descriptor.numFaces = shape.trianglenumber();
+        descriptor.numVertsPerFace = counts.data();
+        descriptor.vertIndicesPerFace = corners.data();
+        descriptor.numCreases = static_cast<int>(creaseweights.size());
+        descriptor.creaseVertexIndexPairs = creases.data();
+        descriptor.creaseWeights = creaseweights.data();
+        descriptor.numCorners = static_cast<int>(fixed.size());
+        descriptor.cornerVertexIndices = fixed.data();
+        descriptor.cornerWeights = fixedweights.data();
+    }
+};
+
+// One refined mesh: the refiner (both levels' topology), the refined positions and the
+// normals of its faces and vertices.
+struct OsdResult {
+    std::unique_ptr<Far::TopologyRefiner> refiner;
+    std::vector<OsdPoint> points;
+    std::vector<Vec3> facenormals;
+    std::vector<Vec3> vertexnormals;
+};
+
+std::unique_ptr<Far::TopologyRefiner> OsdCreate(const OsdInput& input) {
+    using Factory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
+    return std::unique_ptr<Far::TopologyRefiner>(
+        Factory::Create(input.descriptor, Factory::Options(Sdc::SCHEME_LOOP, Sdc::Options())));
+}
+
+void OsdRefine(Far::TopologyRefiner& refiner) {
+    Far::TopologyRefiner::UniformOptions options(1);
+    options.fullTopologyInLastLevel = true;
+    refiner.RefineUniform(options);
+}
+
+void OsdInterpolate(const Far::TopologyRefiner& refiner, const OsdInput& input, std::vector<OsdPoint>& points) {
+    points.resize(refiner.GetLevel(1).GetNumVertices());
+    OsdPoint* destination = points.data();
+    Far::PrimvarRefiner(refiner).Interpolate(1, input.points.data(), destination);
+}
+
+// The rules of SetNormalsOfShape for smooth points: a face normal is the normalised
+// (B - A) x (C - A), (1, 0, 0) where that is not a number; a vertex normal is the normalised
+// sum of the normals of the faces around it, (1, 1, 1) where that is not a number. The sums
+// are gathered face by face.
+Vec3 Normalised(const Vec3& v) {
+    const float length = static_cast<float>(std::sqrt(static_cast<double>(v.x * v.x + v.y * v.y + v.z * v.z)));
+    return {v.x / length, v.y / length, v.z / length};
+}
+
+bool HasNan(const Vec3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
+
+void OsdNormals(const Far::TopologyRefiner& refiner, OsdResult& result) {
+    const Far::TopologyLevel& level = refiner.GetLevel(1);
+    const int faces = level.GetNumFaces();
+    result.facenormals.resize(faces);
+    result.vertexnormals.resize(level.GetNumVertices());
+    const OsdPoint* points = result.points.data();
+    for (int f = 0; f < faces; f++) {
+        const Far::ConstIndexArray corners = level.GetFaceVertices(f);
+        const OsdPoint& a = points[corners[0]];
+        const OsdPoint& b = points[corners[1]];
+        const OsdPoint& c = points[corners[2]];
+        const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+        const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+        Vec3 normal = Normalised({uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx});
+        if (HasNan(normal)) normal = {1, 0, 0};
+        result.facenormals[f] = normal;
+        for (int k = 0; k < 3; k++) {
+            Vec3& sum = result.vertexnormals[corners[k]];
+            sum.x += normal.x;
+            sum.y += normal.y;
+            sum.z += normal.z;
+        }
+    }
+    for (Vec3& normal : result.vertexnormals) {
+        normal = Normalised(normal);
+        if (HasNan(normal)) normal = {1, 1, 1};
+    }
+}
+
+double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// False, with a message, unless the base level took every crease and corner of the input.
+bool TookSharpness(const Far::TopologyRefiner& refiner, const OsdInput& input, std::string& message) {
+    const Far::TopologyLevel& base = refiner.GetLevel(0);
+    int edges = 0, vertices = 0;
+    for (int e = 0; e < base.GetNumEdges(); e++) edges += base.IsEdgeInfSharp(e);
+    for (int v = 0; v < base.GetNumVertices(); v++) vertices += base.IsVertexInfSharp(v);
+    if (edges == input.descriptor.numCreases && vertices == input.descriptor.numCorners) return true;
+    message = "the refiner has " + std::to_string(edges) + " sharp edges and " + std::to_string(vertices) +
+              " sharp vertices, not " + std::to_string(input.descriptor.numCreases) + " and " +
+              std::to_string(input.descriptor.numCorners);
+    return false;
+}
+
+void BM_OsdLoopJob(benchmark::State& state, int triangles, TorusSharpness sharpness) {
+    const Shape& shape = TorusOf(triangles, sharpness);
+    const OsdInput input(shape);
+    std::string message;
+    if (!TookSharpness(*OsdCreate(input), input, message)) {
+        state.SkipWithError(message.c_str());
+        return;
+    }
+    std::unique_ptr<OsdResult> result;
+    double create = 0, refine = 0, interpolate = 0, normals = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        result.reset();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        result = std::make_unique<OsdResult>();
+        result->refiner = OsdCreate(input);
+        const auto t1 = std::chrono::steady_clock::now();
+        OsdRefine(*result->refiner);
+        const auto t2 = std::chrono::steady_clock::now();
+        OsdInterpolate(*result->refiner, input, result->points);
+        const auto t3 = std::chrono::steady_clock::now();
+        OsdNormals(*result->refiner, *result);
+        const auto t4 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(result->vertexnormals.data());
+        create += Seconds(t0, t1);
+        refine += Seconds(t1, t2);
+        interpolate += Seconds(t2, t3);
+        normals += Seconds(t3, t4);
+    }
+    // One Loop level of a closed triangle mesh: 4T faces, P + E vertices, 2E + 3T edges.
+    const Far::TopologyLevel& level = result->refiner->GetLevel(1);
+    if (level.GetNumFaces() != 4 * triangles ||
+        level.GetNumVertices() != shape.pointnumber() + shape.edgenumber() ||
+        level.GetNumEdges() != 2 * shape.edgenumber() + 3 * triangles || level.GetVertexEdges(0).size() == 0 ||
+        level.GetEdgeFaces(0).size() != 2)
+        state.SkipWithError("the refined torus is not a closed mesh of 4T faces with its edges");
+    const auto average = benchmark::Counter::kAvgIterations;
+    state.counters["create_ms"] = benchmark::Counter(create * 1e3, average);
+    state.counters["refine_ms"] = benchmark::Counter(refine * 1e3, average);
+    state.counters["interpolate_ms"] = benchmark::Counter(interpolate * 1e3, average);
+    state.counters["normals_ms"] = benchmark::Counter(normals * 1e3, average);
+    state.counters["creases"] = input.descriptor.numCreases;
+    state.counters["corners"] = input.descriptor.numCorners;
+    state.counters["out_triangles"] = 4.0 * triangles;
+    state.counters["per_out_triangle"] = SecondsPer(4.0 * triangles);
+}
+#endif
+
+// [SECTION] Entry
+
+void RegisterPairs() {
+    for (int triangles : sizes)
+        for (TorusSharpness sharpness : sharpnesses) {
+            char suffix[32];
+            std::snprintf(suffix, sizeof suffix, "/%d/%s", triangles, sharpness == TORUS_SHARP ? "sharp" : "smooth");
+            // At least two calls of the 1M jobs (about a second each).
+            benchmark::RegisterBenchmark((std::string("BM_RoundShapeJob") + suffix).c_str(), BM_RoundShapeJob, triangles, sharpness)
+                ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+#ifdef TOLVANE_HAVE_OPENSUBDIV
+            benchmark::RegisterBenchmark((std::string("BM_OsdLoopJob") + suffix).c_str(), BM_OsdLoopJob, triangles, sharpness)
+                ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+#endif
+        }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* memory = "fresh";
+    if (argc > 1 && std::strncmp(argv[1], "--memory=", 9) == 0) {
+        memory = argv[1] + 9;
+        argv[1] = argv[0];
+        argc--;
+        argv++;
+    }
+    if (std::strcmp(memory, "fresh") == 0) {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    } else if (std::strcmp(memory, "reused") == 0) {
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, -1);
+    } else {
+        std::fprintf(stderr, "--memory=fresh or --memory=reused\n");
+        return 1;
+    }
+    benchmark::AddCustomContext("memory", memory);
+    RegisterPairs();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
