@@ -172,7 +172,7 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 
 // [SECTION] Benchmarks
 
-enum Look { SURFACES = 0, SURFACES_AND_WIRE = 1, FLAT = 2, FULL_FRAME = 3 };
+enum Look { SURFACES = 0, SURFACES_AND_WIRE = 1, FLAT = 2, FULL_FRAME = 3, POINTER_FRAME = 4 };
 
 // Args: source triangles, shapes, look. Each iteration draws the bare triangles and then the frame,
 // each from a cleared buffer and finished (glFinish, or the read-back of ReadBackFrame); the
@@ -184,6 +184,14 @@ void BM_Frame(benchmark::State& state) {
     ShowTori(source, shapes);
     if (look == SURFACES || look == FLAT) SetLook(0, 31);
     else SetLook(2, 95);
+    // The pointer over the middle of the view, on the shapes; every frame it moves a little,
+    // and the motion handler's pick is part of the frame.
+    mouse = {0, 0, 0};
+    SearchActive();
+    if (look == POINTER_FRAME && !activepointer) {
+        state.SkipWithError("nothing under the pointer");
+        return;
+    }
     if (!AllRounded()) {
         state.SkipWithError("a torus is not drawn rounded");
         return;
@@ -194,6 +202,8 @@ void BM_Frame(benchmark::State& state) {
     std::vector<unsigned char> rgba;
     int w = 0, h = 0;
     double bare = 0, frame = 0;
+    const unsigned long long searchesbefore = picksearches;
+    int moves = 0;
     for (auto _ : state) {
         if (!BeginGl()) {
             state.SkipWithError("no GL context");
@@ -204,13 +214,17 @@ void BM_Frame(benchmark::State& state) {
         BareDraw();
         glFinish();
         const auto t1 = std::chrono::steady_clock::now();
-        if (look != FULL_FRAME) {
+        if (look == POINTER_FRAME) {
+            mouse = {(moves++ % 2) * 0.001f, 0, 0};
+            SearchActive();
+        }
+        if (look != FULL_FRAME && look != POINTER_FRAME) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             SceneDraw(mainview);
             glFinish();
         }
         EndGl();
-        if (look == FULL_FRAME) ReadBackFrame(area, rgba, w, h);
+        if (look == FULL_FRAME || look == POINTER_FRAME) ReadBackFrame(area, rgba, w, h);
         const auto t2 = std::chrono::steady_clock::now();
         state.SetIterationTime(Seconds(t1, t2));
         bare += Seconds(t0, t1);
@@ -224,6 +238,7 @@ void BM_Frame(benchmark::State& state) {
     state.counters["in_view"] = inview;
     state.counters["bare_ms"] = n > 0 ? bare / n * 1e3 : 0;
     state.counters["ratio"] = bare > 0 ? frame / bare : 0;
+    state.counters["searches"] = n > 0 ? static_cast<double>(picksearches - searchesbefore) / n : 0;
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -231,7 +246,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"source", "shapes", "look"});
     for (int shapes : {1, 100})
         for (int source : {11100, 111000})
-            for (int look : {SURFACES, SURFACES_AND_WIRE, FLAT, FULL_FRAME}) b->Args({source, shapes, look});
+            for (int look : {SURFACES, SURFACES_AND_WIRE, FLAT, FULL_FRAME, POINTER_FRAME})
+                b->Args({source, shapes, look});
 }
 BENCHMARK(BM_Frame)->Apply(Sizes);
 

@@ -31,6 +31,7 @@ int keyspace = 0;
 int newsign = 0;
 int duplicatesign = 0;
 std::vector<Vec3> newpoints, rotated, centerpoints, rcenterpoints;
+unsigned long long picksearches = 0;
 
 namespace {
 // No 2D distance is below pickdistance when one coordinate differs by more than this; the
@@ -41,6 +42,89 @@ constexpr float farapart = 0.017f;
 // shapes.size() holds the totals. A shape whose counts no longer fit its range (edited after
 // the last SetActives) has no valid records.
 std::vector<TableStart> tablestarts(1);
+
+// Per shape: the pickable value all of its records hold, or -1 when they may differ (a
+// record written on its own). ChangeActives runs after every change of the view, twice a
+// frame through the background drawing; with this it rewrites only the shapes whose value
+// changes instead of every record of the scene.
+std::vector<signed char> shapepickable;
+
+// What the last SearchActive picked from. A search with the same inputs would find the same
+// record, so it is skipped: the frame asks for picks several times (each view rebuild of the
+// background drawing) although the pointer and the scene stay put. The large inputs (view
+// copies, the records' pickable flags, the drawing points) are covered by pickstamp, which
+// every writer moves; the small ones (the drawing points and their records among them, which
+// the tools write directly) are compared by value.
+unsigned long long pickstamp = 1;
+struct PickInputs {
+    bool valid = false;
+    float x = 0, y = 0;
+    unsigned long long stamp = 0, scene = 0;
+    size_t points = 0, stripes = 0, sides = 0;
+    int newdrawing = 0, duplicating = 0, space = 0, bgshape = 0, wire = 0, surfaces = 0;
+    Vec3 cube[24];
+    unsigned char cubepickable[6] = {};
+    std::vector<unsigned char> wired;   // per shape: selected & 64 (the wire is pickable)
+    std::vector<Vec3> drawing, centers; // rotated, rcenterpoints
+    std::vector<unsigned char> drawingpickable;   // the drawing records' pickable flags
+};
+PickInputs lastpick;
+
+bool SameVec(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// Fills `in` with the current inputs, or compares them with it when `compare` is set.
+bool PickInputsAre(PickInputs& in, bool compare) {
+    bool same = !compare || in.valid;
+    const auto field = [&](auto& stored, const auto& now) {
+        if (compare) {
+            same = same && stored == now;
+        } else {
+            stored = now;
+        }
+    };
+    field(in.x, mouse.x);
+    field(in.y, mouse.y);
+    field(in.stamp, pickstamp);
+    field(in.scene, scenestamp);
+    field(in.points, activepoints.size());
+    field(in.stripes, activestripes.size());
+    field(in.sides, activesides.size());
+    field(in.newdrawing, newsign);
+    field(in.duplicating, duplicatesign);
+    field(in.space, keyspace);
+    field(in.bgshape, mainview.bgshape);
+    field(in.wire, static_cast<int>(mainview.showwire != 0));
+    field(in.surfaces, static_cast<int>(mainview.showshape != 0));
+    if (!same) return false;
+    for (int k = 0; k < 24; k++) {
+        if (compare && !SameVec(in.cube[k], cubepoints[k])) return false;
+        in.cube[k] = cubepoints[k];
+    }
+    for (int w = 0; w < 6; w++) field(in.cubepickable[w], activebgcube[w].pickable);
+    if (!same) return false;
+    const size_t first = std::min(static_cast<size_t>(ActiveScenePointNumber()), activepoints.size());
+    if (compare) {
+        if (in.wired.size() != selected.size()) return false;
+        for (size_t i = 0; i < selected.size(); i++)
+            if (in.wired[i] != (selected[i] & 64)) return false;
+        const auto same = [](const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+            return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameVec);
+        };
+        if (!same(in.drawing, rotated) || !same(in.centers, rcenterpoints)) return false;
+        if (in.drawingpickable.size() != activepoints.size() - first) return false;
+        for (size_t k = first; k < activepoints.size(); k++)
+            if (in.drawingpickable[k - first] != activepoints[k].pickable) return false;
+        return true;
+    }
+    in.wired.resize(selected.size());
+    for (size_t i = 0; i < selected.size(); i++) in.wired[i] = selected[i] & 64;
+    in.drawing = rotated;
+    in.centers = rcenterpoints;
+    in.drawingpickable.clear();
+    for (size_t k = first; k < activepoints.size(); k++) in.drawingpickable.push_back(activepoints[k].pickable);
+    in.valid = true;
+    return true;
+}
 
 // The one record SearchActive marked highlighted, so the next search clears just that one
 // instead of every record. Kept as table and index: drawing records may be dropped from the
@@ -99,6 +183,11 @@ Active MakeRecord(int kind, int shape, int index, unsigned char pickable) {
 
 // Sets pickable of the records of shape i.
 void SetPickableOfShape(int i, const TableStart& start, unsigned char pickable) {
+    if (static_cast<size_t>(i) < shapepickable.size()) {
+        if (shapepickable[i] == static_cast<signed char>(pickable)) return;
+        shapepickable[i] = static_cast<signed char>(pickable);
+    }
+    pickstamp++;
     const Shape& shape = *shapest[i];
     for (int j = 0; j < shape.pointnumber(); j++) activepoints[start.points + j].pickable = pickable;
     for (int j = 0; j < shape.stripenumber(); j++) activestripes[start.stripes + j].pickable = pickable;
@@ -151,6 +240,16 @@ Active* RecordOfDrawingPoint(int shape, int i) {
 
 int ActiveScenePointNumber() { return tablestarts.back().points; }
 
+void TouchActives() { pickstamp++; }
+
+void SetPickable(Active& record, unsigned char pickable) {
+    if (record.pickable == pickable) return;
+    record.pickable = pickable;
+    if (record.shape >= 0 && static_cast<size_t>(record.shape) < shapepickable.size())
+        shapepickable[record.shape] = -1;
+    pickstamp++;
+}
+
 void WatchHover(Active& record) {
     if (record.watched) return;
     record.watched = 1;
@@ -167,7 +266,11 @@ void ResetActives() {
     keyspace = 0;
     DelNewPoints();
     tablestarts.assign(1, TableStart{});
+    shapepickable.clear();
     highlighttable = HIGHLIGHT_NONE;
+    lastpick = PickInputs{};
+    picksearches = 0;
+    pickstamp++;
 }
 
 void SetActives() {
@@ -191,9 +294,12 @@ void SetActives() {
     tablestarts[n] = total;
     activestripes.reserve(total.stripes);
     activesides.reserve(total.sides);
+    shapepickable.assign(n, 0);
+    pickstamp++;
     for (int i = 0; i < n; i++) {
         const Shape& shape = *shapest[i];
         const unsigned char pickable = showtable[i] == 2 && mainview.action == 0 ? 1 : 0;
+        shapepickable[i] = static_cast<signed char>(pickable);
         for (int j = 0; j < shape.pointnumber(); j++) activepoints.push_back(MakeRecord(ACTIVE_POINT, i, j, pickable));
         for (int j = 0; j < shape.stripenumber(); j++)
             activestripes.push_back(MakeRecord(ACTIVE_STRIPE, i, j, pickable));
@@ -212,9 +318,16 @@ void SetActivesOff() {
     for (Active& a : activepoints) a.pickable = 0;
     for (Active& a : activestripes) a.pickable = 0;
     for (Active& a : activesides) a.pickable = 0;
+    std::fill(shapepickable.begin(), shapepickable.end(), 0);
+    pickstamp++;
 }
 
 void SearchActive() {
+    if (PickInputsAre(lastpick, true)) {
+        if (activepointer) mouse.z = activepointer->hit.z;
+        return;
+    }
+    picksearches++;
     Active* pick = nullptr;
     HighlightTable picktable = HIGHLIGHT_NONE;
     size_t pickindex = 0;
@@ -312,9 +425,11 @@ void SearchActive() {
         SetHighlight(picktable, pickindex);
         mouse.z = pick->hit.z;
     }
+    PickInputsAre(lastpick, false);
 }
 
 void DelNewPoints() {
+    pickstamp++;
     newsign = 0;
     duplicatesign = 0;
     newpoints.clear();

@@ -81,6 +81,14 @@ Active* RecordOfDrawingPoint(int shape, int i);
 // append follow them.
 int ActiveScenePointNumber();
 
+// Tells picking that something it reads changed outside the functions of this file: a view
+// copy (TransferShape calls it), a record's pickable flag written directly, the drawing
+// points. SearchActive skips the search when nothing it reads changed since the last one.
+void TouchActives();
+
+// Sets one record's pickable flag; the way for tools that make single records pickable.
+void SetPickable(Active& record, unsigned char pickable);
+
 // Drawing state of the tools that place points.
 extern int newsign;                     // a new shape or side is being drawn
 extern int duplicatesign;               // a side duplication is in progress
@@ -123,7 +131,12 @@ void SetActivesOff();
 // Shapes whose counts differ from those the tables were built for (an edit whose SetActives
 // has not run yet) offer nothing until SetActives; so do drawing records whose point has
 // been discarded.
+// A search whose inputs are those of the last one (pointer x and y, the view copies and the
+// tables as TouchActives and the functions here track them, the cube walls, the drawing and
+// show flags, which shapes show their wire) keeps the last pick and only restores mouse.z:
+// the frame's view rebuilds cost no search while the pointer and the scene stay put.
 void SearchActive();
+extern unsigned long long picksearches;   // searches SearchActive ran (not skipped), for measuring
 
 // Ends a drawing: clears newsign and duplicatesign and discards the placed and centre points.
 // The tables stay as they are; callers rebuild them with SetActives.

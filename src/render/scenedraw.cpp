@@ -11,7 +11,9 @@
 #include "render/scenedraw.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "edit/active.h"
 #include "geometry/near2d.h"
@@ -61,6 +63,8 @@ void SelectionSort(std::vector<DrawEntry>& order, const std::vector<float>& z) {
 std::vector<DrawEntry> GetDrawOrder() {
     std::vector<DrawEntry> order;
     std::vector<float> z;
+    order.reserve(shapenumber());
+    z.reserve(shapenumber());
     bool numbers = true;
     for (int i = 0; i < shapenumber(); i++) {
         if (showtable[i] == 0) continue;
@@ -74,30 +78,32 @@ std::vector<DrawEntry> GetDrawOrder() {
     }
     // The same order as the selection sort (each position takes the first entry of the rest
     // with the strictly smallest z, by a swap), in n log n: a tournament tree over the
-    // positions names the first smallest of the rest; a swap changes two leaves.
+    // positions names the first smallest of the rest; a swap changes two leaves. A node holds
+    // the key of its winner, the depth in order-preserving bits above the position, so that a
+    // match is one comparison of two integers (+0 and -0 tie, as they do for the sort).
     const int n = static_cast<int>(order.size());
     int size = 1;
     while (size < n) size *= 2;
-    std::vector<int> tree(2 * static_cast<size_t>(size), -1);   // a position, -1 for none
-    const auto better = [&z](int a, int b) {
-        if (a < 0) return b;
-        if (b < 0) return a;
-        if (z[b] < z[a] || (!(z[a] < z[b]) && b < a)) return b;
-        return a;
+    const auto key = [](float depth, int position) {
+        const uint32_t bits = std::bit_cast<uint32_t>(depth + 0.0f);
+        const uint32_t ordered = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+        return (static_cast<uint64_t>(ordered) << 32) | static_cast<uint32_t>(position);
     };
-    const auto update = [&](int position, int value) {
+    constexpr uint64_t none = ~uint64_t{0};
+    std::vector<uint64_t> tree(2 * static_cast<size_t>(size), none);
+    for (int p = 0; p < n; p++) tree[size + p] = key(z[p], p);
+    for (int node = size - 1; node >= 1; node--) tree[node] = std::min(tree[2 * node], tree[2 * node + 1]);
+    const auto update = [&](int position, uint64_t value) {
         int node = size + position;
         tree[node] = value;
-        for (node /= 2; node >= 1; node /= 2) tree[node] = better(tree[2 * node], tree[2 * node + 1]);
+        for (node /= 2; node >= 1; node /= 2) tree[node] = std::min(tree[2 * node], tree[2 * node + 1]);
     };
-    for (int p = 0; p < n; p++) tree[size + p] = p;
-    for (int node = size - 1; node >= 1; node--) tree[node] = better(tree[2 * node], tree[2 * node + 1]);
     for (int p = 0; p < n; p++) {
-        const int best = tree[1];
+        const int best = static_cast<int>(tree[1] & 0xFFFFFFFFu);
         std::swap(order[p], order[best]);
         std::swap(z[p], z[best]);
-        update(p, -1);
-        if (best != p) update(best, best);
+        update(p, none);
+        if (best != p) update(best, key(z[best], best));
     }
     return order;
 }

@@ -47,7 +47,11 @@ float FacingOfCorners(const Vec3& p0, const Vec3& p1, const Vec3& p2) {
     return (p1.y - p2.y) * p0.x + (p2.y - p0.y) * p1.x + (p0.y - p1.y) * p2.x;
 }
 
-void SetCubeWalls() {
+void PlaceCubeWalls(int bgcube) {
+    if (bgcube == 0) {
+        for (Active& wall : activebgcube) wall.pickable = 0;
+        return;
+    }
     for (int w = 0; w < 6; w++)
         for (int k = 0; k < 4; k++) cubepoints[4 * w + k] = cubewalls[w][k];
     Rotate(mainview, cubepoints, 24);
@@ -59,7 +63,19 @@ void SetCubeWalls() {
         wall.index = w;
         wall.pickable = FacingOfCorners(cubepoints[4 * w], cubepoints[4 * w + 1], cubepoints[4 * w + 2]) > 0 ? 1 : 0;
     }
+}
+
+void RefreshCubeWalls() {
+    for (const Active& wall : activebgcube)
+        if (wall.pickable) {
+            PlaceCubeWalls(mainview.bgcube);
+            return;
+        }
+}
+
+void SetCubeWalls() {
     // The walls first, so that the pick after the rebuild sees this frame's walls.
+    PlaceCubeWalls(1);
     RebuildView();
 }
 
@@ -68,5 +84,5 @@ void SetCubeWallsOfFrame(int bgcube) {
         SetCubeWalls();
         return;
     }
-    for (Active& wall : activebgcube) wall.pickable = 0;
+    PlaceCubeWalls(0);
 }

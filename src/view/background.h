@@ -37,6 +37,15 @@ float FacingOfCorners(const Vec3& p0, const Vec3& p1, const Vec3& p2);
 // SetPerspective would, with this frame's walls.
 void SetCubeWalls();
 
+// The wall records alone, for fade level `bgcube`: with the cube hidden (0) every wall is
+// unpickable and cubepoints stays; otherwise cubepoints and pickable as in SetCubeWalls.
+void PlaceCubeWalls(int bgcube);
+
+// PlaceCubeWalls(mainview.bgcube) when a frame has placed the walls (some wall is pickable),
+// nothing otherwise. RebuildView runs it first, so the pick after a camera change already
+// sees the walls the next frame draws, and that frame's rebuilds have nothing new to pick.
+void RefreshCubeWalls();
+
 // The wall records of a frame in which the background cube has fade level `bgcube`: with the
 // cube hidden (0) no wall is drawn and none can be picked; otherwise SetCubeWalls.
 void SetCubeWallsOfFrame(int bgcube);

@@ -6,6 +6,7 @@
 #include "edit/active.h"
 #include "geometry/normals.h"
 #include "scene/scene.h"
+#include "view/background.h"
 #include "view/grid.h"
 
 ViewState mainview;
@@ -49,6 +50,7 @@ void RebuildViewCopy(const Shape& from, Shape& to) {
 
 // Steps 1-3 of the transfer of one shape; `rendering` admits every shown shape.
 void TransferShape(int i, bool rendering, float ex, float ey) {
+    TouchActives();
     Shape& view = *shapest[i];
     view.center = shapes[i]->center;
     view.radius = shapes[i]->radius;
@@ -317,23 +319,35 @@ void RememberTransfer() {
 }
 }  // namespace
 
-void ForgetViewTransfer() { lasttransfervalid = false; }
+void ForgetViewTransfer() {
+    lasttransfervalid = false;
+    TouchActives();
+}
+
+namespace {
+void TransferAllShapeOnly() {
+    if (lasttransfervalid && SameAsLastTransfer()) return;
+    float ex, ey;
+    GetViewExtents(ex, ey);
+    for (int i = 0; i < shapenumber(); i++) TransferShape(i, cisign != 0, ex, ey);
+    RememberTransfer();
+    lasttransfervalid = true;
+}
+}  // namespace
 
 void TransferAllShape() {
-    if (!lasttransfervalid || !SameAsLastTransfer()) {
-        float ex, ey;
-        GetViewExtents(ex, ey);
-        for (int i = 0; i < shapenumber(); i++) TransferShape(i, cisign != 0, ex, ey);
-        RememberTransfer();
-        lasttransfervalid = true;
-    }
+    TransferAllShapeOnly();
     SearchActive();
 }
 
 void RebuildView() {
-    TransferAllShape();
+    // One search at the end: one after the transfer would be overwritten by the search that
+    // follows the change of the pickable flags, before anything could see it.
+    RefreshCubeWalls();
+    TransferAllShapeOnly();
     TransferDrawingPoints(mainview);
     ChangeActives();
+    SearchActive();
 }
 
 void TransferOneShape(int i) {

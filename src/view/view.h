@@ -92,9 +92,10 @@ void ChangePosition(float fx, float fy, float fz, float tx, float ty, float tz);
 // last one; code that writes the view copies itself calls ForgetViewTransfer first.
 void TransferAllShape();
 void ForgetViewTransfer();
-// After a change of the camera or the projection: TransferAllShape and the view copies of a
-// drawing's points (TransferDrawingPoints), then the active records' pickable flags follow
-// the new display levels and the pointer is picked again (ChangeActives).
+// After a change of the camera or the projection: the cube wall records for the new camera
+// (RefreshCubeWalls), TransferAllShape and the view copies of a drawing's points
+// (TransferDrawingPoints), then the active records' pickable flags follow the new display
+// levels and the pointer is picked again (ChangeActives), once.
 void RebuildView();
 
 // The same for one shape, without the exceptions for image rendering and without picking.

@@ -432,4 +432,103 @@ TEST_F(ActiveTest, DrawingPointsWinOutrightUntilDiscarded) {
     EXPECT_EQ(a->kind, ACTIVE_SIDE);
 }
 
+// The search is skipped when nothing it reads changed; after each change below, what the
+// search (skipped or not) gives equals what a search forced to run gives.
+TEST_F(ActiveTest, ARepeatedSearchKeepsItsPickAndEveryChangedInputSearchesAgain) {
+    struct Case {
+        const char* name;
+        void (*change)();
+        bool searches;   // an input changed: the next search runs
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"pointer moved", [] { mouse = {0.31f, 0.1f, 0}; }, true},
+        {"pointer depth reset by a motion", [] { mouse.z = 0; }, false},
+        {"side record made unpickable", [] { SetPickable(activesides[1], 0); }, true},
+        {"wire of shape 1 hidden", [] { selected[1] &= ~64; }, true},
+        {"wire switched", [] { mainview.showwire = mainview.showwire ? 0 : 15; }, true},
+        {"surfaces hidden", [] { mainview.showshape = 0; }, true},
+        {"shape 1 moved towards the viewer", [] {
+             for (Vec3& p : shapes[1]->points) p.z += 0.5f;
+             TransferOneShape(1);
+         }, true},
+        {"view turned", [] {
+             mainview.scale = 1.25f;
+             RebuildView();
+         }, true},
+        {"cube walls placed", [] { SetCubeWalls(); }, true},
+        {"cube walls placed again", [] { SetCubeWalls(); }, false},
+        {"view turned with the walls placed", [] {
+             mainview.scale = 1.5f;
+             RebuildView();
+             SetCubeWalls();
+         }, true},
+        {"cube hidden", [] {
+             mainview.bgcube = 0;
+             RebuildView();
+         }, true},
+        {"drawing started", [] { newsign = 1; }, true},
+        {"drawing point added", [] {
+             rotated = {{0.3f, 0.1f, 0.9f}};
+             Active drawing;
+             drawing.pickable = 1;
+             drawing.shape = DRAWING_POINT;
+             activepoints.push_back(drawing);
+         }, true},
+        {"drawing point moved", [] { rotated[0].x = 0.2f; }, true},
+        {"drawing record made unpickable", [] { activepoints.back().pickable = 0; }, true},
+        {"drawing ended", [] { DelNewPoints(); }, true},
+        {"tables rebuilt", [] { SetActives(); }, true},
+        {"shape added", [] {
+             AddShape(MakeOneSide(Flat(0.25f, 0.05f, 0.1f, 0.9f)));
+             TransferAllShape();
+             SetActives();
+         }, true},
+    };
+    Build({Flat(-0.5f, -0.4f, 0.8f, 0.0f), Flat(0.2f, 0.0f, 0.3f, 0.2f)});
+    mouse = {0.3f, 0.1f, 0};
+    SearchActive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const unsigned long long start = picksearches;
+        c.change();
+        SearchActive();
+        EXPECT_EQ(picksearches > start, c.searches);
+        const Active* kept = activepointer;
+        const float z = mouse.z;
+        const int highlighted = HighlightedCount();
+        const unsigned long long before = picksearches;
+        SearchActive();
+        EXPECT_EQ(picksearches, before) << "a repeat with nothing changed searched";
+        EXPECT_EQ(activepointer, kept);
+        TouchActives();
+        SearchActive();
+        EXPECT_EQ(activepointer, kept);
+        EXPECT_EQ(mouse.z, z);
+        EXPECT_EQ(HighlightedCount(), highlighted);
+    }
+}
+
+// The background drawing rebuilds the view for the cube and the small cube on every frame;
+// with the pointer and the camera still those rebuilds search nothing, and a camera change
+// costs one search however many rebuilds follow.
+TEST_F(ActiveTest, AFramesViewRebuildsSearchAtMostOnce) {
+    Build({Flat(-0.5f, -0.4f, 0.8f, 0.0f)});
+    mouse = {0.1f, 0.1f, 0};
+    SetCubeWalls();
+    ASSERT_NE(activepointer, nullptr);
+    const unsigned long long still = picksearches;
+    Vec3 corners[24] = {};
+    for (int frame = 0; frame < 3; frame++) {
+        SetCubeWalls();
+        SetPerspective(corners, 24, 15);
+    }
+    EXPECT_EQ(picksearches, still);
+    mainview.rotation.rows[0] = {0.8f, 0.6f, 0};
+    mainview.rotation.rows[1] = {-0.6f, 0.8f, 0};
+    RebuildView();
+    SetCubeWalls();
+    SetPerspective(corners, 24, 15);
+    EXPECT_EQ(picksearches, still + 1);
+}
+
 }  // namespace

@@ -173,6 +173,8 @@ TEST_F(SceneDrawTest, OrderIsThatOfThePlainSelectionSortOnTiedDepths) {
         for (int k = 0; k < n; k++) {
             showtable[k] = static_cast<int>(next() % 3);
             shapest[k]->center.z = static_cast<float>(next() % 5) - 2;
+            if (k % 7 == 0) shapest[k]->center.z = -0.0f;   // ties with +0
+            if (round == 1 && k % 11 == 0) shapest[k]->center.z = -INFINITY;
             if (round == 2 && k == n / 2) shapest[k]->center.z = std::nanf("");
             if (showtable[k] == 0) continue;
             expected.push_back(k);
