@@ -59,6 +59,35 @@ benchmark::Counter SecondsPer(double count) {
     return benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Times `make` once per iteration and returns the last result. Each result lives until the next
+// call has made its own, and releasing it is not timed.
+template <typename Make>
+auto TimeCalls(benchmark::State& state, Make make) {
+    decltype(make()) result;
+    for (auto _ : state) {
+        state.PauseTiming();
+        result.reset();
+        state.ResumeTiming();
+        result = make();
+        benchmark::DoNotOptimize(result.get());
+    }
+    return result;
+}
+
+// Bytes the allocator has handed out and not had back, in the heap and in mapped blocks.
+double BytesInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks) + static_cast<double>(info.hblkhd);
+}
+
+// Releases the result and counts the megabytes it held.
+template <typename Result>
+void CountAndRelease(benchmark::State& state, std::unique_ptr<Result>& result) {
+    const double held = BytesInUse();
+    result.reset();
+    state.counters["result_MB"] = (held - BytesInUse()) / 1e6;
+}
+
 // [SECTION] Ours
 
 void BM_RoundShapeJob(benchmark::State& state, int triangles, TorusSharpness sharpness) {
@@ -67,20 +96,14 @@ void BM_RoundShapeJob(benchmark::State& state, int triangles, TorusSharpness sha
         state.SkipWithError("the generated torus is not closed");
         return;
     }
-    std::unique_ptr<Shape> round;
-    for (auto _ : state) {
-        state.PauseTiming();
-        round.reset();
-        state.ResumeTiming();
-        round = RoundShape(shape);
-        benchmark::DoNotOptimize(round.get());
-    }
+    std::unique_ptr<Shape> round = TimeCalls(state, [&] { return RoundShape(shape); });
     // A closed torus stays closed: 9T triangles, 3 * 9T / 2 edges, P + T + 2E points.
     const int points = shape.pointnumber() + shape.trianglenumber() + 2 * shape.edgenumber();
     if (round->trianglenumber() != 9 * triangles || 2 * round->edgenumber() != 27 * triangles ||
         round->pointnumber() != points)
         state.SkipWithError("the rounded torus is not a closed shape of 9T triangles");
     state.counters["sharp_points"] = shape.vertexnumber();
+    CountAndRelease(state, round);
     state.counters["out_triangles"] = 9.0 * triangles;
     state.counters["per_out_triangle"] = SecondsPer(9.0 * triangles);
 }
@@ -91,14 +114,11 @@ void BM_RoundShapeJob(benchmark::State& state, int triangles, TorusSharpness sha
 namespace Far = OpenSubdiv::Far;
 namespace Sdc = OpenSubdiv::Sdc;
 
-// A position as the primvar refiner wants it.
-struct OsdPoint {
-    float x = 0, y = 0, z = 0;
+// A position that the primvar refiner can clear and add weighted positions to.
+struct OsdPoint : Vec3 {
     void Clear(void* = nullptr) { x = y = z = 0; }
     void AddWithWeight(const OsdPoint& p, float w) {
-        x += w * p.x;
-        y += w * p.y;
-        z += w * p.z;
+        for (int i = 0; i < 3; i++) (*this)[i] += w * p[i];
     }
 };
 
@@ -118,10 +138,13 @@ struct OsdInput {
     Far::TopologyDescriptor descriptor;
 
     explicit OsdInput(const Shape& shape) {
-        counts.assign(shape.trianglenumber(), 3);
-        corners.reserve(3 * static_cast<size_t>(shape.trianglenumber()));
-        for (const Triangle& t : shape.triangles) corners.insert(corners.end(), t.points, t.points + 3);
-        for (const Vec3& p : shape.points) points.push_back({p.x, p.y, p.z});
+        const size_t trianglenumber = shape.triangles.size();
+        counts.assign(trianglenumber, 3);
+        corners.resize(3 * trianglenumber);
+        for (size_t t = 0; t < trianglenumber; t++)
+            for (int k = 0; k < 3; k++) corners[3 * t + k] = shape.triangles[t].points[k];
+        points.resize(shape.points.size());
+        for (size_t p = 0; p < points.size(); p++) static_cast<Vec3&>(points[p]) = shape.points[p];
 
         std::vector<bool> sharp(shape.points.size(), false);
         for (int p : shape.vertexes) sharp[p] = true;
@@ -245,28 +268,24 @@ void BM_OsdLoopJob(benchmark::State& state, int triangles, TorusSharpness sharpn
         state.SkipWithError(message.c_str());
         return;
     }
-    std::unique_ptr<OsdResult> result;
     double create = 0, refine = 0, interpolate = 0, normals = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        result.reset();
-        state.ResumeTiming();
+    std::unique_ptr<OsdResult> result = TimeCalls(state, [&] {
         const auto t0 = std::chrono::steady_clock::now();
-        result = std::make_unique<OsdResult>();
-        result->refiner = OsdCreate(input);
+        auto made = std::make_unique<OsdResult>();
+        made->refiner = OsdCreate(input);
         const auto t1 = std::chrono::steady_clock::now();
-        OsdRefine(*result->refiner);
+        OsdRefine(*made->refiner);
         const auto t2 = std::chrono::steady_clock::now();
-        OsdInterpolate(*result->refiner, input, result->points);
+        OsdInterpolate(*made->refiner, input, made->points);
         const auto t3 = std::chrono::steady_clock::now();
-        OsdNormals(*result->refiner, *result);
+        OsdNormals(*made->refiner, *made);
         const auto t4 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(result->vertexnormals.data());
         create += Seconds(t0, t1);
         refine += Seconds(t1, t2);
         interpolate += Seconds(t2, t3);
         normals += Seconds(t3, t4);
-    }
+        return made;
+    });
     // One Loop level of a closed triangle mesh: 4T faces, P + E vertices, 2E + 3T edges.
     const Far::TopologyLevel& level = result->refiner->GetLevel(1);
     if (level.GetNumFaces() != 4 * triangles ||
@@ -281,6 +300,7 @@ void BM_OsdLoopJob(benchmark::State& state, int triangles, TorusSharpness sharpn
     state.counters["normals_ms"] = benchmark::Counter(normals * 1e3, average);
     state.counters["creases"] = input.descriptor.numCreases;
     state.counters["corners"] = input.descriptor.numCorners;
+    CountAndRelease(state, result);
     state.counters["out_triangles"] = 4.0 * triangles;
     state.counters["per_out_triangle"] = SecondsPer(4.0 * triangles);
 }
