@@ -1,7 +1,9 @@
 // Ear clipping of sides.
 #include "geometry/triangulate.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,24 +16,27 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kTwoPi = 2 * kPi;
 constexpr float kThreePi = 3 * kPi;
 
-}  // namespace
+// Up to this many corners a plain scan of every corner against every other is cheaper than
+// building the heap and the grid.
+constexpr int kScanCorners = 16;
 
-void SetTrianglesOfSide(Side& side, int start) {
-    const int n = side.pointnumber();
-    if (n < 3) return;
-    Shape& shape = *side.owner;
-    assert(start >= 0 && start + n - 2 <= shape.trianglenumber() &&
-           "the owner's triangles must be sized before the side is triangulated");
-    assert(side.trianglenumber() == n - 2 && "the side's triangle list must hold pointnumber - 2");
+using Corners = std::array<int, 3>;
 
-    std::vector<int> corners = side.points;
-    std::vector<Vec2> plane = GetPlanePointsOfSide(side);
-    std::vector<float> angles(n);
+// The interior angle of every corner and the length of every edge (edges[i] from corner i to
+// corner i + 1). The angle of corner i is GetAlfaOfThreePoints2d(P_i, P_(i-1), P_(i+1)), taken
+// from the two edge lengths beside it and the length across: each edge's hypot is shared by the
+// two corners at its ends, which gives the same floats as three lengths per corner.
+void SetInteriorAngles(const std::vector<Vec2>& plane, std::vector<float>& angles, std::vector<float>& edges) {
+    const int n = static_cast<int>(plane.size());
+    angles.assign(n, 0);
+    edges.assign(n, 0);
+    for (int i = 0; i < n; i++) edges[i] = GetLength2d(plane[i], plane[IndexLoop(i + 1, n)]);
     for (int i = 0; i < n; i++) {
+        const int iprev = IndexLoop(i - 1, n), inext = IndexLoop(i + 1, n);
         const Vec2& p = plane[i];
-        const Vec2& prev = plane[IndexLoop(i - 1, n)];
-        const Vec2& next = plane[IndexLoop(i + 1, n)];
-        const float alfa = GetAlfaOfThreePoints2d(p, prev, next);
+        const Vec2& prev = plane[iprev];
+        const Vec2& next = plane[inext];
+        const float alfa = GetAlfaOfLengths(edges[iprev], edges[i], GetLength2d(prev, next));
         const float orient = next.x * (prev.y - p.y) + p.x * (next.y - prev.y) + prev.x * (p.y - next.y);
         angles[i] = orient > 0 ? alfa : kTwoPi - alfa;
     }
@@ -40,7 +45,28 @@ void SetTrianglesOfSide(Side& side, int start) {
     for (float angle : angles) sum += angle;
     if (sum > static_cast<float>(n) * kTwoPi - sum)
         for (float& angle : angles) angle = kTwoPi - angle;
+}
 
+// Clipping the ear (prev, ear, next) takes from the angle at prev the angle between ear and
+// next, and from the angle at next the angle between prev and ear; pe = |prev ear| and
+// en = |ear next| are known, and the new edge |prev next| is returned.
+float CutAngles(const Vec2& prev, const Vec2& next, float pe, float en, float& angleprev, float& anglenext) {
+    const float pn = GetLength2d(prev, next);
+    angleprev -= GetAlfaOfLengths(pe, pn, en);
+    anglenext -= GetAlfaOfLengths(pn, en, pe);
+    return pn;
+}
+
+// [SECTION] The plain scan
+
+// Every step tests every corner whose angle beats the best so far against every other corner
+// left; the lists shrink by erasing.
+std::vector<Corners> ScanEars(std::vector<Vec2> plane, std::vector<float> angles, std::vector<float> edges) {
+    const int n = static_cast<int>(plane.size());
+    std::vector<int> corners(n);
+    for (int i = 0; i < n; i++) corners[i] = i;
+    std::vector<Corners> triangles;
+    triangles.reserve(n - 2);
     for (int k = 0; k < n - 3; k++) {
         const int m = n - k;
         float bound = kThreePi;
@@ -59,28 +85,258 @@ void SetTrianglesOfSide(Side& side, int start) {
             }
         }
         const int prev = IndexLoop(ear - 1, m), next = IndexLoop(ear + 1, m);
-        Triangle& triangle = shape.triangles[start + k];
-        triangle = Triangle{};
-        triangle.points[0] = corners[prev];
-        triangle.points[1] = corners[ear];
-        triangle.points[2] = corners[next];
-        triangle.owner = &shape;
-        side.triangles[k] = start + k;
-
-        angles[prev] -= GetAlfaOfThreePoints2d(plane[prev], plane[ear], plane[next]);
-        angles[next] -= GetAlfaOfThreePoints2d(plane[next], plane[prev], plane[ear]);
+        triangles.push_back({corners[prev], corners[ear], corners[next]});
+        // After the last clip the angles are not looked at again.
+        if (k + 1 < n - 3)
+            edges[prev] = CutAngles(plane[prev], plane[next], edges[prev], edges[ear], angles[prev], angles[next]);
         corners.erase(corners.begin() + ear);
         plane.erase(plane.begin() + ear);
         angles.erase(angles.begin() + ear);
+        edges.erase(edges.begin() + ear);
     }
+    triangles.push_back({corners[0], corners[1], corners[2]});
+    return triangles;
+}
 
-    Triangle& last = shape.triangles[start + n - 3];
-    last = Triangle{};
-    last.points[0] = corners[0];
-    last.points[1] = corners[1];
-    last.points[2] = corners[2];
-    last.owner = &shape;
-    side.triangles[n - 3] = start + n - 3;
+// [SECTION] The grid of remaining corners
+
+// Whether a corner lies in a triangle depends on the corner's and the triangle's points only,
+// and those never move: as corners are clipped the answer for a triangle can change only by
+// corners leaving. InTheTriangle2d rejects a point outside the triangle's bounding box (in a
+// coordinate where neither is NaN), so only the corners in the box's cells, and those with a NaN
+// coordinate, need the test. The cells of an axis grow with the coordinate (infinities go to
+// the end cells), so a point inside the box is always in one of the box's cells.
+struct CornerGrid {
+    int columns = 1, rows = 1;
+    double x0 = 0, y0 = 0;      // the least finite coordinates
+    double xscale = 0, yscale = 0;  // cells per unit
+    std::vector<int> head;      // first corner of each cell's list; the last list holds the
+                                // corners with a NaN coordinate and is searched every time
+    std::vector<int> after, before;  // the lists, doubly linked, corners in falling order
+    std::vector<int> cell;      // the list of each corner
+};
+
+int CellOf(float v, double origin, double scale, int count) {
+    if (!(v > origin)) return 0;
+    const double t = (static_cast<double>(v) - origin) * scale;
+    return t < count ? static_cast<int>(t) : count - 1;
+}
+
+// The range of cells an axis of the box over a, b, c covers; all of them when one is NaN.
+void CellRange(float a, float b, float c, double origin, double scale, int count, int& low, int& high) {
+    if (CheckNan(a) || CheckNan(b) || CheckNan(c)) {
+        low = 0;
+        high = count - 1;
+        return;
+    }
+    low = CellOf(std::min(a, std::min(b, c)), origin, scale, count);
+    high = CellOf(std::max(a, std::max(b, c)), origin, scale, count);
+}
+
+void BuildGrid(const std::vector<Vec2>& plane, CornerGrid& grid) {
+    const int n = static_cast<int>(plane.size());
+    double xmin = INFINITY, xmax = -INFINITY, ymin = INFINITY, ymax = -INFINITY;
+    for (const Vec2& p : plane) {
+        if (std::isfinite(p.x)) {
+            xmin = std::min(xmin, static_cast<double>(p.x));
+            xmax = std::max(xmax, static_cast<double>(p.x));
+        }
+        if (std::isfinite(p.y)) {
+            ymin = std::min(ymin, static_cast<double>(p.y));
+            ymax = std::max(ymax, static_cast<double>(p.y));
+        }
+    }
+    const double width = xmax > xmin ? xmax - xmin : 0, height = ymax > ymin ? ymax - ymin : 0;
+    // About one cell per corner, shaped like the corners' box.
+    if (width > 0 && height > 0) {
+        const double aspect = std::sqrt(n * (width / height));
+        grid.columns = static_cast<int>(std::clamp(aspect, 1.0, static_cast<double>(n)));
+        grid.rows = std::max(1, n / grid.columns);
+    } else {
+        grid.columns = width > 0 ? n : 1;
+        grid.rows = height > 0 ? n : 1;
+    }
+    grid.x0 = std::isfinite(xmin) ? xmin : 0;
+    grid.y0 = std::isfinite(ymin) ? ymin : 0;
+    grid.xscale = width > 0 ? grid.columns / width : 0;
+    grid.yscale = height > 0 ? grid.rows / height : 0;
+    const int cells = grid.columns * grid.rows;
+    grid.head.assign(cells + 1, -1);
+    grid.after.assign(n, -1);
+    grid.before.assign(n, -1);
+    grid.cell.assign(n, cells);
+    for (int i = 0; i < n; i++) {
+        const Vec2& p = plane[i];
+        int c = cells;
+        if (!CheckNan(p.x) && !CheckNan(p.y))
+            c = CellOf(p.y, grid.y0, grid.yscale, grid.rows) * grid.columns +
+                CellOf(p.x, grid.x0, grid.xscale, grid.columns);
+        grid.cell[i] = c;
+        grid.after[i] = grid.head[c];
+        if (grid.head[c] >= 0) grid.before[grid.head[c]] = i;
+        grid.head[c] = i;
+    }
+}
+
+void RemoveFromGrid(CornerGrid& grid, int i) {
+    if (grid.before[i] >= 0)
+        grid.after[grid.before[i]] = grid.after[i];
+    else
+        grid.head[grid.cell[i]] = grid.after[i];
+    if (grid.after[i] >= 0) grid.before[grid.after[i]] = grid.before[i];
+}
+
+// A remaining corner other than j, prev and next inside the triangle (prev, j, next), or -1.
+int FindCornerInside(const std::vector<Vec2>& plane, const CornerGrid& grid, int prev, int j, int next) {
+    const Vec2 &a = plane[prev], &b = plane[j], &c = plane[next];
+    auto search = [&](int list) {
+        for (int q = grid.head[list]; q >= 0; q = grid.after[q])
+            if (q != j && q != prev && q != next && InTheTriangle2d(plane[q], a, b, c)) return q;
+        return -1;
+    };
+    int x0, x1, y0, y1;
+    CellRange(a.x, b.x, c.x, grid.x0, grid.xscale, grid.columns, x0, x1);
+    CellRange(a.y, b.y, c.y, grid.y0, grid.yscale, grid.rows, y0, y1);
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) {
+            const int q = search(y * grid.columns + x);
+            if (q >= 0) return q;
+        }
+    return search(grid.columns * grid.rows);
+}
+
+// [SECTION] The heap of candidate ears
+
+// The ear is the qualifying corner with the least (angle, position); positions keep their
+// order as corners leave, so the original index breaks ties as the list order does. A corner
+// is in one of three states: waiting in the heap to be tested, known to qualify (in the heap),
+// or blocked by a known corner inside its triangle (parked on that corner, out of the heap).
+// A known answer stays right until the corner's own triangle changes (it is a neighbour of the
+// ear) or, for a blocked corner, until its blocker is clipped; then the corner goes back into
+// the heap untested.
+enum CornerState : std::uint8_t { CORNER_UNTESTED, CORNER_QUALIFIES, CORNER_BLOCKED, CORNER_CLIPPED };
+
+struct Candidate {
+    float angle;
+    int corner;
+    int version;  // the corner's version when pushed; older entries are stale
+};
+
+// The heap's top is the least angle, then the least position.
+bool LaterCandidate(const Candidate& a, const Candidate& b) {
+    return a.angle > b.angle || (a.angle == b.angle && a.corner > b.corner);
+}
+
+std::vector<Corners> GridEars(const std::vector<Vec2>& plane, std::vector<float> angles, std::vector<float> edges) {
+    const int n = static_cast<int>(plane.size());
+    CornerGrid grid;
+    BuildGrid(plane, grid);
+    std::vector<int> prevof(n), nextof(n);
+    for (int i = 0; i < n; i++) {
+        prevof[i] = IndexLoop(i - 1, n);
+        nextof[i] = IndexLoop(i + 1, n);
+    }
+    std::vector<CornerState> state(n, CORNER_UNTESTED);
+    std::vector<int> version(n, 0), blocker(n, -1);
+    // The corners parked on each blocker, as singly linked lists in one pool; an entry whose
+    // corner has since been tested again is skipped.
+    std::vector<int> parkedhead(n, -1);
+    std::vector<int> parkedcorner, parkednext;
+    std::vector<Candidate> heap;
+    heap.reserve(2 * n);
+    auto push = [&](int i) {
+        state[i] = CORNER_UNTESTED;
+        blocker[i] = -1;
+        heap.push_back({angles[i], i, ++version[i]});
+        std::push_heap(heap.begin(), heap.end(), LaterCandidate);
+    };
+    for (int i = 0; i < n; i++) push(i);
+    int first = 0;  // the remaining corner first in list order
+
+    std::vector<Corners> triangles;
+    triangles.reserve(n - 2);
+    for (int k = 0; k < n - 3; k++) {
+        int ear = -1;
+        while (!heap.empty()) {
+            const Candidate top = heap.front();
+            const int j = top.corner;
+            if (top.version != version[j] || state[j] == CORNER_CLIPPED || state[j] == CORNER_BLOCKED) {
+                std::pop_heap(heap.begin(), heap.end(), LaterCandidate);
+                heap.pop_back();
+                continue;
+            }
+            if (state[j] == CORNER_QUALIFIES) {
+                ear = j;
+                break;
+            }
+            const int inside = FindCornerInside(plane, grid, prevof[j], j, nextof[j]);
+            if (inside < 0) {
+                state[j] = CORNER_QUALIFIES;
+                ear = j;
+                break;
+            }
+            state[j] = CORNER_BLOCKED;
+            blocker[j] = inside;
+            parkedcorner.push_back(j);
+            parkednext.push_back(parkedhead[inside]);
+            parkedhead[inside] = static_cast<int>(parkedcorner.size()) - 1;
+            std::pop_heap(heap.begin(), heap.end(), LaterCandidate);
+            heap.pop_back();
+        }
+        // No corner qualifies: the first in the list goes.
+        if (ear < 0) ear = first;
+
+        const int prev = prevof[ear], next = nextof[ear];
+        triangles.push_back({prev, ear, next});
+        if (k + 1 < n - 3)
+            edges[prev] = CutAngles(plane[prev], plane[next], edges[prev], edges[ear], angles[prev], angles[next]);
+        nextof[prev] = next;
+        prevof[next] = prev;
+        if (ear == first) first = next;
+        state[ear] = CORNER_CLIPPED;
+        RemoveFromGrid(grid, ear);
+        for (int e = parkedhead[ear]; e >= 0; e = parkednext[e]) {
+            const int j = parkedcorner[e];
+            if (state[j] == CORNER_BLOCKED && blocker[j] == ear) push(j);
+        }
+        push(prev);
+        push(next);
+    }
+    const int a = first, b = nextof[a], c = nextof[b];
+    triangles.push_back({a, b, c});
+    return triangles;
+}
+
+}  // namespace
+
+std::vector<std::array<int, 3>> GetEarsOfPolygon(const std::vector<Vec2>& corners, EarSearch search) {
+    const int n = static_cast<int>(corners.size());
+    if (n < 3) return {};
+    if (n == 3) return {{0, 1, 2}};
+    std::vector<float> angles, edges;
+    SetInteriorAngles(corners, angles, edges);
+    if (search == EAR_SEARCH_SCAN || (search == EAR_SEARCH_AUTO && n <= kScanCorners))
+        return ScanEars(corners, std::move(angles), std::move(edges));
+    return GridEars(corners, std::move(angles), std::move(edges));
+}
+
+void SetTrianglesOfSide(Side& side, int start) {
+    const int n = side.pointnumber();
+    if (n < 3) return;
+    Shape& shape = *side.owner;
+    assert(start >= 0 && start + n - 2 <= shape.trianglenumber() &&
+           "the owner's triangles must be sized before the side is triangulated");
+    assert(side.trianglenumber() == n - 2 && "the side's triangle list must hold pointnumber - 2");
+
+    // A triangle needs no angles, but its plane is still taken: a degenerate one nudges point 0.
+    const std::vector<std::array<int, 3>> ears = GetEarsOfPolygon(GetPlanePointsOfSide(side));
+    for (int k = 0; k < n - 2; k++) {
+        Triangle& triangle = shape.triangles[start + k];
+        triangle = Triangle{};
+        for (int c = 0; c < 3; c++) triangle.points[c] = side.points[ears[k][c]];
+        triangle.owner = &shape;
+        side.triangles[k] = start + k;
+    }
 }
 
 void SetTrianglesOfShape(Shape& shape) {

@@ -1,18 +1,42 @@
 // Cutting sides into triangles by ear clipping.
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "geometry/stripes.h"
 #include "scene/records.h"
 
 // Cuts the side into pointnumber - 2 triangles written to owner->triangles[start ..] and
-// sets side.triangles[k] = start + k. The ear at each step is the qualifying corner with the
-// smallest interior angle (the first in corner order on a tie; corner 0 when none qualifies).
-// Every triangle keeps the side's corner order, so its normal points the side's way.
-// Quadratic (cubic at worst) in the side's corner count. Takes the side's plane, so a
+// sets side.triangles[k] = start + k. The ear at each step is the qualifying corner (no other
+// remaining corner in its triangle by InTheTriangle2d, the boundary counting as inside) with
+// the smallest interior angle, the first in corner order on a tie; corner 0 of the remaining
+// list when none qualifies. Every triangle keeps the side's corner order, so its normal points
+// the side's way. A side of 3 corners gives (0, 1, 2).
+// Cost: GetNormalOfSide's, then near-linear for simple sides, convex or not (about n log n):
+// ears come from a heap by angle, each corner is tested again only when its own triangle
+// changes or the corner that blocked it is clipped, and a test looks only at the remaining
+// corners in the triangle's bounding box through a grid. Sides whose triangles hold many
+// corners (corners repeated many times, windings over one another) approach the quadratic cost
+// of the plain scan; the result is the same whatever the cost. Takes the side's plane, so a
 // degenerate side nudges point 0 of the owner (see GetNormalOfSide).
 // Pre: owner->triangles holds at least start + pointnumber - 2 entries and side.triangles
 // holds pointnumber - 2 entries. A side of fewer than 3 corners is left alone.
 void SetTrianglesOfSide(Side& side, int start);
+
+// How the ear clipping finds its ears; every way gives the same triangles.
+enum EarSearch {
+    EAR_SEARCH_AUTO,  // the plain scan for sides of up to 16 corners, the heap and grid above
+    EAR_SEARCH_SCAN,  // each step tests every remaining corner against every other
+    EAR_SEARCH_GRID,  // the heap of candidates and the grid of remaining corners
+};
+
+// The ear clipping of SetTrianglesOfSide on a polygon's corners in 2D (n of them): n - 2
+// triangles of corner positions (prev, ear, next) in clipping order, the last one the three
+// corners left in list order. Fewer than 3 corners give none. Any coordinates are taken,
+// infinite and NaN ones included.
+std::vector<std::array<int, 3>> GetEarsOfPolygon(const std::vector<Vec2>& corners,
+                                                 EarSearch search = EAR_SEARCH_AUTO);
 
 // Triangulates every side in side order into one contiguous block each (side s starts at
 // the sum of pointnumber - 2 over sides 0..s-1), sizing the triangle arrays; the shape's

@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 // Every intermediate is a float on purpose: results are defined step by step in single
 // precision, so expressions are split where the order of operations matters.
@@ -23,27 +24,132 @@ const Vec3& PointOf(const Shape& shape, int index) {
 
 bool HasNan(const Vec3& v) { return CheckNan(v.x) || CheckNan(v.y) || CheckNan(v.z); }
 
-// The weighted-sum polygon normal, normalised; may hold NaN for a degenerate side.
-Vec3 WeightedSideNormal(const Side& side) {
-    const Shape& shape = *side.owner;
-    const int n = side.pointnumber();
-    Vec3 sum;
-    for (int i = 0; i < n; i++) {
-        Vec3 s;
-        for (int k = 1; k < n; k++) {
-            const float w = static_cast<float>(n - 2 * k);
-            const Vec3& p = PointOf(shape, side.points[(i + k) % n]);
-            s.x += w * p.x;
-            s.y += w * p.y;
-            s.z += w * p.z;
-        }
-        const Vec3& p = PointOf(shape, side.points[i]);
-        sum.x += p.y * s.z;
-        sum.y += p.z * s.x;
-        sum.z += p.x * s.y;
-    }
+// Four floats that are added and multiplied lane by lane, each lane rounding exactly as a
+// single float would (no fused multiply-add: contraction is off for the whole build).
+typedef float Lanes __attribute__((vector_size(16)));
+constexpr int kLaneWidth = 4;
+constexpr int kLaneGroups = 4;  // corners per pass of the exact sum: kLaneWidth * kLaneGroups
+constexpr int kCornersPerPass = kLaneWidth * kLaneGroups;
+
+Lanes LoadLanes(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+Vec3 Normalised(const Vec3& sum) {
     const float length = RootToFloat(SquaredLength(sum));
     return {sum.x / length, sum.y / length, sum.z / length};
+}
+
+// The weighted sum as written, in single precision: for every corner i the sum S_i of
+// (n - 2k) P(i + k) over k = 1 .. n - 1 in that order, then N += (y_i S_i.z, z_i S_i.x, x_i S_i.y)
+// in corner order. The sums of sixteen consecutive corners run side by side in lanes; each lane
+// adds its terms in the same order as the plain loop, so every S_i is the same float. The
+// corners are laid out twice over so that i + k needs no wrap.
+Vec3 ExactSideNormal(const Side& side) {
+    const Shape& shape = *side.owner;
+    const int n = side.pointnumber();
+    std::vector<float> xs(2 * n), ys(2 * n), zs(2 * n);
+    for (int t = 0; t < 2 * n; t++) {
+        const Vec3& p = PointOf(shape, side.points[t < n ? t : t - n]);
+        xs[t] = p.x;
+        ys[t] = p.y;
+        zs[t] = p.z;
+    }
+    std::vector<Vec3> s(n);
+    int i = 0;
+    for (; i + kCornersPerPass <= n; i += kCornersPerPass) {
+        Lanes sx[kLaneGroups] = {}, sy[kLaneGroups] = {}, sz[kLaneGroups] = {};
+        for (int k = 1; k < n; k++) {
+            const float w = static_cast<float>(n - 2 * k);
+            const Lanes wl = {w, w, w, w};
+            for (int g = 0; g < kLaneGroups; g++) {
+                const int t = i + k + g * kLaneWidth;
+                sx[g] += wl * LoadLanes(&xs[t]);
+                sy[g] += wl * LoadLanes(&ys[t]);
+                sz[g] += wl * LoadLanes(&zs[t]);
+            }
+        }
+        for (int g = 0; g < kLaneGroups; g++)
+            for (int l = 0; l < kLaneWidth; l++) s[i + g * kLaneWidth + l] = {sx[g][l], sy[g][l], sz[g][l]};
+    }
+    for (; i < n; i++) {
+        Vec3 si;
+        for (int k = 1; k < n; k++) {
+            const float w = static_cast<float>(n - 2 * k);
+            si.x += w * xs[i + k];
+            si.y += w * ys[i + k];
+            si.z += w * zs[i + k];
+        }
+        s[i] = si;
+    }
+    Vec3 sum;
+    for (int c = 0; c < n; c++) {
+        sum.x += ys[c] * s[c].z;
+        sum.y += zs[c] * s[c].x;
+        sum.z += xs[c] * s[c].y;
+    }
+    return Normalised(sum);
+}
+
+}  // namespace
+
+// The same weighted sum in double precision and linear time, for sides too large for the
+// exact sum. S_i changes from one corner to the next by S_(i+1) = S_i - n (P_i + P_(i+1)) + 2 T
+// (T the sum of all corners); both S and N are unchanged by moving all corners together, so
+// they are taken about the corners' mean, which keeps the terms small. Agrees with the exact
+// sum to its rounding, not bit for bit. NaN when N has no direction.
+Vec3 GetLinearNormalOfSide(const Side& side) {
+    const Shape& shape = *side.owner;
+    const int n = side.pointnumber();
+    std::vector<double> xs(n), ys(n), zs(n);
+    double mx = 0, my = 0, mz = 0;
+    for (int i = 0; i < n; i++) {
+        const Vec3& p = PointOf(shape, side.points[i]);
+        mx += p.x;
+        my += p.y;
+        mz += p.z;
+    }
+    mx /= n;
+    my /= n;
+    mz /= n;
+    double tx = 0, ty = 0, tz = 0;
+    for (int i = 0; i < n; i++) {
+        const Vec3& p = PointOf(shape, side.points[i]);
+        xs[i] = p.x - mx;
+        ys[i] = p.y - my;
+        zs[i] = p.z - mz;
+        tx += xs[i];
+        ty += ys[i];
+        tz += zs[i];
+    }
+    double sx = 0, sy = 0, sz = 0;
+    for (int k = 1; k < n; k++) {
+        const double w = n - 2.0 * k;
+        sx += w * xs[k];
+        sy += w * ys[k];
+        sz += w * zs[k];
+    }
+    double nx = 0, ny = 0, nz = 0;
+    for (int i = 0; i < n; i++) {
+        nx += ys[i] * sz;
+        ny += zs[i] * sx;
+        nz += xs[i] * sy;
+        const int j = i + 1 < n ? i + 1 : 0;
+        sx += 2 * tx - n * (xs[i] + xs[j]);
+        sy += 2 * ty - n * (ys[i] + ys[j]);
+        sz += 2 * tz - n * (zs[i] + zs[j]);
+    }
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (!(length > 0) || !std::isfinite(length)) return {NAN, NAN, NAN};
+    return {static_cast<float>(nx / length), static_cast<float>(ny / length), static_cast<float>(nz / length)};
+}
+
+namespace {
+
+Vec3 WeightedSideNormal(const Side& side) {
+    return side.pointnumber() <= kExactNormalCorners ? ExactSideNormal(side) : GetLinearNormalOfSide(side);
 }
 
 Plane MakePlane(const Vec3& center, const Vec3& normal) {
@@ -88,15 +194,19 @@ float GetDistanceOfTwoPoints(const Vec3& p, const Vec3& q) {
     return RootToFloat(SquaredLength(d));
 }
 
-float GetAlfaOfThreePoints2d(const Vec2& p, const Vec2& q, const Vec2& r) {
-    auto length = [](const Vec2& u, const Vec2& v) {
-        const float dx = v.x - u.x, dy = v.y - u.y;
-        return static_cast<float>(std::hypot(static_cast<double>(dx), static_cast<double>(dy)));
-    };
-    const float pq = length(p, q), pr = length(p, r), qr = length(q, r);
+float GetLength2d(const Vec2& u, const Vec2& v) {
+    const float dx = v.x - u.x, dy = v.y - u.y;
+    return static_cast<float>(std::hypot(static_cast<double>(dx), static_cast<double>(dy)));
+}
+
+float GetAlfaOfLengths(float pq, float pr, float qr) {
     const float cosine = ((pr * pr + pq * pq - qr * qr) / 2) / pq / pr;
     const float alfa = static_cast<float>(std::acos(static_cast<double>(cosine)));
     return CheckNan(alfa) ? 0.0f : alfa;
+}
+
+float GetAlfaOfThreePoints2d(const Vec2& p, const Vec2& q, const Vec2& r) {
+    return GetAlfaOfLengths(GetLength2d(p, q), GetLength2d(p, r), GetLength2d(q, r));
 }
 
 float GetAlfaOfTwoVectors(const Vec3& u, const Vec3& v) {
@@ -157,29 +267,57 @@ Plane GetPlaneOfSide(const Side& side) {
     return MakePlane(center, GetNormalOfSide(side));
 }
 
-Vec2 GetPlanePoint(const Plane& plane, const Vec3& p) {
+namespace {
+
+// What GetPlanePoint computes from the plane alone, so that a side's corners share it. Each
+// value is the same float the per-point formula rounds to.
+struct PlaneFrame {
+    int i0 = 2, i1 = 0, i2 = 1;   // the dominant axis, then the two that follow it cyclically
+    float den = 0;                // the plane equation at the normal: a n1 + b n2 - n0
+    float nx = 0, ny = 0, nz = 0; // the normal's coordinates renamed so that i0 plays z
+    float fu = 0, fv = 0;         // ny (1 - nz) / s2 and nx (1 - nz) / s2, s2 = nx^2 + ny^2
+};
+
+PlaneFrame MakePlaneFrame(const Plane& plane) {
+    PlaneFrame f;
+    f.i0 = plane.axis;
+    f.i1 = (plane.axis + 1) % 3;
+    f.i2 = (plane.axis + 2) % 3;
+    const Vec3& n = plane.normal;
+    f.den = plane.a * n[f.i1] + plane.b * n[f.i2] - n[f.i0];
+    f.nx = n[f.i1];
+    f.ny = n[f.i2];
+    f.nz = n[f.i0];
+    const float s2 = f.nx * f.nx + f.ny * f.ny;
+    f.fu = f.ny * (1 - f.nz) / s2;
+    f.fv = f.nx * (1 - f.nz) / s2;
+    return f;
+}
+
+Vec2 FramePoint(const Plane& plane, const PlaneFrame& f, const Vec3& p) {
     const Vec3& n = plane.normal;
     const Vec3& c = plane.center;
-    const float t = PlaneDistance(plane, p);
+    const float num = plane.a * p[f.i1] + plane.b * p[f.i2] - p[f.i0] + plane.c;
+    const float t = num / f.den;
     const Vec3 d{p.x - t * n.x - c.x, p.y - t * n.y - c.y, p.z - t * n.z - c.z};
-
-    // Coordinates renamed cyclically so that the dominant axis plays the part of z.
-    const int i0 = plane.axis, i1 = (plane.axis + 1) % 3, i2 = (plane.axis + 2) % 3;
-    const float nx = n[i1], ny = n[i2], nz = n[i0];
-    const float dx = d[i1], dy = d[i2], dz = d[i0];
-    const float s2 = nx * nx + ny * ny;
-    const float f = dx * ny - dy * nx;
-    const float u = (ny * (1 - nz) / s2) * f + (dx * nz - nx * dz);
-    const float v = (dy * nz - ny * dz) - (nx * (1 - nz) / s2) * f;
+    const float dx = d[f.i1], dy = d[f.i2], dz = d[f.i0];
+    const float g = dx * f.ny - dy * f.nx;
+    const float u = f.fu * g + (dx * f.nz - f.nx * dz);
+    const float v = (dy * f.nz - f.ny * dz) - f.fv * g;
     if (CheckNan(u) || CheckNan(v)) return {dx, dy};
     return {u, v};
 }
 
+}  // namespace
+
+Vec2 GetPlanePoint(const Plane& plane, const Vec3& p) { return FramePoint(plane, MakePlaneFrame(plane), p); }
+
 std::vector<Vec2> GetPlanePointsOfSide(const Side& side) {
     const Plane plane = GetPlaneOfSide(side);
+    const PlaneFrame frame = MakePlaneFrame(plane);
     std::vector<Vec2> result;
     result.reserve(side.points.size());
-    for (int index : side.points) result.push_back(GetPlanePoint(plane, PointOf(*side.owner, index)));
+    for (int index : side.points) result.push_back(FramePoint(plane, frame, PointOf(*side.owner, index)));
     return result;
 }
 

@@ -29,8 +29,17 @@ int IndexLoop(int i, int n);
 float GetDistanceOfTwoPoints(const Vec3& p, const Vec3& q);
 
 // Angle at p between the rays to q and r (0..pi) by the law of cosines on hypot lengths;
-// the cosine is not clamped and a result that is not a number becomes 0.
+// the cosine is not clamped and a result that is not a number becomes 0. Always
+// GetAlfaOfLengths(GetLength2d(p, q), GetLength2d(p, r), GetLength2d(q, r)).
 float GetAlfaOfThreePoints2d(const Vec2& p, const Vec2& q, const Vec2& r);
+
+// |v - u| by hypot in double precision, rounded to float. The same float for (v, u): hypot
+// ignores the signs and the order of its arguments, so callers may share one length per edge.
+float GetLength2d(const Vec2& u, const Vec2& v);
+
+// The angle of GetAlfaOfThreePoints2d from the lengths of its two rays (pq, pr) and of the side
+// opposite (qr): acos(((pr^2 + pq^2 - qr^2) / 2) / pq / pr), 0 when that is not a number.
+float GetAlfaOfLengths(float pq, float pr, float qr);
 
 // Angle between u and v, cosine clamped to -1..1; 1.0 when a vector is zero.
 float GetAlfaOfTwoVectors(const Vec3& u, const Vec3& v);
@@ -54,17 +63,33 @@ Vec3 GetNormalOfTriangle(const Triangle& triangle);
 // Mean of the side's corners in its owner.
 Vec3 GetCenterOfSide(const Side& side);
 
+// Sides of up to this many corners get the side normal's weighted sum exactly as defined, in
+// single precision step by step; larger ones get the same sum in double precision.
+constexpr int kExactNormalCorners = 16384;
+
 // Polygon normal of the side by the weighted-sum formula: for a planar side the unit normal
-// from which the corners run counter-clockwise. When the corners are collinear or coincide,
-// point 0 of the owner is moved by (+1e-9, -2e-9, +3e-9) and the normal is taken again, up to
-// 8 times (so this changes side.owner->points[0]); if that does not help the result is
-// (0, 0, 1).
+// from which the corners run counter-clockwise. N = sum over corners i of
+// (y_i S_i.z, z_i S_i.x, x_i S_i.y) with S_i = sum over k = 1 .. n - 1 of (n - 2k) P(i + k),
+// then N / |N|.
+// Up to kExactNormalCorners corners the sums are taken in single precision in exactly that
+// order, bit for bit the defined result; the cost is quadratic (about 0.1 s at the limit).
+// Above it, S_i follows from S_(i-1) in linear time in double precision about the corners'
+// mean: the same normal to within its rounding (a few float steps), not bit for bit.
+// When the corners are collinear or coincide (N has no direction), point 0 of the owner is
+// moved by (+1e-9, -2e-9, +3e-9) and the normal is taken again, up to 8 times (so this changes
+// side.owner->points[0]); if that does not help the result is (0, 0, 1).
 Vec3 GetNormalOfSide(const Side& side);
+
+// The linear double-precision sum GetNormalOfSide takes above kExactNormalCorners corners, for
+// a side of any size, normalised; NaN in every component when N has no direction. No nudge.
+Vec3 GetLinearNormalOfSide(const Side& side);
 
 Plane GetPlaneOfTriangle(const Triangle& triangle);
 Plane GetPlaneOfSide(const Side& side);
 
-// The side's corners in its plane's length-preserving 2D frame, one per corner in order.
+// The side's corners in its plane's length-preserving 2D frame, one per corner in order: the
+// same points as GetPlanePoint on GetPlaneOfSide, corner by corner. Costs the side normal plus
+// a constant per corner.
 std::vector<Vec2> GetPlanePointsOfSide(const Side& side);
 
 // Maps p into the 2D frame of the plane (projection along the normal, then the rotation of

@@ -7,8 +7,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "../../bench/generate.h"
@@ -147,6 +150,311 @@ TEST(SetTrianglesOfShape, BlocksInSideOrderFacingTheSideWay) {
             start += side.trianglenumber();
         }
         EXPECT_EQ(shape->trianglenumber(), start);
+    }
+}
+
+
+// [SECTION] The plain ear clipping as first written, the reference for the fast search
+
+// Every step scans the corners in list order, tests each one whose angle beats the best so
+// far against every other remaining corner, and erases the ear from the lists.
+std::vector<Corners> PlainEars(std::vector<Vec2> plane) {
+    constexpr float pi = 3.14159265358979323846f;
+    const int n = static_cast<int>(plane.size());
+    std::vector<int> corners(n);
+    for (int i = 0; i < n; i++) corners[i] = i;
+    std::vector<float> angles(n);
+    for (int i = 0; i < n; i++) {
+        const Vec2& p = plane[i];
+        const Vec2& prev = plane[IndexLoop(i - 1, n)];
+        const Vec2& next = plane[IndexLoop(i + 1, n)];
+        const float alfa = GetAlfaOfThreePoints2d(p, prev, next);
+        const float orient = next.x * (prev.y - p.y) + p.x * (next.y - prev.y) + prev.x * (p.y - next.y);
+        angles[i] = orient > 0 ? alfa : 2 * pi - alfa;
+    }
+    float sum = 0;
+    for (float angle : angles) sum += angle;
+    if (sum > static_cast<float>(n) * (2 * pi) - sum)
+        for (float& angle : angles) angle = 2 * pi - angle;
+    std::vector<Corners> result;
+    for (int k = 0; k < n - 3; k++) {
+        const int m = n - k;
+        float bound = 3 * pi;
+        int ear = 0;
+        for (int j = 0; j < m; j++) {
+            if (!(angles[j] < bound)) continue;
+            const int prev = IndexLoop(j - 1, m), next = IndexLoop(j + 1, m);
+            bool empty = true;
+            for (int q = 0; q < m && empty; q++)
+                if (q != j && q != prev && q != next &&
+                    InTheTriangle2d(plane[q], plane[prev], plane[j], plane[next]))
+                    empty = false;
+            if (empty) {
+                ear = j;
+                bound = angles[j];
+            }
+        }
+        const int prev = IndexLoop(ear - 1, m), next = IndexLoop(ear + 1, m);
+        result.push_back({corners[prev], corners[ear], corners[next]});
+        angles[prev] -= GetAlfaOfThreePoints2d(plane[prev], plane[ear], plane[next]);
+        angles[next] -= GetAlfaOfThreePoints2d(plane[next], plane[prev], plane[ear]);
+        corners.erase(corners.begin() + ear);
+        plane.erase(plane.begin() + ear);
+        angles.erase(angles.begin() + ear);
+    }
+    if (n >= 3) result.push_back({corners[0], corners[1], corners[2]});
+    return result;
+}
+
+// [SECTION] Polygons for the comparison
+
+// Fixed pseudo-random numbers, the same on every platform.
+struct Random {
+    std::uint64_t state;
+    explicit Random(std::uint64_t seed) : state(seed * 6364136223846793005ull + 1442695040888963407ull) {}
+    std::uint32_t Next() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::uint32_t>(state >> 33);
+    }
+    float Uniform(float low, float high) { return low + (high - low) * static_cast<float>(Next() % 1000000) / 1e6f; }
+    int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
+};
+
+constexpr double kTau = 6.283185307179586;
+
+std::vector<Vec2> Circle(int n, float radius = 1, float x = 0, float y = 0) {
+    std::vector<Vec2> p(n);
+    for (int i = 0; i < n; i++)
+        p[i] = {x + radius * static_cast<float>(std::cos(kTau * i / n)), y + radius * static_cast<float>(std::sin(kTau * i / n))};
+    return p;
+}
+
+// Simple: random radii at rising angles.
+std::vector<Vec2> StarShaped(int n, std::uint64_t seed) {
+    Random r(seed);
+    std::vector<Vec2> p(n);
+    for (int i = 0; i < n; i++) {
+        const double a = kTau * (i + 0.8 * r.Uniform(0, 1)) / n;
+        const float radius = r.Uniform(0.2f, 1);
+        p[i] = {radius * static_cast<float>(std::cos(a)), radius * static_cast<float>(std::sin(a))};
+    }
+    return p;
+}
+
+// Corners anywhere in a box: edges cross.
+std::vector<Vec2> Scattered(int n, std::uint64_t seed) {
+    Random r(seed);
+    std::vector<Vec2> p(n);
+    for (Vec2& v : p) v = {r.Uniform(-1, 1), r.Uniform(-1, 1)};
+    return p;
+}
+
+// Corners on a small integer lattice: repeated points, collinear runs and equal angles.
+std::vector<Vec2> Lattice(int n, int size, std::uint64_t seed) {
+    Random r(seed);
+    std::vector<Vec2> p(n);
+    for (Vec2& v : p) v = {static_cast<float>(r.Below(size)), static_cast<float>(r.Below(size))};
+    return p;
+}
+
+// Alternating radii at equal steps: every outer corner has the same angle, every inner one too.
+std::vector<Vec2> Star(int points, float inner) {
+    std::vector<Vec2> p(2 * points);
+    for (int i = 0; i < 2 * points; i++) {
+        const float radius = i % 2 ? inner : 1;
+        p[i] = {radius * static_cast<float>(std::cos(kTau * i / (2 * points))),
+                radius * static_cast<float>(std::sin(kTau * i / (2 * points)))};
+    }
+    return p;
+}
+
+// A bar with `teeth` rectangular teeth on top: many reflex corners and equal right angles.
+std::vector<Vec2> Comb(int teeth) {
+    std::vector<Vec2> p = {{0, 0}, {static_cast<float>(2 * teeth), 0}};
+    for (int t = teeth - 1; t >= 0; t--) {
+        const float x = static_cast<float>(2 * t);
+        p.push_back({x + 2, 3});
+        p.push_back({x + 1, 3});
+        p.push_back({x + 1, 1});
+        p.push_back({x, 1});
+    }
+    p.back() = {0, 3};
+    p.pop_back();
+    p.push_back({0, 3});
+    return p;
+}
+
+// A band wound `turns` times round, out along one spiral and back along another.
+std::vector<Vec2> Spiral(int perturn, float turns) {
+    const int m = static_cast<int>(perturn * turns);
+    std::vector<Vec2> p;
+    for (int i = 0; i <= m; i++) {
+        const double a = kTau * i / perturn, radius = 1 + a;
+        p.push_back({static_cast<float>(radius * std::cos(a)), static_cast<float>(radius * std::sin(a))});
+    }
+    for (int i = m; i >= 0; i--) {
+        const double a = kTau * i / perturn, radius = 1.6 + a;
+        p.push_back({static_cast<float>(radius * std::cos(a)), static_cast<float>(radius * std::sin(a))});
+    }
+    return p;
+}
+
+// A square with `per` corners on each edge: runs of collinear corners with angle pi.
+std::vector<Vec2> SquareWithEdgeCorners(int per) {
+    std::vector<Vec2> p;
+    const Vec2 corner[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int e = 0; e < 4; e++)
+        for (int i = 0; i < per; i++) {
+            const float t = static_cast<float>(i) / per;
+            const Vec2 &a = corner[e], &b = corner[(e + 1) % 4];
+            p.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+        }
+    return p;
+}
+
+// Each corner of `base` `times` times in a row.
+std::vector<Vec2> Repeated(const std::vector<Vec2>& base, int times) {
+    std::vector<Vec2> p;
+    for (const Vec2& v : base)
+        for (int t = 0; t < times; t++) p.push_back(v);
+    return p;
+}
+
+// `base` gone round `times` times.
+std::vector<Vec2> Wound(const std::vector<Vec2>& base, int times) {
+    std::vector<Vec2> p;
+    for (int t = 0; t < times; t++) p.insert(p.end(), base.begin(), base.end());
+    return p;
+}
+
+struct NamedPolygon {
+    std::string name;
+    std::vector<Vec2> corners;
+};
+
+std::vector<NamedPolygon> ComparisonPolygons() {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<NamedPolygon> v = {
+        {"triangle", {{0, 0}, {1, 0}, {0, 1}}},
+        {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        {"two coincident corners", {{0, 0}, {-2, 0}, {0, 0}, {-1, 0}, {-1, 1}}},
+        {"all on one point", std::vector<Vec2>(9, Vec2{0.5f, 0.5f})},
+        {"all on one line", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {1.5f, 1.5f}, {-1, -1}, {0.5f, 0.5f}}},
+        {"there and back", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {2, 0}, {1, 0}}},
+        {"zero area bow tie", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}},
+        {"bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {-1, 1}}},
+        {"NaN corner", {{0, 0}, {1, 0}, {nan, 0.5f}, {1, 1}, {0, 1}, {-0.5f, 0.5f}}},
+        {"NaN everywhere", {{nan, nan}, {1, 0}, {nan, 1}, {1, nan}, {0, 1}, {0.3f, 0.2f}, {nan, nan}}},
+        {"infinite corners", {{0, 0}, {inf, 0}, {1, 1}, {0, inf}, {-inf, -inf}, {0.5f, 0.2f}, {-1, 0}}},
+        {"huge coordinates", {{-3e38f, -3e38f}, {3e38f, -3e38f}, {3e38f, 3e38f}, {0, 1e38f}, {-3e38f, 3e38f}, {0, 0}}},
+        {"tiny coordinates", {{0, 0}, {1e-44f, 0}, {1e-44f, 1e-44f}, {3e-45f, 1e-45f}, {0, 1e-44f}}},
+        {"signed zeros", {{-0.0f, 0}, {1, -0.0f}, {0, 0}, {1, 1}, {-0.0f, -0.0f}, {0, 1}}},
+        {"L", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}},
+        {"square with corners on its edges", SquareWithEdgeCorners(7)},
+        {"square with corners on its edges, large", SquareWithEdgeCorners(60)},
+        {"star of 5", Star(5, 0.4f)},
+        {"star of 40", Star(40, 0.9f)},
+        {"star of 200, thin rays", Star(200, 0.1f)},
+        {"comb of 3", Comb(3)},
+        {"comb of 60", Comb(60)},
+        {"spiral", Spiral(24, 3.5f)},
+        {"tight spiral", Spiral(200, 4)},
+        {"convex 17", Circle(17)},
+        {"convex 2000", Circle(2000, 10, 3, -2)},
+        {"convex 600 far from the origin", Circle(600, 1, 1e4f, 1e4f)},
+        {"convex 400 wound 3 times", Wound(Circle(400), 3)},
+        {"pentagon wound 40 times", Wound(Circle(5), 40)},
+        {"corners repeated", Repeated(StarShaped(40, 9), 3)},
+        {"three points 300 times", Wound({{0, 0}, {1, 0}, {0, 1}}, 300)},
+    };
+    for (int n : {4, 5, 6, 7, 8, 12, 16, 17, 31, 64, 200, 1500}) {
+        v.push_back({"star-shaped " + std::to_string(n), StarShaped(n, n)});
+        v.push_back({"scattered " + std::to_string(n), Scattered(std::min(n, 400), n + 7)});
+    }
+    for (int seed = 0; seed < 40; seed++) {
+        v.push_back({"star-shaped seed " + std::to_string(seed), StarShaped(5 + seed % 23, 100 + seed)});
+        v.push_back({"scattered seed " + std::to_string(seed), Scattered(4 + seed % 29, 200 + seed)});
+        v.push_back({"lattice seed " + std::to_string(seed), Lattice(6 + seed * 3, 2 + seed % 5, 300 + seed)});
+    }
+    v.push_back({"lattice 500 on 6 x 6", Lattice(500, 6, 1)});
+    return v;
+}
+
+TEST(GetEarsOfPolygon, EverySearchGivesThePlainScansTriangles) {
+    for (const NamedPolygon& polygon : ComparisonPolygons()) {
+        const std::vector<Corners> want = PlainEars(polygon.corners);
+        EXPECT_EQ(GetEarsOfPolygon(polygon.corners, EAR_SEARCH_GRID), want) << polygon.name;
+        EXPECT_EQ(GetEarsOfPolygon(polygon.corners, EAR_SEARCH_SCAN), want) << polygon.name;
+        EXPECT_EQ(GetEarsOfPolygon(polygon.corners), want) << polygon.name;
+        // Either way round, and from another start.
+        std::vector<Vec2> reversed(polygon.corners.rbegin(), polygon.corners.rend());
+        EXPECT_EQ(GetEarsOfPolygon(reversed, EAR_SEARCH_GRID), PlainEars(reversed)) << polygon.name << " reversed";
+        std::vector<Vec2> turned = polygon.corners;
+        std::rotate(turned.begin(), turned.begin() + turned.size() / 3, turned.end());
+        EXPECT_EQ(GetEarsOfPolygon(turned, EAR_SEARCH_GRID), PlainEars(turned)) << polygon.name << " turned";
+    }
+}
+
+TEST(GetEarsOfPolygon, FewerThanThreeCornersGiveNothing) {
+    for (int n = 0; n < 3; n++) EXPECT_TRUE(GetEarsOfPolygon(std::vector<Vec2>(n, Vec2{1, 2})).empty());
+}
+
+// The whole side, through its plane: the plain clipping on the side's own 2D frame, mapped to
+// point indexes.
+std::vector<Corners> PlainTrianglesOfSide(const Side& side) {
+    std::vector<Corners> result = PlainEars(GetPlanePointsOfSide(side));
+    for (Corners& t : result)
+        for (int& c : t) c = side.points[c];
+    return result;
+}
+
+TEST(SetTrianglesOfSide, SidesInTiltedPlanesMatchThePlainClipping) {
+    struct Frame { Vec3 origin, u, v; };
+    const std::vector<Frame> frames = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+        {{1, 2, 3}, {0.6f, 0, 0.8f}, {0, 1, 0}},
+        {{-5, 0, 2}, {0, 0.28f, 0.96f}, {1, 0, 0}},
+        {{0, 0, 0}, {0.48f, 0.6f, 0.64f}, {-0.8f, 0.6f, 0}},
+    };
+    std::vector<std::vector<Vec2>> polygons = {Comb(9), Spiral(16, 2.5f), StarShaped(300, 5), Scattered(60, 3),
+                                               Star(30, 0.5f), Lattice(80, 4, 2), Circle(1000)};
+    for (const Frame& f : frames)
+        for (const std::vector<Vec2>& polygon : polygons) {
+            std::vector<Vec3> points;
+            std::vector<int> corners;
+            for (const Vec2& p : polygon) {
+                corners.push_back(static_cast<int>(points.size()));
+                points.push_back({f.origin.x + p.x * f.u.x + p.y * f.v.x, f.origin.y + p.x * f.u.y + p.y * f.v.y,
+                                  f.origin.z + p.x * f.u.z + p.y * f.v.z});
+            }
+            auto shape = MakeRawShape(points, {corners});
+            auto copy = MakeRawShape(points, {corners});
+            SetTrianglesOfShape(*shape);
+            EXPECT_EQ(TrianglesOf(*shape), PlainTrianglesOfSide(copy->sides[0])) << polygon.size();
+            EXPECT_EQ(shape->points[0].x, copy->points[0].x);
+        }
+}
+
+// Sides from a file may repeat corners or use points of other sides: the triangles are of the
+// corner lists' point indexes, positions mapped through the list.
+TEST(SetTrianglesOfSide, RepeatedCornersAndTorusQuadsMatchThePlainClipping) {
+    std::vector<Vec3> points;
+    for (const Vec2& p : Circle(50, 3)) points.push_back({p.x, p.y, 0.5f * p.x});
+    std::vector<int> wound;
+    for (int i = 0; i < 50 * 7; i++) wound.push_back((i * 3) % 50);
+    auto shape = MakeRawShape(points, {wound});
+    auto copy = MakeRawShape(points, {wound});
+    SetTrianglesOfShape(*shape);
+    EXPECT_EQ(TrianglesOf(*shape), PlainTrianglesOfSide(copy->sides[0]));
+
+    auto torus = MakeTorusOfTriangles(2000);
+    for (const Side& side : torus->sides) {
+        std::vector<Corners> got;
+        for (int t : side.triangles) {
+            const Triangle& triangle = torus->triangles[t];
+            got.push_back({triangle.points[0], triangle.points[1], triangle.points[2]});
+        }
+        ASSERT_EQ(got, PlainTrianglesOfSide(side));
     }
 }
 
