@@ -20,8 +20,10 @@
 #include "scene/tree.h"
 #include "scene/undo.h"
 #include "ui/dialogs.h"
+#include "ui/drawing.h"
 #include "ui/filecommands.h"
 #include "ui/input.h"
+#include "ui/sceneedit.h"
 #include "ui/tree.h"
 #include "ui/viewtoolbar.h"
 #include "view/view.h"
@@ -99,10 +101,11 @@ const std::vector<ToolSpec> filetools = {
 };
 
 const std::vector<ToolSpec> edittools = {
-    {.kind = TOOL_TOGGLE, .picture = "gtk-new", .tooltip = "New shape... Key: N",
-     .global = &toolbutton_news},                                                                // NewShape
-    {.kind = TOOL_BUTTON, .picture = "gtk-directory", .tooltip = "New folder..."},              // NewFolder
-    {.kind = TOOL_BUTTON, .picture = "gtk-delete", .tooltip = "Delete selected Key: Del"},      // DelSelected
+    {.kind = TOOL_TOGGLE, .picture = "gtk-new", .tooltip = "New shape... Key: N", .handler = G_CALLBACK(NewShape),
+     .global = &toolbutton_news},
+    {.kind = TOOL_BUTTON, .picture = "gtk-directory", .tooltip = "New folder...", .handler = G_CALLBACK(NewFolder)},
+    {.kind = TOOL_BUTTON, .picture = "gtk-delete", .tooltip = "Delete selected Key: Del",
+     .handler = G_CALLBACK(DelSelectedItem)},
     {},
     {.kind = TOOL_BUTTON, .picture = "gtk-undo", .tooltip = "Undo", .handler = G_CALLBACK(UndoClicked),
      .global = &toolbutton_undo},
@@ -262,12 +265,12 @@ GtkWidget* BuildMenu(const std::vector<MenuSpec>& specs) {
 
 void BuildMenus() {
     treemenu = BuildMenu({
-        {MENU_IMAGE, "New shape...", "gtk-new"},   // NewShapeFromMenu (toolbutton_news)
-        {MENU_IMAGE, "New folder...", "gtk-directory"},                        // NewFolder
-        {MENU_IMAGE, "Copy", "gtk-copy", nullptr, 0, &menucopys},              // CopySelected
-        {MENU_IMAGE, "Paste", "gtk-paste", nullptr, 0, &menupastes},           // PasteSelected
-        {MENU_IMAGE, "Rename", "gtk-refresh", nullptr, 0, &menurename},        // RenameSelected
-        {MENU_IMAGE, "Delete", "gtk-delete", nullptr, 0, &menudels},           // DelSelected
+        {MENU_IMAGE, "New shape...", "gtk-new", G_CALLBACK(NewShapeFromMenu)},   // data: toolbutton_news, the global
+        {MENU_IMAGE, "New folder...", "gtk-directory", G_CALLBACK(NewFolder)},
+        {MENU_IMAGE, "Copy", "gtk-copy", G_CALLBACK(CopySelectedItem), 0, &menucopys},
+        {MENU_IMAGE, "Paste", "gtk-paste", G_CALLBACK(PasteSelectedItem), 0, &menupastes},
+        {MENU_IMAGE, "Rename", "gtk-refresh", G_CALLBACK(RenameSelected), 0, &menurename},
+        {MENU_IMAGE, "Delete", "gtk-delete", G_CALLBACK(DelSelectedItem), 0, &menudels},
         {MENU_IMAGE, "Set color", "gtk-select-color", G_CALLBACK(ColorSelected), 0, &menucolor},
     });
     sidemenu = BuildMenu(Join({
@@ -299,8 +302,8 @@ void BuildMenus() {
         },
         ShapeGroup(3), Separator(), SelectionGroup(),
     }));
-    bgmenu = BuildMenu({{MENU_IMAGE, "New Shape", "gtk-new"}});                                  // MenuNewShape
-    bgmenu2 = BuildMenu(Join({{{MENU_IMAGE, "New Shape", "gtk-new"}, {}}, SelectionGroup()}));   // MenuNewShape
+    bgmenu = BuildMenu({{MENU_IMAGE, "New Shape", "gtk-new", G_CALLBACK(MenuNewShape)}});
+    bgmenu2 = BuildMenu(Join({{{MENU_IMAGE, "New Shape", "gtk-new", G_CALLBACK(MenuNewShape)}, {}}, SelectionGroup()}));
 }
 
 void ConnectMenus() {
@@ -434,13 +437,12 @@ GtkWidget* GetMainWindow() {
     gtk_box_pack_start(GTK_BOX(vbox), statusbar, FALSE, FALSE, 0);
 
     // 14. Signals. Not connected yet, until their code exists:
-    //   treemenu: NewShapeFromMenu (data toolbutton_news), NewFolder, CopySelected, PasteSelected,
-    //     RenameSelected, DelSelected;
     //   sidemenu: SetBorder, Duplicate, ActionType (1, 2, 3); pointmenu: SetVertex,
     //     DelPoint; stripemenu: SetEdge, DelStripe; shape group: ActionType (4, 5,
-    //     6); selection group: ActionType (7, 8, 9); bgmenu, bgmenu2: MenuNewShape;
-    //   File toolbar: CreateImage, SaveObj; Edit toolbar: NewShape,
-    //     NewFolder, DelSelected;
+    //     6); selection group: ActionType (7, 8, 9);
+    //   File toolbar: CreateImage, SaveObj.
+    InstallDrawingOperations();
+    InstallSceneEditOperations();
     ConnectMenus();
     for (int page = 0; page < 3; page++) ConnectToolbar(page);
     undosensitivity = SetUndoSensitivity;
