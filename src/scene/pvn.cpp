@@ -71,33 +71,6 @@ int ReadToken(TokenReader& reader, std::string_view& token) {
 // [SECTION] Reader
 
 namespace {
-// Whether a decimal number that from_chars found outside a float's range is too small rather
-// than too large: its order of magnitude, from the digits and the exponent, is below one.
-bool IsTinyNumber(std::string_view number) {
-    size_t i = 0;
-    const size_t n = number.size();
-    if (i < n && number[i] == '-') i++;
-    long long order = 0;   // digits before the point, less the zeros after it before a digit
-    bool nonzero = false;
-    for (; i < n && number[i] >= '0' && number[i] <= '9'; i++)
-        if (nonzero || number[i] != '0') nonzero = true, order++;
-    if (i < n && number[i] == '.') {
-        for (i++; i < n && number[i] >= '0' && number[i] <= '9'; i++) {
-            if (!nonzero && number[i] == '0') order--;
-            else nonzero = true;
-        }
-    }
-    long long exponent = 0;
-    bool negative = false;
-    if (i < n && (number[i] == 'e' || number[i] == 'E')) {
-        i++;
-        if (i < n && number[i] == '-') negative = true, i++;
-        for (; i < n && number[i] >= '0' && number[i] <= '9'; i++)
-            exponent = std::min(exponent * 10 + (number[i] - '0'), 1000000000000LL);
-    }
-    return order + (negative ? -exponent : exponent) <= 0;
-}
-
 // Reads by position and fails on anything that makes the values impossible to take by
 // position: the end of the file inside the data, an overlong token, a number that does not
 // parse, a keyword slot holding a number, a count the rest of the file cannot hold.
@@ -138,23 +111,12 @@ struct PvnParser {
         return !failed;
     }
 
-    // Reals use a decimal comma whatever the locale. "nan", "inf" and numbers beyond a
-    // float's range refuse the file; a number too small for a float is 0 with its sign.
+    // Reals use a decimal comma whatever the locale, read where they lie in the file's text.
+    // "nan", "inf" and numbers beyond a float's range refuse the file; a number too small for
+    // a float is 0 with its sign.
     bool Real(float& value) {
         if (!Next()) return false;
-        char buffer[MAXTOKEN + 1];
-        const size_t n = token.size();
-        const char* t = token.data();
-        for (size_t i = 0; i < n; i++) buffer[i] = t[i] == ',' ? '.' : t[i];
-        const auto result = std::from_chars(buffer, buffer + n, value, std::chars_format::general);
-        if (result.ptr != buffer + n) {
-            failed = true;
-        } else if (result.ec == std::errc::result_out_of_range) {
-            if (IsTinyNumber(std::string_view(buffer, n))) value = buffer[0] == '-' ? -0.0f : 0.0f;
-            else failed = true;
-        } else if (result.ec != std::errc() || !std::isfinite(value)) {
-            failed = true;
-        }
+        if (!ReadCommaReal(token, value)) failed = true;
         return !failed;
     }
 
@@ -287,18 +249,21 @@ int VisibilityOfWord(std::string_view word) {
     return 0;
 }
 
-bool ReadSide(PvnParser& in, Side& side, int pointcount) {
+// One side, its corners appended to the shape's flat corner list.
+bool ReadSide(PvnParser& in, std::vector<int>& corners, PvnSide& side, int pointcount) {
     int count = 0;
     if (!in.Keyword("PointNumber") || !in.Count(count, 1) || !in.Keyword("Points")) return false;
-    if (count < 3) return in.failed = true, false;
-    side.points.resize(count);
-    for (int& p : side.points)
-        if (!in.Index(p, pointcount)) return false;
+    if (count < 3 || corners.size() + static_cast<size_t>(count) > INT32_MAX) return in.failed = true, false;
+    const size_t first = corners.size();
+    corners.resize(first + static_cast<size_t>(count));
+    for (size_t k = first; k < corners.size(); k++)
+        if (!in.Index(corners[k], pointcount)) return false;
+    side.cornerend = static_cast<int>(corners.size());
+    // The stored triangle indexes hold their places only: the side gets p - 2 triangles anew.
     int ignored = 0;
     if (!in.Keyword("TriangleNumber") || !in.Int(ignored) || !in.Keyword("Triangles")) return false;
-    side.triangles.resize(count - 2);
-    for (int& t : side.triangles)
-        if (!in.Int(t)) return false;
+    for (int t = 0; t < count - 2; t++)
+        if (!in.Int(ignored)) return false;
     if (!in.Keyword("Visibility") || !in.Next()) return false;
     side.visibility = VisibilityOfWord(in.token);
     if (!in.Keyword("Colors")) return false;
@@ -354,10 +319,10 @@ bool ReadShapeBlock(PvnParser& in, const FolderIndex& index, PvnScene& scene, Pv
             if (!in.Index(corner, pointcount)) return false;
     }
     if (!in.Keyword("SideNumber") || !in.Count(count, 28) || !in.Keyword("Sides")) return false;
-    shape->sides.resize(count);
-    for (Side& side : shape->sides)
-        if (!ReadSide(in, side, pointcount)) return false;
-    SetOwners(*shape);
+    out.sides.resize(count);
+    out.corners.reserve(3 * static_cast<size_t>(count));
+    for (PvnSide& side : out.sides)
+        if (!ReadSide(in, out.corners, side, pointcount)) return false;
     out.shape = std::move(shape);
     return true;
 }
@@ -457,8 +422,37 @@ bool ParsePvn(std::string_view text, PvnScene& scene) {
     return true;
 }
 
+namespace {
+void SetSidesOfPvnShape(PvnShape& r) {
+    Shape& shape = *r.shape;
+    if (r.sides.empty()) return;
+    shape.sides.resize(r.sides.size());
+    int begin = 0;
+    for (size_t s = 0; s < r.sides.size(); s++) {
+        const PvnSide& from = r.sides[s];
+        Side& side = shape.sides[s];
+        side.visibility = from.visibility;
+        side.colors = from.colors;
+        side.points.assign(r.corners.begin() + begin, r.corners.begin() + from.cornerend);
+        side.triangles.resize(static_cast<size_t>(from.cornerend - begin - 2));
+        side.owner = &shape;
+        begin = from.cornerend;
+    }
+    std::vector<int>().swap(r.corners);
+    std::vector<PvnSide>().swap(r.sides);
+}
+}  // namespace
+
+void SetSidesOfPvnShapes(PvnScene& scene) {
+    for (PvnShape& r : scene.shapes) SetSidesOfPvnShape(r);
+}
+
 void CompletePvnShapes(PvnScene& scene) {
-    for (PvnShape& r : scene.shapes) DeriveShape(*r.shape, CHANGE_TOPOLOGY);
+    // Shape by shape, so that a shape's flat sides are gone before the next one's are copied.
+    for (PvnShape& r : scene.shapes) {
+        SetSidesOfPvnShape(r);
+        DeriveShape(*r.shape, CHANGE_TOPOLOGY);
+    }
 }
 
 void InstallPvnScene(PvnScene& scene) {
@@ -476,6 +470,7 @@ void InstallPvnScene(PvnScene& scene) {
         folderentry[k] = first + static_cast<int>(batch.size());
         batch.push_back(NewTreeIter{parent, TREE_FOLDER, std::string(FolderName(scene, line)), -1});
     }
+    SetSidesOfPvnShapes(scene);
     for (PvnShape& r : scene.shapes) {
         const int kind = r.shape->sidenumber() == 1 ? TREE_SIDE : TREE_SHAPE;
         const int parent = r.folderline < 0 ? 0 : folderentry[r.folderline];

@@ -54,10 +54,23 @@ struct PvnFolder {
     bool filed() const { return parentline != PVN_UNFILED; }
 };
 
-// A shape block: the shape's points, sharp points (ascending, no repeats) and sides (owners
-// set, nothing derived yet), and where the path after "Name:" files it.
+// A side of a parsed shape as the file gives it; its corners lie in PvnShape::corners.
+struct PvnSide {
+    ColorBlock colors;
+    int visibility = 3;   // as Side::visibility
+    int cornerend = 0;    // the end of its corners in PvnShape::corners; they begin where the
+                          // side before ends (at 0 for the first side)
+};
+
+// A shape block: the shape's points and sharp points (ascending, no repeats), its sides kept
+// flat (every side's corners back to back in one array, beside one small record per side), and
+// where the path after "Name:" files it. The shape's Side records are built from the flat
+// arrays when it is completed (SetSidesOfPvnShapes, run by CompletePvnShapes), which releases
+// them.
 struct PvnShape {
-    std::unique_ptr<Shape> shape;
+    std::unique_ptr<Shape> shape;   // points and sharp points; no sides until they are set
+    std::vector<int> corners;       // every side's corner indexes, in side order
+    std::vector<PvnSide> sides;     // in file order
     size_t nameat = 0;      // the name (the path after its last '/') in PvnScene::names
     int folderline = -1;    // the first filed folder line whose path is the part of the shape's
                             // path before its last '/'; -1 under the root (no such line, a path
@@ -91,7 +104,13 @@ inline std::string_view ShapeName(const PvnScene& scene, const PvnShape& shape) 
 // entry per folder line whose path is short enough to be a shape's folder; time near-linear.
 bool ParsePvn(std::string_view text, PvnScene& scene);
 
-// Triangles, stripes, normals and edges of every parsed shape.
+// Moves every parsed shape's flat sides into its Side records (corners, visibility, colours,
+// p - 2 triangle slots, owners), releasing the flat arrays; nothing is derived. A shape whose
+// sides are already set is left as it is.
+void SetSidesOfPvnShapes(PvnScene& scene);
+
+// Side records, triangles, stripes, normals and edges of every parsed shape, one shape after
+// another.
 void CompletePvnShapes(PvnScene& scene);
 
 // Replaces the scene, tree and undo history with the parsed (and completed) scene, whose

@@ -1,18 +1,25 @@
 // Scene file: tokens, the writer's exact layout, reading back, and malformed files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <locale.h>
+#include <random>
 #include <signal.h>
 #include <sys/resource.h>
 
 #include "edit/active.h"
 #include "scene/fileio.h"
 #include "scene/pvn.h"
+#include "scene/textnumbers.h"
 #include "support/builders.h"
 #include "support/files.h"
 #include "support/memory.h"
@@ -243,6 +250,143 @@ TEST(ReadToken, EndLeavesTheTokenAndOverlongTokensAreRefused) {
 
     EXPECT_EQ(Tokens(std::string(MAXTOKEN, 'a')).back().size(), MAXTOKEN);
     EXPECT_EQ(Tokens(std::string(MAXTOKEN + 1, 'a')).back(), "<too long>");
+}
+
+// ---------------------------------------------------------------------------------------
+// Numbers
+
+// A real as the reader converted it before it read numbers in place: the token copied with its
+// comma turned into a point, then std::from_chars; a number out of a float's range is 0 with
+// its sign when it is below one (told here by strtold in the C locale), else refused.
+struct Conversion {
+    bool read = false;
+    uint32_t bits = 0;
+    bool operator==(const Conversion&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Conversion& c) {
+    return out << (c.read ? "read, bits " + std::to_string(c.bits) : std::string("refused"));
+}
+
+Conversion ConvertByCopy(std::string_view token) {
+    std::string copy(token);
+    std::replace(copy.begin(), copy.end(), ',', '.');
+    float value = 0;
+    const auto result = std::from_chars(copy.data(), copy.data() + copy.size(), value, std::chars_format::general);
+    if (result.ptr != copy.data() + copy.size()) return {};
+    if (result.ec == std::errc::result_out_of_range) {
+        static const locale_t clocale = newlocale(LC_ALL_MASK, "C", nullptr);
+        if (!(std::fabs(strtold_l(copy.c_str(), nullptr, clocale)) < 1)) return {};
+        value = copy[0] == '-' ? -0.0f : 0.0f;
+    } else if (result.ec != std::errc() || !std::isfinite(value)) {
+        return {};
+    }
+    return {true, std::bit_cast<uint32_t>(value)};
+}
+
+Conversion ConvertInPlace(std::string_view token) {
+    float value = 0;
+    if (!ReadCommaReal(token, value)) return {};
+    return {true, std::bit_cast<uint32_t>(value)};
+}
+
+// A double as a token: `digits` significant digits in general or scientific form, its point a
+// comma and an exponent's '+' dropped, as the writer writes.
+std::string Token(double value, std::chars_format format, int digits) {
+    char buffer[400];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, format, digits).ptr;
+    std::string token;
+    for (const char* c = buffer; c < end; c++)
+        if (*c != '+') token += *c == '.' ? ',' : *c;
+    return token;
+}
+
+TEST(ReadCommaReal, GivesTheCopyingConversionOnTrickyTokens) {
+    const char* const tokens[] = {
+        // zeros, signs and bare parts
+        "0", "-0", "00000", "0,0", "-0,000", ",5", "5,", "-,5", "0e5", "-0e-7", "0e999999999", "0,0e-99999",
+        // integers around 2^24, halfway cases to even
+        "1", "-1", "123456789", "16777216", "16777217", "16777218", "16777219", "33554435", "-16777217",
+        // what the writer writes
+        "0,10000000149011611938", "-2,5", "1,4999999621068127453e-05", "1,0000000200408773427e20", "123456792",
+        "0,800000", "1,000000", "0,200000", "0,5", "1e20", "100000002004087734272",
+        // the float's range: largest, just over it, smallest normal, subnormals, underflow
+        "3,4028234663852886e38", "3,4028235e38", "3,40282356e38", "3,4028235677973366e38",
+        "3,4028235677973367e38", "1e38", "1e39", "-3,5e38", "1,17549435e-38", "1,1754942e-38", "1e-40", "1e-45",
+        "1,4e-45", "7,006492321624085354618e-46", "7,1e-46", "7e-46", "1e-46", "-1e-50", "1e-400", "-1e400",
+        // halfway between 1 and the next float, exactly and a hair either side
+        "1,000000059604644775390625", "1,00000005960464477539062500000000001", "1,000000059604644775390624999999999",
+        "1,0000001788139343261718750", "1,00000017881393432617187499", "0,50000002980232238769531250",
+        // many digits, leading zeros
+        "12345678901234567890123456789012345678", "1,2345678901234567890123456789", "9999999999999999999",
+        "99999999999999999999", "18446744073709551616", "0000000000000000000000000000001,5",
+        "-000,000000000000000000000000000015e25", "0,0000000000000000000000000000000000000000000000000001",
+        "0,00000000000000000000000000000000000001175494350822287507968736537222245677818665556772087521508751706278417",
+        // exponents
+        "1e0", "1E3", "1,5e-05", "-1,5E-05", "1e-0", "1e0000000000000000001", "1e-0000000000000000045",
+        "2e-38", "5e-39", "25e-40", "1e37", "10e37", "0,01e40", "1000000e32",
+        // not numbers, or not numbers as a whole
+        "1e", "1e-", "e5", "-", ",", "", "1,2,3", "1-2", "--1", "1e5,5", "1e--5", "1e-5-", "0x10", "1/2", "abc",
+        "1a", "nan", "NaN", "-nan", "inf", "-inf", "infinity", "INF", "nanx", "1,5e", ",e5",
+    };
+    for (const char* token : tokens) EXPECT_EQ(ConvertInPlace(token), ConvertByCopy(token)) << token;
+
+    // In place: the bytes after the token's end are not read.
+    const std::string text = "1,5777e9";
+    EXPECT_EQ(ConvertInPlace(std::string_view(text).substr(0, 3)), ConvertByCopy("1,5"));
+    EXPECT_EQ(ConvertInPlace(std::string_view(text).substr(0, 6)), ConvertByCopy("1,5777"));
+}
+
+TEST(ReadCommaReal, GivesTheCopyingConversionOnARandomSweep) {
+    std::mt19937_64 random(20261218);
+    std::vector<std::string> tokens;
+    const auto randomfloat = [&] {
+        float f = 0;
+        do f = std::bit_cast<float>(static_cast<uint32_t>(random()));
+        while (!std::isfinite(f));
+        return f;
+    };
+    for (int k = 0; k < 40000; k++) {
+        // Floats of every magnitude as the writer and others would print them.
+        const float f = randomfloat();
+        for (int digits : {6, 9, 17, 20}) tokens.push_back(Token(f, std::chars_format::general, digits));
+        tokens.push_back(Token(f, std::chars_format::scientific, 8));
+        // Colours and small coordinates in six decimals.
+        const double small = std::ldexp(static_cast<double>(random() % 2000000), -20);
+        tokens.push_back(Token(small, std::chars_format::fixed, 6));
+        // The exact halfway point to the next float up, and its neighbours in the last digit.
+        const float g = std::nextafter(f, INFINITY);
+        if (std::isfinite(g)) {
+            std::string half = Token((static_cast<double>(f) + static_cast<double>(g)) / 2, std::chars_format::scientific, 120);
+            const size_t e = half.find('e');
+            size_t last = half.find_last_not_of('0', e - 1);
+            half.erase(last + 1, e - last - 1);
+            tokens.push_back(half);
+            last = half.find('e') - 1;
+            for (int step : {-1, 1}) {
+                std::string near = half;
+                if (near[last] == ',') continue;
+                const int digit = near[last] - '0' + step;
+                if (digit < 0 || digit > 9) continue;
+                near[last] = static_cast<char>('0' + digit);
+                tokens.push_back(near);
+            }
+        }
+        // Digit strings of any length with a comma and an exponent anywhere.
+        std::string digits;
+        const int length = 1 + static_cast<int>(random() % 30);
+        for (int d = 0; d < length; d++) digits += static_cast<char>('0' + random() % 10);
+        if (random() % 2) digits.insert(random() % (digits.size() + 1), ",");
+        if (random() % 3 == 0) digits = "-" + digits;
+        if (random() % 2) digits += "e" + std::to_string(static_cast<int>(random() % 110) - 70);
+        tokens.push_back(digits);
+    }
+    int differ = 0;
+    for (const std::string& token : tokens) {
+        const Conversion got = ConvertInPlace(token), want = ConvertByCopy(token);
+        if (got != want && differ++ < 20) ADD_FAILURE() << token << ": " << got << ", copying " << want;
+    }
+    EXPECT_EQ(differ, 0) << "of " << tokens.size();
 }
 
 // ---------------------------------------------------------------------------------------

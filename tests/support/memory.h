@@ -15,7 +15,8 @@ inline size_t RecordBytes(const PvnScene& scene) {
     for (const PvnShape& r : scene.shapes) {
         const Shape& s = *r.shape;
         bytes += sizeof(Shape) + s.points.capacity() * sizeof(Vec3) + s.vertexes.capacity() * sizeof(int) +
-                 s.sides.capacity() * sizeof(Side);
+                 s.sides.capacity() * sizeof(Side) + r.corners.capacity() * sizeof(int) +
+                 r.sides.capacity() * sizeof(PvnSide);
         for (const Side& side : s.sides) bytes += (side.points.capacity() + side.triangles.capacity()) * sizeof(int);
     }
     return bytes;

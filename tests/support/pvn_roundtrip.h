@@ -127,6 +127,7 @@ inline std::string Fault(std::string_view text) {
     const std::string written = ScenePvnText();
     PvnScene scene;
     if (!ParsePvn(written, scene)) return "the reader refuses what the writer wrote:\n" + written;
+    SetSidesOfPvnShapes(scene);
     const std::vector<std::string> second = DescribeParsed(scene);
     for (size_t k = 0; k < first.size() || k < second.size(); k++) {
         const std::string a = k < first.size() ? first[k] : "(nothing)";
