@@ -1,8 +1,10 @@
 // The stripes of a shape: the boundary chains between junction points.
 #include "geometry/stripes.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -23,9 +25,8 @@ std::size_t Hash(const ChainKey& key) {
     return static_cast<std::size_t>(h);
 }
 
-// The keys of the stripes found so far, in one flat open-addressed table (linear probing,
-// at most half full): a mesh of a million sides makes millions of look-ups, and a node-based
-// set spends most of its time in cache misses.
+// Keys in one flat open-addressed table (linear probing, at most half full), for the chains
+// at points shared by many sides: a node-based set spends most of its time in cache misses.
 class ChainSet {
 public:
     explicit ChainSet(std::size_t expected) { Resize(Capacity(expected)); }
@@ -73,6 +74,78 @@ private:
     std::size_t count = 0;
 };
 
+// The chains found so far, known by their first, second and last point. Each junction point
+// has a bucket of the chains that start there: a chain starts at a junction corner, and a side's
+// scan visits each of its corners once, so the bucket of point q never holds more than the
+// corner count of q. A counting pass lays the buckets of points with a handful of corners out
+// back to back, so a look-up scans a few neighbouring pairs; points with more corners than that
+// keep their chains in one hash set instead, so that a point shared by thousands of sides costs
+// no more per look-up than any other.
+class KnownChains {
+public:
+    static constexpr int smallbucket = 16;   // most corners a point may have for a flat bucket
+
+    // counts: the corner count of each point; only junction points (3 or more) get a bucket.
+    explicit KnownChains(const std::vector<int>& counts) : buckets(counts.size()) {
+        int size = 0;
+        std::size_t shared = 0;
+        for (std::size_t q = 0; q < counts.size(); q++) {
+            const int count = counts[q];
+            if (count < 3) {
+                buckets[q].begin = none;
+            } else if (count > smallbucket) {
+                buckets[q].begin = hashed;
+                shared += static_cast<std::size_t>(count);
+            } else {
+                buckets[q].begin = size;
+                size += count;
+            }
+        }
+        pairs.resize(static_cast<std::size_t>(size));
+        if (shared > 0) large = std::make_unique<ChainSet>(shared / 2);
+    }
+
+    // Whether point q is a junction; q must lie within the points.
+    bool IsJunction(int q) const { return buckets[static_cast<std::size_t>(q)].begin != none; }
+
+    // first and last are junction points.
+    bool Contains(int first, int second, int last) const {
+        const Bucket& bucket = buckets[static_cast<std::size_t>(first)];
+        if (bucket.begin == hashed) return large->Contains(ChainKey{first, second, last});
+        const Pair* at = pairs.data() + bucket.begin;
+        for (const Pair* end = at + bucket.size; at < end; at++)
+            if (at->second == second && at->last == last) return true;
+        return false;
+    }
+
+    // A chain not yet known; first is the point of a junction corner that starts no other chain.
+    void Insert(int first, int second, int last) {
+        Bucket& bucket = buckets[static_cast<std::size_t>(first)];
+        if (bucket.begin == hashed) {
+            large->Insert(ChainKey{first, second, last});
+            return;
+        }
+        assert(bucket.begin >= 0 && "a chain starts at a junction point");
+        pairs[static_cast<std::size_t>(bucket.begin + bucket.size++)] = Pair{second, last};
+    }
+
+private:
+    static constexpr int none = -1;     // Bucket::begin of a point that is no junction
+    static constexpr int hashed = -2;   // Bucket::begin of a point whose chains are in `large`
+
+    struct Bucket {
+        int begin = none;   // first pair in `pairs`, or none or hashed
+        int size = 0;       // pairs filled
+    };
+    struct Pair {
+        int second = 0, last = 0;
+    };
+
+    std::vector<Bucket> buckets;   // per point
+    std::vector<Pair> pairs;       // the flat buckets, back to back, each as long as its point's corner count
+    std::unique_ptr<ChainSet> large;
+};
+
 }  // namespace
 
 void SetStripesOfShape(Shape& shape) {
@@ -92,23 +165,23 @@ void SetStripesOfShape(Shape& shape) {
         return;
     }
 
-    std::vector<int> counts(shape.pointnumber(), 0);
+    const int pointcount = shape.pointnumber();
+    std::vector<int> counts(static_cast<std::size_t>(pointcount), 0);
     for (const Side& side : shape.sides)
         for (int point : side.points)
-            if (point >= 0 && point < shape.pointnumber()) counts[point]++;
-    auto junction = [&](int point) {
-        return point >= 0 && point < shape.pointnumber() && counts[point] >= 3;
-    };
+            if (point >= 0 && point < pointcount) counts[static_cast<std::size_t>(point)]++;
     // A closed surface has exactly this many stripes; an open or broken one may have another
     // number, and the stripes actually found are what is kept.
-    int expected = 0;
+    std::size_t expected = 0;
     for (int count : counts)
-        if (count >= 3) expected += count;
+        if (count >= 3) expected += static_cast<std::size_t>(count);
     shape.stripes.reserve(expected / 2);
 
-    ChainSet known(expected / 2);
+    KnownChains known(counts);
+    std::vector<int>().swap(counts);
+    auto junction = [&](int point) { return point >= 0 && point < pointcount && known.IsJunction(point); };
     for (const Side& side : shape.sides) {
-        const std::vector<int>& p = side.points;
+        const int* p = side.points.data();
         const int n = side.pointnumber();
         int first = 0;
         while (first < n && !junction(p[first])) first++;
@@ -120,19 +193,23 @@ void SetStripesOfShape(Shape& shape) {
         int j = first;
         for (int pass = 0; pass < n; pass++) {
             int next = j;
-            do next = (next + 1) % n;
+            do next = next + 1 == n ? 0 : next + 1;
             while (!junction(p[next]));
 
-            const ChainKey forward{p[j], p[(j + 1) % n], p[next]};
-            const ChainKey backward{p[next], p[(next + n - 1) % n], p[j]};
-            if (!known.Contains(forward) && !known.Contains(backward)) {
-                const int length = next > j ? next - j + 1 : next + n - j + 1;
+            const int second = p[j + 1 == n ? 0 : j + 1];
+            const int before = p[next == 0 ? n - 1 : next - 1];
+            if (!known.Contains(p[j], second, p[next]) && !known.Contains(p[next], before, p[j])) {
                 Stripe stripe;
-                stripe.points.resize(length);
-                for (int i = 0; i < length; i++) stripe.points[i] = p[(j + i) % n];
+                if (next > j) {
+                    stripe.points.assign(p + j, p + next + 1);
+                } else {
+                    stripe.points.reserve(static_cast<std::size_t>(next + n - j + 1));
+                    stripe.points.assign(p + j, p + n);
+                    stripe.points.insert(stripe.points.end(), p, p + next + 1);
+                }
                 stripe.owner = &shape;
                 shape.stripes.push_back(std::move(stripe));
-                known.Insert(forward);
+                known.Insert(p[j], second, p[next]);
             }
             if (p[next] == anchor) break;
             j = next;

@@ -11,5 +11,9 @@
 // same first, second and last point, or is its reverse by those three points.
 // A side without a junction point contributes no stripe; stripenumber is the number found
 // (for an open or broken shape it may differ from half the junction corner count). Corner
-// indexes outside the shape's points never count as junctions. Near-linear in the corners.
+// indexes outside the shape's points never count as junctions. The chains found are looked up
+// by their first point: a point of at most 16 corners keeps them in a small flat bucket, one
+// with more in a hash set shared by such points, so the cost stays linear in the corners
+// however many sides share a point. Memory: two ints per point, and two per corner at a
+// junction point.
 void SetStripesOfShape(Shape& shape);

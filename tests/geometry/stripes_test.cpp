@@ -8,7 +8,9 @@
 #include <bit>
 #include <cmath>
 #include <map>
+#include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "../../bench/generate.h"
@@ -193,6 +195,73 @@ void SetStripesBySet(Shape& shape) {
     }
 }
 
+// Shapes whose points are shared by many sides, where the known chains of one point are many:
+// pyramids whose tip has about as many corners as a flat bucket holds, fewer and more; a fan of
+// quads whose chains pass through points of two corners; sides stacked on three points; a
+// pyramid of 50,000 sides; and sides of random corners on a few points.
+void AddSharedPointShapes(std::vector<std::pair<std::string, std::unique_ptr<Shape>>>& cases) {
+    // Tip 0 over a ring 1..k; the base runs the other way round.
+    const auto pyramid = [](int k) {
+        std::vector<Vec3> points = {{0, 0, 1}};
+        std::vector<std::vector<int>> sides;
+        std::vector<int> base;
+        for (int i = 0; i < k; i++) {
+            points.push_back({std::cos(6.2831853f * i / k), std::sin(6.2831853f * i / k), 0});
+            sides.push_back({0, 1 + i, 1 + (i + 1) % k});
+            base.insert(base.begin(), 1 + i);
+        }
+        sides.push_back(base);
+        return MakeRawShape(points, sides);
+    };
+    for (int k : {3, 15, 16, 17, 40, 50000}) cases.emplace_back("pyramid of " + std::to_string(k), pyramid(k));
+    // Centre 0, ring corners 1 + 2i (three corners each) and between them 2 + 2i (two corners).
+    {
+        const int k = 30;
+        std::vector<Vec3> points(1 + 2 * k);
+        std::vector<std::vector<int>> sides;
+        std::vector<int> base;
+        for (int i = 0; i < k; i++) {
+            sides.push_back({0, 1 + 2 * i, 2 + 2 * i, 1 + (2 * i + 2) % (2 * k)});
+            base.insert(base.begin(), {1 + 2 * i, 2 + 2 * i});
+        }
+        sides.push_back(base);
+        cases.emplace_back("fan of quads", MakeRawShape(points, sides));
+    }
+    // Two tips, one with a flat bucket and one hashed, sharing the ring.
+    {
+        std::vector<Vec3> points(2 + 17);
+        std::vector<std::vector<int>> sides;
+        for (int i = 0; i < 17; i++) {
+            const int a = 2 + i, b = 2 + (i + 1) % 17;
+            if (i < 16) sides.push_back({1, b, a});
+            sides.push_back({0, a, b});
+        }
+        sides.push_back({1, 2, 18});
+        cases.emplace_back("two tips", MakeRawShape(points, sides));
+    }
+    for (int n : {16, 17, 50000}) {
+        std::vector<std::vector<int>> same(n, {0, 1, 2}), alternate, turning;
+        for (int i = 0; i < n; i++) {
+            alternate.push_back(i % 2 ? std::vector<int>{0, 2, 1} : std::vector<int>{0, 1, 2});
+            turning.push_back({i % 3, (i + 1) % 3, (i + 2) % 3});
+        }
+        const std::vector<Vec3> three = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        cases.emplace_back(std::to_string(n) + " sides on three points", MakeRawShape(three, same));
+        cases.emplace_back(std::to_string(n) + " sides on three points, every second turned", MakeRawShape(three, alternate));
+        cases.emplace_back(std::to_string(n) + " sides on three points, each started further on", MakeRawShape(three, turning));
+    }
+    std::mt19937 random(7);
+    for (int points : {4, 6, 40}) {
+        std::vector<std::vector<int>> sides(3000);
+        for (std::vector<int>& side : sides) {
+            side.resize(3 + random() % 6);
+            for (int& corner : side) corner = static_cast<int>(random() % points);
+        }
+        cases.emplace_back("random sides on " + std::to_string(points) + " points",
+                           MakeRawShape(std::vector<Vec3>(points), sides));
+    }
+}
+
 TEST(SetStripesOfShape, SameAsTheSetOfKnownChains) {
     std::vector<std::pair<std::string, std::unique_ptr<Shape>>> cases;
     cases.emplace_back("cube", MakeCube());
@@ -225,12 +294,16 @@ TEST(SetStripesOfShape, SameAsTheSetOfKnownChains) {
     cases.emplace_back("broken", MakeRawShape(CubePoints(), {{0}, {0, 1}, {0, 1, 99}, {}, {-4, 0, 1, 2}, {1, 0},
                                                               {99, 0, 99, 1, 0}, {2, 2, 2}, {2, 2}}));
     cases.emplace_back("no sides", MakeRawShape(CubePoints(), {}));
+    AddSharedPointShapes(cases);
     for (const auto& [name, shape] : cases) {
         const std::unique_ptr<Shape> plain = CopyShape(*shape);
         SetStripesOfShape(*shape);
         SetStripesBySet(*plain);
         EXPECT_EQ(shape->stripenumber(), plain->stripenumber()) << name;
         if (shape->stripenumber() != plain->stripenumber()) continue;
+        if (shape->sidenumber() < 5000) {
+            EXPECT_EQ(StripesOf(*shape), ReferenceStripes(*shape)) << name;
+        }
         for (int s = 0; s < shape->stripenumber(); s++) {
             EXPECT_EQ(shape->stripes[s].points, plain->stripes[s].points) << name << ", stripe " << s;
             EXPECT_EQ(shape->stripes[s].owner, shape.get()) << name << ", stripe " << s;
