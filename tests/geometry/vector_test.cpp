@@ -4,13 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "support/builders.h"
 #include "support/near.h"
+#include "support/polygons.h"
 
 namespace {
+
+using namespace plain;
 
 constexpr float kPi = 3.14159265358979323846f;
 
@@ -220,6 +227,141 @@ TEST(Distance, PlaneEdgeAndCornerWithATieBreak) {
     const float back = GetDistancePointTriangle({0, 0, -1}, t.triangle);
     EXPECT_GT(back, front);
     EXPECT_LT(back - front, 1e-5f);
+}
+
+
+// [SECTION] The side normal against the weighted sum as first written
+
+std::array<std::uint32_t, 3> Bits(const Vec3& v) {
+    return {std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y), std::bit_cast<std::uint32_t>(v.z)};
+}
+
+struct Lcg {
+    std::uint64_t state;
+    float Uniform(float low, float high) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return low + (high - low) * static_cast<float>(state >> 40) / static_cast<float>(1 << 24);
+    }
+};
+
+// Corner lists of every length the sixteen-wide passes can leave a remainder of, and some
+// hostile ones: not planar, far from the origin, collinear, coincident, overflowing, NaN.
+std::vector<std::vector<Vec3>> NormalSides() {
+    std::vector<std::vector<Vec3>> sides;
+    Lcg r{7};
+    auto random = [&](int n, float low, float high) {
+        std::vector<Vec3> p(n);
+        for (Vec3& v : p) v = {r.Uniform(low, high), r.Uniform(low, high), r.Uniform(low, high)};
+        return p;
+    };
+    for (int n = 0; n <= 40; n++) sides.push_back(random(n, -1, 1));
+    for (int n : {63, 64, 65, 100, 257, 1000, 1037}) sides.push_back(random(n, -3, 5));
+    for (int n : {5, 48, 333}) {
+        std::vector<Vec3> p;
+        for (int i = 0; i < n; i++) {
+            const double a = 6.283185307179586 * i / n;
+            const float x = static_cast<float>(std::cos(a)), y = static_cast<float>(std::sin(a));
+            p.push_back({1000 + 0.6f * x, 2000 + y, -300 + 0.8f * x});
+        }
+        sides.push_back(p);
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    sides.push_back({{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}});                   // collinear
+    sides.push_back(std::vector<Vec3>(20, Vec3{0.25f, 0.5f, 0.75f}));                  // coincident
+    sides.push_back({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}});
+    sides.push_back({{1e20f, 0, 0}, {0, 1e20f, 0}, {0, 0, 1e20f}, {-1e20f, 1e20f, 3e19f}});  // overflows
+    sides.push_back({{0, 0, 0}, {1, 0, 0}, {nan, 1, 0}, {0, 1, 0}});
+    return sides;
+}
+
+TEST(SideNormal, SameFloatsAsThePlainWeightedSum) {
+    for (const std::vector<Vec3>& points : NormalSides()) {
+        std::vector<int> corners(points.size());
+        for (size_t i = 0; i < corners.size(); i++) corners[i] = static_cast<int>(i);
+        auto shape = MakeRawShape(points, {corners});
+        auto copy = MakeRawShape(points, {corners});
+        const Vec3 got = GetNormalOfSide(shape->sides[0]);
+        const Vec3 want = PlainNormalOfSide(copy->sides[0]);
+        EXPECT_EQ(Bits(got), Bits(want)) << points.size() << " corners";
+        if (points.empty()) continue;
+        EXPECT_EQ(Bits(shape->points[0]), Bits(copy->points[0])) << points.size();
+
+        // Corners that repeat points and skip others.
+        std::vector<int> mixed;
+        for (size_t i = 0; i < 2 * points.size(); i++) mixed.push_back(static_cast<int>((i * 7) % points.size()));
+        auto mshape = MakeRawShape(points, {mixed});
+        auto mcopy = MakeRawShape(points, {mixed});
+        EXPECT_EQ(Bits(GetNormalOfSide(mshape->sides[0])), Bits(PlainNormalOfSide(mcopy->sides[0])))
+            << points.size() << " corners, mixed";
+    }
+}
+
+TEST(SideNormal, TheLinearSumAgreesWithTheExactOne) {
+    // Planar sides in tilted planes, mildly bent ones, and a large flat one above the limit.
+    Lcg r{11};
+    for (int n : {3, 4, 17, 200, 2000}) {
+        for (float bend : {0.0f, 0.05f}) {
+            std::vector<Vec3> points;
+            std::vector<int> corners;
+            for (int i = 0; i < n; i++) {
+                const double a = 6.283185307179586 * i / n;
+                const float radius = r.Uniform(0.5f, 1), x = radius * static_cast<float>(std::cos(a)),
+                            y = radius * static_cast<float>(std::sin(a));
+                points.push_back({5 + 0.6f * x, y + bend * r.Uniform(-1, 1), 2 + 0.8f * x});
+                corners.push_back(i);
+            }
+            auto shape = MakeRawShape(points, {corners});
+            const Vec3 linear = GetLinearNormalOfSide(shape->sides[0]);
+            ExpectNear(linear, PlainWeightedNormal(shape->sides[0]), 2e-5f);
+            if (bend == 0) ExpectNear(linear, {-0.8f, 0, 0.6f}, 1e-5f);
+        }
+    }
+    const int n = kExactNormalCorners + 3;
+    std::vector<Vec3> points;
+    std::vector<int> corners;
+    for (int i = 0; i < n; i++) {
+        const double a = 6.283185307179586 * i / n;
+        points.push_back({static_cast<float>(std::cos(a)), 0.5f, static_cast<float>(-std::sin(a))});
+        corners.push_back(i);
+    }
+    auto large = MakeRawShape(points, {corners});
+    ExpectNear(GetNormalOfSide(large->sides[0]), {0, 1, 0}, 1e-6f);
+    // No direction: NaN, which sends GetNormalOfSide to its nudge.
+    auto flat = MakeRawShape({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}, {{0, 1, 2, 3}});
+    EXPECT_TRUE(AnyNan(GetLinearNormalOfSide(flat->sides[0])));
+}
+
+TEST(Angles, EdgeLengthsAreSharedAndTheAngleIsTheThreePointOne) {
+    Lcg r{3};
+    for (int t = 0; t < 2000; t++) {
+        const float scale = t % 3 == 0 ? 1e-30f : (t % 3 == 1 ? 1.0f : 1e30f);
+        const Vec2 p{scale * r.Uniform(-1, 1), scale * r.Uniform(-1, 1)}, q{scale * r.Uniform(-1, 1), scale * r.Uniform(-1, 1)};
+        const Vec2 s{scale * r.Uniform(-1, 1), scale * r.Uniform(-1, 1)};
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(GetLength2d(p, q)), std::bit_cast<std::uint32_t>(GetLength2d(q, p)));
+        const float alfa = GetAlfaOfLengths(GetLength2d(p, q), GetLength2d(p, s), GetLength2d(q, s));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(GetAlfaOfThreePoints2d(p, q, s)), std::bit_cast<std::uint32_t>(alfa));
+    }
+}
+
+TEST(Planes, SidePointsAreThePlanePointsOfTheSidesPlane) {
+    const std::vector<std::vector<Vec3>> sides = {
+        {{0, 0, 0}, {1, 0, 0.2f}, {1.1f, 1, 0.52f}, {0, 1, 0.3f}},
+        {{0.1f, 0, 0}, {0.3f, 2, 0}, {0.4f, 2, 1}, {0.2f, 0, 1}},
+        {{0, 0.2f, 0}, {0, 0.35f, 1.5f}, {2, 0.1f, 1}, {2, 0, 0}},
+        {{0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0}},
+        {{3, 1, 4}, {1, 5, 9}, {2, 6, 5}, {3, 5, 8}, {9, 7, 9}},
+    };
+    for (const std::vector<Vec3>& points : sides) {
+        std::vector<int> corners(points.size());
+        for (size_t i = 0; i < corners.size(); i++) corners[i] = static_cast<int>(i);
+        auto shape = MakeRawShape(points, {corners});
+        const Plane plane = GetPlaneOfSide(shape->sides[0]);
+        const std::vector<Vec2> frame = GetPlanePointsOfSide(shape->sides[0]);
+        for (size_t i = 0; i < points.size(); i++) {
+            const Vec2 one = GetPlanePoint(plane, points[i]);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(frame[i]), std::bit_cast<std::uint64_t>(one));
+        }
+    }
 }
 
 }  // namespace
