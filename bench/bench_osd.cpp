@@ -20,6 +20,7 @@
 // pages.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -59,11 +60,19 @@ benchmark::Counter SecondsPer(double count) {
     return benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+long MinorFaults() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Times `make` once per iteration and returns the last result. Each result lives until the next
-// call has made its own, and releasing it is not timed.
+// call has made its own, and releasing it is not timed. The counter page_faults is the mean
+// number of pages touched for the first time per call, releases included.
 template <typename Make>
 auto TimeCalls(benchmark::State& state, Make make) {
     decltype(make()) result;
+    const long faults = MinorFaults();
     for (auto _ : state) {
         state.PauseTiming();
         result.reset();
@@ -71,6 +80,8 @@ auto TimeCalls(benchmark::State& state, Make make) {
         result = make();
         benchmark::DoNotOptimize(result.get());
     }
+    state.counters["page_faults"] =
+        benchmark::Counter(static_cast<double>(MinorFaults() - faults), benchmark::Counter::kAvgIterations);
     return result;
 }
 
