@@ -1,9 +1,10 @@
 // Triangle normals, corner normals and the edge table of a shape.
 #include "geometry/normals.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/vector.h"
@@ -37,6 +38,22 @@ void AddTo(Vec3& sum, const Vec3& v) {
     sum.z += v.z;
 }
 
+// Calls visit(from, to, triangle, side) for every directed triangle edge in the order the
+// edges and the corners are collected: side by side, each side's triangles in list order,
+// corners 0, 1, 2 (corner j starts the edge j -> j + 1).
+template <class Visit>
+void ForEachDirectedEdge(const Shape& shape, const Visit& visit) {
+    const int sidenumber = shape.sidenumber();
+    for (int s = 0; s < sidenumber; s++)
+        for (int t : shape.sides[s].triangles) {
+            assert(t >= 0 && t < shape.trianglenumber() && "side lists a triangle the shape does not have");
+            const int* corners = shape.triangles[t].points;
+            visit(corners[0], corners[1], t, s);
+            visit(corners[1], corners[2], t, s);
+            visit(corners[2], corners[0], t, s);
+        }
+}
+
 }  // namespace
 
 void SetTriangleNormalsOfShape(Shape& shape) {
@@ -50,6 +67,11 @@ void SetTriangleNormalsOfShape(Shape& shape) {
 }
 
 void SetNormalsOfShape(Shape& shape) {
+    SetCornerNormalsOfShape(shape);
+    SetEdgesOfShape(shape);
+}
+
+void SetCornerNormalsOfShape(Shape& shape) {
     const int pointnumber = shape.pointnumber();
     const int trianglenumber = shape.trianglenumber();
     const bool onesided = shape.sidenumber() == 1;
@@ -60,25 +82,10 @@ void SetNormalsOfShape(Shape& shape) {
         shape.trianglenormals[t] = HasNan(normal) ? Vec3{1, 0, 0} : normal;
     }
 
-    // Corners are visited side by side, each side's triangles in list order, corners 0, 1, 2;
-    // corner j of a triangle is also the start of its directed edge j -> j + 1. The corner
-    // table is never stored: its uses are running sums and running ranks per point in this
-    // visiting order. The edge pairing buckets the directed edges by their start point.
-    struct Bucket {
-        int start = 0, fill = 0;  // the point's first entry; one past its last entry so far
-    };
-    std::vector<Bucket> buckets(pointnumber);
-    for (const Side& side : shape.sides)
-        for (int t : side.triangles) {
-            assert(t >= 0 && t < trianglenumber && "side lists a triangle the shape does not have");
-            for (int p : shape.triangles[t].points) buckets[p].fill++;
-        }
-    int cornernumber = 0;
-    for (Bucket& bucket : buckets) {
-        bucket.start = cornernumber;
-        cornernumber += bucket.fill;
-        bucket.fill = bucket.start;
-    }
+    // The corner table is never stored: its uses are running sums and running ranks per
+    // point in collection order.
+    std::vector<int> corners(pointnumber, 0);
+    ForEachDirectedEdge(shape, [&](int from, int, int, int) { corners[from]++; });
 
     std::vector<unsigned char> classes(pointnumber, kSmooth);
     bool creases = false;
@@ -104,71 +111,40 @@ void SetNormalsOfShape(Shape& shape) {
     int normalnumber = 0;
     for (int p = 0; p < pointnumber; p++) {
         first[p] = normalnumber;
-        const int corners =
-            (p + 1 < pointnumber ? buckets[p + 1].start : cornernumber) - buckets[p].start;
-        normalnumber += classes[p] == kSmooth ? 1 : (classes[p] == kCrease ? 2 : corners);
+        normalnumber += classes[p] == kSmooth ? 1 : (classes[p] == kCrease ? 2 : corners[p]);
     }
     shape.normals.assign(normalnumber, Vec3{});
 
     // Sums in collection order: all corners of a smooth point; for a crease point the corners
-    // on the side of its first corner and the others apart.
+    // on the side of its first corner and the others apart. The corner counts become running
+    // ranks.
     std::vector<Vec3> sums(pointnumber);
     std::vector<Vec3> othersums(creases ? pointnumber : 0);
     std::vector<int> firstside(creases ? pointnumber : 0);
-
-    // Per visited directed edge, in the bucket of its start point: the edge it made while that
-    // edge is still unpaired, else -1. The earliest unpaired edge running (to, from) is then the
-    // first open entry in bucket[to] whose edge ends at from: buckets fill in visiting order and
-    // only ever hold directed edges already visited, so the entries need no initial value.
-    std::unique_ptr<int[]> openedges(new int[cornernumber]);
-    shape.edges.clear();
-    const int stripe0 = onesided && shape.stripenumber() > 0 ? shape.stripes[0].pointnumber() : 0;
-    shape.edges.reserve((3 * static_cast<size_t>(trianglenumber) + stripe0) / 2);
+    std::fill(corners.begin(), corners.end(), 0);
     const int sidenumber = shape.sidenumber();
-    for (int s = 0; s < sidenumber; s++) {
+    for (int s = 0; s < sidenumber; s++)
         for (int t : shape.sides[s].triangles) {
             Triangle& triangle = shape.triangles[t];
             const Vec3& normal = shape.trianglenormals[t];
             for (int j = 0; j < 3; j++) {
-                const int from = triangle.points[j];
-                const int to = triangle.points[j == 2 ? 0 : j + 1];
-
-                int created = -1;
-                int* match = nullptr;
-                for (int q = buckets[to].start, end = buckets[to].fill; q < end; q++)
-                    if (openedges[q] >= 0 && shape.edges[openedges[q]].points[1] == from) {
-                        match = &openedges[q];
-                        break;
-                    }
-                if (match) {
-                    Edge& edge = shape.edges[*match];
-                    edge.triangles[1] = t;
-                    edge.sides[1] = s;
-                    // Paired with its own triangle the edge still has two equal triangles
-                    // and stays open for a later pairing.
-                    if (edge.triangles[0] != t) *match = -1;
-                } else {
-                    created = shape.edgenumber();
-                    shape.edges.push_back(Edge{{from, to}, {t, t}, {s, s}});
-                }
-                const int rank = buckets[from].fill - buckets[from].start;
-                openedges[buckets[from].fill++] = created;
-
-                int index = first[from];
-                switch (classes[from]) {
+                const int p = triangle.points[j];
+                const int rank = corners[p]++;
+                int index = first[p];
+                switch (classes[p]) {
                 case kSmooth:
-                    AddTo(sums[from], normal);
+                    AddTo(sums[p], normal);
                     break;
                 case kCornerFlat:
                     index += rank;
                     shape.normals[index] = normal;
                     break;
                 case kCrease:
-                    if (rank == 0) firstside[from] = s;
-                    if (firstside[from] == s) {
-                        AddTo(sums[from], normal);
+                    if (rank == 0) firstside[p] = s;
+                    if (firstside[p] == s) {
+                        AddTo(sums[p], normal);
                     } else {
-                        AddTo(othersums[from], normal);
+                        AddTo(othersums[p], normal);
                         index++;
                     }
                     break;
@@ -176,7 +152,6 @@ void SetNormalsOfShape(Shape& shape) {
                 triangle.normals[j] = index;
             }
         }
-    }
 
     for (int p = 0; p < pointnumber; p++) {
         if (classes[p] == kSmooth) {
@@ -187,4 +162,99 @@ void SetNormalsOfShape(Shape& shape) {
             shape.normals[first[p] + 1] = Normalised(othersums[p]);
         }
     }
+}
+
+void SetEdgesOfShape(Shape& shape) {
+    const int pointnumber = shape.pointnumber();
+    const bool onesided = shape.sidenumber() == 1;
+
+    // Each directed edge has an entry in the bucket of its start point: its end point and its
+    // state, the edge it made while that edge is still unpaired, else kClosed (it paired an
+    // earlier edge, or its own edge was paired), kUnvisited before it is reached. The edges
+    // that may pair with (from, to) are those of the visited entries (to, from) that are not
+    // closed, and the earliest of them wins. A point that at most kFew directed edges leave
+    // fills its bucket in visiting order as they are reached, and a lookup compares its few
+    // entries in that order. A crowded point's bucket is filled beforehand and sorted by end
+    // point, stably, so that the entries (to, from) form one run in visiting order, found by a
+    // binary search.
+    constexpr int kFew = 16;
+    enum : int { kClosed = -1, kUnvisited = -2 };
+    struct Entry {
+        int end = 0;
+        int state = kUnvisited;
+    };
+    std::vector<int> start(static_cast<size_t>(pointnumber) + 1, 0);
+    ForEachDirectedEdge(shape, [&](int from, int, int, int) { start[from + 1]++; });
+    bool crowds = false;
+    for (int p = 0; p < pointnumber; p++) {
+        crowds = crowds || start[p + 1] > kFew;
+        start[p + 1] += start[p];
+    }
+    auto crowded = [&](int p) { return start[p + 1] - start[p] > kFew; };
+    std::vector<Entry> entries(start[pointnumber]);
+    std::vector<int> fill(start.begin(), start.end() - 1);
+
+    // A run of a crowded bucket, the entries (p, q): its first entry. At that entry, `visited`
+    // counts the run's entries reached so far (the next one reached is the next in the run),
+    // and `skip` those known closed: an entry never reopens, so the earliest unpaired edge of
+    // the run is the first entry past the skipped ones that is not closed, unless that one is
+    // not reached yet, and then neither is any later one.
+    struct Run {
+        int visited = 0;
+        int skip = 0;
+    };
+    std::vector<Run> runs;
+    auto find = [&](int p, int q) {
+        const auto begin = entries.begin() + start[p], end = entries.begin() + start[p + 1];
+        const auto at = std::lower_bound(begin, end, q, [](const Entry& e, int v) { return e.end < v; });
+        return at != end && at->end == q ? static_cast<int>(at - entries.begin()) : -1;
+    };
+    if (crowds) {
+        ForEachDirectedEdge(shape, [&](int from, int to, int, int) {
+            if (crowded(from)) entries[fill[from]++].end = to;
+        });
+        for (int p = 0; p < pointnumber; p++)
+            if (crowded(p))
+                std::stable_sort(entries.begin() + start[p], entries.begin() + start[p + 1],
+                                 [](const Entry& a, const Entry& b) { return a.end < b.end; });
+        runs.resize(entries.size());
+    }
+
+    shape.edges.clear();
+    const int stripe0 = onesided && shape.stripenumber() > 0 ? shape.stripes[0].pointnumber() : 0;
+    shape.edges.reserve((3 * static_cast<size_t>(shape.trianglenumber()) + stripe0) / 2);
+    ForEachDirectedEdge(shape, [&](int from, int to, int t, int s) {
+        Entry* match = nullptr;  // the entry whose edge this one pairs with
+        if (!crowded(to)) {
+            for (int c = start[to], end = fill[to]; c < end; c++)
+                if (entries[c].end == from && entries[c].state >= 0) {
+                    match = &entries[c];
+                    break;
+                }
+        } else if (const int run = find(to, from); run >= 0) {
+            const int end = start[to + 1];
+            int c = run + runs[run].skip;
+            while (c < end && entries[c].end == from && entries[c].state == kClosed) c++;
+            runs[run].skip = c - run;
+            if (c < end && entries[c].end == from && entries[c].state >= 0) match = &entries[c];
+        }
+        int state = kClosed;
+        if (match) {
+            Edge& edge = shape.edges[match->state];
+            edge.triangles[1] = t;
+            edge.sides[1] = s;
+            // Paired with its own triangle the edge still has two equal triangles and stays
+            // open for a later pairing.
+            if (edge.triangles[0] != t) match->state = kClosed;
+        } else {
+            state = shape.edgenumber();
+            shape.edges.push_back(Edge{{from, to}, {t, t}, {s, s}});
+        }
+        if (!crowded(from)) {
+            entries[fill[from]++] = Entry{to, state};
+        } else {
+            const int run = find(from, to);
+            entries[run + runs[run].visited++].state = state;
+        }
+    });
 }

@@ -3,8 +3,12 @@
 
 #include "scene/records.h"
 
-// Replaces trianglenormals (one per triangle), normals and edges, and sets Triangle.normals
-// of every corner that a side's triangle list reaches.
+// Replaces trianglenormals, normals and edges, and sets Triangle.normals: SetCornerNormalsOfShape
+// followed by SetEdgesOfShape (the two are independent of each other).
+void SetNormalsOfShape(Shape& shape);
+
+// Replaces trianglenormals (one per triangle) and normals, and sets Triangle.normals of every
+// corner that a side's triangle list reaches; the edges are left as they are.
 //
 // Triangle normals: unit (B - A) x (C - A); (1, 0, 0) where that is not a number (collinear
 // or coinciding corners).
@@ -16,22 +20,29 @@
 // normals of its corners ((1, 1, 1) if that is not a number); a corner-flat point one copy of
 // the triangle normal per corner; a crease point two normalised sums, the first over its
 // corners on the side of its first corner, the second over the others. Corners are taken side
-// by side, each side's triangles in list order, corners 0, 1, 2. So normalnumber is the sum of
-// 1 per smooth point, 2 per crease point and the corner count of each corner-flat point.
+// by side, each side's triangles in list order, corners 0, 1, 2, and every sum adds them in
+// that order. So normalnumber is the sum of 1 per smooth point, 2 per crease point and the
+// corner count of each corner-flat point.
 //
-// Edges: each directed triangle edge (corner 0 -> 1, 1 -> 2, 2 -> 0), in the same order,
-// pairs with the earliest edge made so far that runs the other way and still has equal first
-// and second triangles (its second triangle and side become this one's); otherwise it makes a
-// new edge with both triangles (and sides) its own. For a closed, consistently oriented shape
-// that gives 3T / 2 edges, for a shape of one side (3T + the stripe's pointnumber) / 2, border
-// edges keeping equal triangles. A shape outside that (open, non-manifold, misoriented) keeps
-// exactly the edges found, which may be more.
+// Pre: triangles and the sides' triangle lists are current, every index in them in range.
+// Sharp points and stripe entries outside the point range are ignored. Cost: linear in the
+// corners and points.
+void SetCornerNormalsOfShape(Shape& shape);
+
+// Replaces edges. Each directed triangle edge (corner 0 -> 1, 1 -> 2, 2 -> 0), taken side by
+// side, each side's triangles in list order, pairs with the earliest edge made so far that
+// runs the other way and still has equal first and second triangles (its second triangle and
+// side become this one's; paired with its own triangle an edge keeps equal triangles and stays
+// open); otherwise it makes a new edge with both triangles (and sides) its own. For a closed,
+// consistently oriented shape that gives 3T / 2 edges, for a shape of one side
+// (3T + the stripe's pointnumber) / 2, border edges keeping equal triangles. A shape outside
+// that (open, non-manifold, misoriented) keeps exactly the edges found, which may be more.
 //
-// Pre: triangles, the sides' triangle lists and the stripes are current; every index in the
-// triangles and the sides' lists is in range. Sharp points and stripe entries outside the
-// point range are ignored. Cost: linear in the corners, times the number of edges leaving a
-// point for the pairing.
-void SetNormalsOfShape(Shape& shape);
+// Pre: the triangles and the sides' triangle lists are current, every index in them in range.
+// Cost: linear in the corners while few triangles share a point; where many do, the directed
+// edges leaving the point are sorted by their end point and a pairing is a binary search, so
+// O(C log d) for C corners and at most d of them at a point.
+void SetEdgesOfShape(Shape& shape);
 
 // Recomputes trianglenormals (one per triangle) from the current points only: unit
 // (B - A) x (C - A), or the unnormalised cross product where normalising gives a value that

@@ -18,6 +18,71 @@ Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z
 Vec3 Times(float f, const Vec3& v) { return {f * v.x, f * v.y, f * v.z}; }
 Vec3 Over(const Vec3& v, float f) { return {v.x / f, v.y / f, v.z / f}; }
 
+// The nine triangles that replace a source triangle with corners a, b, c (in its order), face
+// point m and the edge points ab1, ab2 on the edge between a and b (ab1 nearer a), bc1, bc2
+// (bc1 nearer b) and ca1, ca2 (ca1 nearer c), in symbols.
+enum Symbol : unsigned char { A, B, C, M, AB1, AB2, BC1, BC2, CA1, CA2 };
+constexpr unsigned char kNine[9][3] = {{A, AB1, CA2}, {AB1, AB2, M}, {AB2, B, BC1},
+                                       {M, CA2, AB1}, {BC1, M, AB2}, {CA2, M, CA1},
+                                       {M, BC1, BC2}, {BC2, CA1, M}, {CA1, BC2, C}};
+
+// What each of the 27 directed edges of the nine triangles (triangle by triangle, corner
+// 0 -> 1, 1 -> 2, 2 -> 0) is: a third of a source corner pair (pair 0 a -> b, 1 b -> c,
+// 2 c -> a; third 0 from the pair's first corner to its near edge point, 1 between the edge
+// points, 2 to its second corner), or an inner edge that the nine triangles share, met first
+// or second (the second runs the other way).
+struct Step {
+    unsigned char kind = 0;    // kAlong, kInnerFirst or kInnerSecond
+    unsigned char pair = 0;    // kAlong: the corner pair
+    unsigned char third = 0;   // kAlong: the third of it
+    unsigned char inner = 0;   // kInnerFirst and kInnerSecond: which inner edge, 0..8
+};
+enum : unsigned char { kAlong, kInnerFirst, kInnerSecond };
+
+constexpr std::array<Step, 27> MakeSteps() {
+    std::array<Step, 27> steps{};
+    int inners = 0;
+    for (int h = 0; h < 27; h++) {
+        const int u = kNine[h / 3][h % 3], v = kNine[h / 3][(h % 3 + 1) % 3];
+        Step& step = steps[h];
+        bool along = false;
+        for (int k = 0; k < 3 && !along; k++) {
+            const int chain[4] = {k, AB1 + 2 * k, AB2 + 2 * k, (k + 1) % 3};
+            for (int third = 0; third < 3 && !along; third++)
+                if (u == chain[third] && v == chain[third + 1]) {
+                    step = {kAlong, static_cast<unsigned char>(k), static_cast<unsigned char>(third), 0};
+                    along = true;
+                }
+        }
+        if (along) continue;
+        step = {kInnerFirst, 0, 0, static_cast<unsigned char>(inners)};
+        for (int g = 0; g < h; g++)
+            if (kNine[g / 3][g % 3] == v && kNine[g / 3][(g % 3 + 1) % 3] == u)
+                step = {kInnerSecond, 0, 0, steps[g].inner};
+        if (step.kind == kInnerFirst) inners++;
+    }
+    return steps;
+}
+constexpr std::array<Step, 27> kSteps = MakeSteps();
+
+constexpr bool HasNineOfEachKind() {
+    int counts[3] = {0, 0, 0};
+    for (const Step& step : kSteps) counts[step.kind]++;
+    return counts[kAlong] == 9 && counts[kInnerFirst] == 9 && counts[kInnerSecond] == 9;
+}
+static_assert(HasNineOfEachKind(), "each corner pair cut in three, nine inner edges shared");
+
+// Where each symbol first stands among the nine triangles' corners, as 3 * triangle + corner:
+// the way back from a rounded block to the points it was made of.
+constexpr std::array<int, 10> MakeWhere() {
+    std::array<int, 10> where{};
+    for (int symbol = 0; symbol < 10; symbol++)
+        for (int h = 26; h >= 0; h--)
+            if (kNine[h / 3][h % 3] == symbol) where[symbol] = h;
+    return where;
+}
+constexpr std::array<int, 10> kWhere = MakeWhere();
+
 // Sets the sharp, crease and corner marks, and for each crease point the two neighbours
 // it is smoothed between. Stripe entries and sharp points outside the point range are
 // ignored.
@@ -223,15 +288,12 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
             }
             return {x, y};
         };
-        const int m = pointnumber + t;
         const auto [ab1, ab2] = between(a, b);
         const auto [bc1, bc2] = between(b, c);
         const auto [ca1, ca2] = between(c, a);
-        const int corners[9][3] = {{a, ab1, ca2}, {ab1, ab2, m}, {ab2, b, bc1},
-                                   {m, ca2, ab1}, {bc1, m, ab2}, {ca2, m, ca1},
-                                   {m, bc1, bc2}, {bc2, ca1, m}, {ca1, bc2, c}};
-        for (const auto& corner : corners)
-            r.triangles.push_back(Triangle{{corner[0], corner[1], corner[2]}, {0, 0, 0}, &r});
+        const int ids[10] = {a, b, c, pointnumber + t, ab1, ab2, bc1, bc2, ca1, ca2};
+        for (const auto& corner : kNine)
+            r.triangles.push_back(Triangle{{ids[corner[0]], ids[corner[1]], ids[corner[2]]}, {0, 0, 0}, &r});
     }
 
     if (onesided)
@@ -239,21 +301,32 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
 
     // Stripes follow their segments' edge points. The edge of a segment is the first edge
     // at its start point that has its end point; a segment without one is written as its
-    // two end points repeated, so the stripe keeps its 3m - 2 entries.
+    // two end points repeated, so the stripe keeps its 3m - 2 entries. The edges at a point
+    // are looked up by their other end point, in the point's bucket; a segment from a point
+    // to itself takes the point's first edge, since every edge there has it as an end point.
     std::vector<unsigned char> sharpedges(edgenumber, 0);
     r.stripes.resize(shape.stripenumber());
     if (shape.stripenumber() > 0) {
+        // Per point its edges as (other end point, edge), sorted.
         std::vector<int> start(pointnumber + 1, 0);
         for (const Edge& edge : edges) {
             start[edge.points[0] + 1]++;
             if (edge.points[1] != edge.points[0]) start[edge.points[1] + 1]++;
         }
         for (int p = 0; p < pointnumber; p++) start[p + 1] += start[p];
-        std::vector<int> pointedges(start[pointnumber]);
+        std::vector<std::pair<int, int>> pointedges(start[pointnumber]);
         std::vector<int> fill(start.begin(), start.end() - 1);
         for (int e = 0; e < edgenumber; e++) {
-            pointedges[fill[edges[e].points[0]]++] = e;
-            if (edges[e].points[1] != edges[e].points[0]) pointedges[fill[edges[e].points[1]]++] = e;
+            const int a = edges[e].points[0], b = edges[e].points[1];
+            pointedges[fill[a]++] = {b, e};
+            if (b != a) pointedges[fill[b]++] = {a, e};
+        }
+        for (int p = 0; p < pointnumber; p++)
+            std::sort(pointedges.begin() + start[p], pointedges.begin() + start[p + 1]);
+        std::vector<int> firstedge(pointnumber, -1);
+        for (int e = edgenumber - 1; e >= 0; e--) {
+            firstedge[edges[e].points[0]] = e;
+            firstedge[edges[e].points[1]] = e;
         }
         auto valid = [&](int p) { return p >= 0 && p < pointnumber; };
 
@@ -267,11 +340,14 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
             for (int j = 0; j + 1 < m; j++) {
                 const int from = q[j], to = q[j + 1];
                 int found = -1;
-                if (valid(from) && valid(to))
-                    for (int i = start[from]; i < start[from + 1] && found < 0; i++) {
-                        const Edge& edge = edges[pointedges[i]];
-                        if (edge.points[0] == to || edge.points[1] == to) found = pointedges[i];
-                    }
+                if (valid(from) && from == to) {
+                    found = firstedge[from];
+                } else if (valid(from) && valid(to)) {
+                    const auto end = pointedges.begin() + start[from + 1];
+                    const auto at =
+                        std::lower_bound(pointedges.begin() + start[from], end, std::pair<int, int>{to, 0});
+                    if (at != end && at->first == to) found = at->second;
+                }
                 if (found >= 0) {
                     const int first = edgebase + 2 * found;
                     const bool forward = edges[found].points[0] == from;
@@ -313,6 +389,131 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
     r.center = shape.center;
     r.radius = shape.radius;
     SetOwners(r);
-    SetNormalsOfShape(r);
+    SetCornerNormalsOfShape(r);
+    if (!SetEdgesOfRoundShape(shape, r)) SetEdgesOfShape(r);
     return round;
+}
+
+// Why the walk below gives, entry for entry, the edges SetEdgesOfShape would pair on the
+// rounded shape R.
+//
+// SetEdgesOfShape visits R's directed edges side by side, each side's triangles in list
+// order; R's side s lists 9t..9t+8 for each t of the source side's list, so the visit is the
+// source's triangles in the source's visiting order, each one's 27 directed edges (kSteps) in
+// a row: the block of t. A directed edge u -> v only ever pairs with an edge (v, u), so the
+// directed edges on one pair of points {u, v} decide their pairings among themselves, and the
+// order in which edges are created across all pairs fixes the edge indexes. The source
+// triangles that qualify (each listed once, three distinct corners, each corner pair cut by an
+// edge and the three edges distinct) give these pairs of points in their blocks:
+// - Inner pairs, each holding the face point m = P + t, or edge points of two different
+//   edges of t. m lies in t's block alone, and the nine triangles meet each inner pair in
+//   exactly two directed edges running opposite ways (kSteps: a first and a second). Another
+//   block may meet the same two edge points (two triangles sharing two edges), but again as
+//   a first and a second inside that block. So every inner pair's directed edges come as
+//   "first, then second" within one block, with nothing of the pair open in between: the
+//   first finds no open edge and makes one, the second pairs with it (other triangle of R,
+//   so it closes).
+// - Along pairs, the three thirds of a source edge e, {p0, e1}, {e1, e2} and {e2, p1}: e's
+//   edge points lie only in the blocks of the triangles whose corner pair was cut by e, one
+//   directed edge per third each, running from the pair's first corner to its second. At
+//   most two such blocks exist (e lists two triangles). The first block met makes three
+//   edges. A second block running the other way pairs with them (its own triangles, so they
+//   close); one running the same way finds nothing to pair with and makes three more.
+// No pair of points is both inner and along: along pairs hold a source corner (below P) or
+// both points of one edge. Hence R's edges are created exactly where the walk creates them,
+// in the same order, with the same points, triangles and sides.
+bool SetEdgesOfRoundShape(const Shape& source, Shape& round) {
+    const int pointnumber = source.pointnumber();
+    const int trianglenumber = source.trianglenumber();
+    const int edgenumber = source.edgenumber();
+    const int edgebase = pointnumber + trianglenumber;
+    if (round.trianglenumber() != 9 * trianglenumber || round.sidenumber() != source.sidenumber()) {
+        round.edges.clear();
+        return false;
+    }
+
+    // Written in place, so that a rebuild reuses the table's memory; a source that does not
+    // qualify leaves it empty.
+    std::vector<Edge>& edges = round.edges;
+    edges.clear();
+    auto fail = [&] {
+        edges.clear();
+        return false;
+    };
+    edges.reserve(9 * static_cast<size_t>(trianglenumber) + 3 * static_cast<size_t>(edgenumber));
+    // Per source edge: how the blocks met so far ran along it, and the three edges made for
+    // its thirds by the first of them.
+    enum : unsigned char { kUnmet, kMetForward, kMetBackward, kDone };
+    std::vector<unsigned char> met(edgenumber, kUnmet);
+    std::vector<int> thirds(3 * static_cast<size_t>(edgenumber));
+    std::vector<unsigned char> listed(trianglenumber, 0);
+
+    for (int s = 0; s < source.sidenumber(); s++)
+        for (int t : source.sides[s].triangles) {
+            if (t < 0 || t >= trianglenumber || listed[t]) return fail();
+            listed[t] = 1;
+            // The points of the block, as RoundShape cut the corner pairs.
+            const Triangle* nine = &round.triangles[9 * static_cast<size_t>(t)];
+            int ids[10];
+            for (int symbol = 0; symbol < 10; symbol++)
+                ids[symbol] = nine[kWhere[symbol] / 3].points[kWhere[symbol] % 3];
+            const int* c = source.triangles[t].points;
+            if (ids[A] != c[0] || ids[B] != c[1] || ids[C] != c[2] || ids[M] != pointnumber + t ||
+                c[0] == c[1] || c[1] == c[2] || c[2] == c[0])
+                return fail();
+            int pairedge[3];
+            bool forward[3], makes[3];
+            for (int k = 0; k < 3; k++) {
+                const int near = ids[AB1 + 2 * k] - edgebase, far = ids[AB2 + 2 * k] - edgebase;
+                if (near < 0 || far < 0 || (near ^ far) != 1 || near >> 1 >= edgenumber) return fail();
+                const int e = near >> 1;
+                forward[k] = (near & 1) == 0;
+                const int x = c[k], y = c[(k + 1) % 3];
+                const Edge& edge = source.edges[e];
+                if (forward[k] ? edge.points[0] != x || edge.points[1] != y
+                               : edge.points[1] != x || edge.points[0] != y)
+                    return fail();
+                pairedge[k] = e;
+            }
+            if (pairedge[0] == pairedge[1] || pairedge[1] == pairedge[2] || pairedge[2] == pairedge[0])
+                return fail();
+            for (int k = 0; k < 3; k++) {
+                unsigned char& state = met[pairedge[k]];
+                const unsigned char way = forward[k] ? kMetForward : kMetBackward;
+                if (state == kDone) return fail();
+                makes[k] = state == kUnmet || state == way;
+                state = state == kUnmet ? way : static_cast<unsigned char>(kDone);
+            }
+
+            int inner[9] = {};
+            for (int h = 0; h < 27; h++) {
+                const Step& step = kSteps[h];
+                const int rt = 9 * t + h / 3;
+                const int u = ids[kNine[h / 3][h % 3]], v = ids[kNine[h / 3][(h % 3 + 1) % 3]];
+                int* made = nullptr;  // where the index of an edge made here is kept
+                int paired = -1;      // the edge this directed edge pairs with
+                if (step.kind == kAlong) {
+                    const int k = step.pair;
+                    int& third = thirds[3 * pairedge[k] + (forward[k] ? step.third : 2 - step.third)];
+                    if (makes[k])
+                        made = &third;
+                    else
+                        paired = third;
+                } else if (step.kind == kInnerFirst) {
+                    made = &inner[step.inner];
+                } else {
+                    paired = inner[step.inner];
+                }
+                if (made) {
+                    *made = static_cast<int>(edges.size());
+                    edges.push_back(Edge{{u, v}, {rt, rt}, {s, s}});
+                } else {
+                    Edge& edge = edges[paired];
+                    assert(edge.points[0] == v && edge.points[1] == u && "pairs an edge run the other way");
+                    edge.triangles[1] = rt;
+                    edge.sides[1] = s;
+                }
+            }
+        }
+    return true;
 }

@@ -18,7 +18,9 @@
 // - stripes: one per source stripe, a stripe of m points becoming 3m - 2 points;
 // - vertexes: the source's (those in the point range), then both edge points of every edge
 //   on a sharp stripe segment (a segment whose two end points are marked), in edge order;
-// - center and radius copied; normals and edges by SetNormalsOfShape; owners point at it.
+// - center and radius copied; owners point at it;
+// - normals as SetCornerNormalsOfShape makes them, edges as SetEdgesOfShape makes them:
+//   derived from the source's tables by SetEdgesOfRoundShape where it can, else paired.
 // Points steer the smoothing by their marks: sharp points along stripes become creases or
 // fixed corners, the border of a one-sided shape is a crease, all others are smoothed. A sharp
 // point that ends up neither crease nor corner stays fixed. A triangle that uses a point twice
@@ -37,3 +39,14 @@
 // with every triangle and edge index in range; stripe entries and sharp points outside the
 // point range are ignored.
 std::unique_ptr<Shape> RoundShape(const Shape& shape);
+
+// Sets the edges of `round`, the result of RoundShape(source), to exactly what
+// SetEdgesOfShape(round) would make, entry for entry, without pairing: each source triangle's
+// block of nine gives 27 edges in a fixed pattern, nine inner edges of its own and three per
+// corner pair along the cut source edge, made by the first block that meets that edge and
+// paired by a second one running the other way. Returns false and leaves round's edges
+// empty when the source's tables do not fix them that way: a triangle listed twice among
+// the sides, a triangle with a repeated corner, a corner pair left uncut, or one edge cutting
+// two corner pairs of a triangle. Cost linear in the triangles and edges.
+// Pre: round's triangles and sides are as RoundShape made them from source.
+bool SetEdgesOfRoundShape(const Shape& source, Shape& round);

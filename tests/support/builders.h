@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -137,3 +138,31 @@ struct SampleTree {
         AddSquareEntry("s2", 0);
     }
 };
+
+// Points shared by many triangles. A double cone over a ring of n points (n >= 3) in the
+// x-y plane: point 0 is the tip above, point 1 the tip below, 2..n+1 the ring; 2n triangle
+// sides facing outwards, so each tip is a corner of n triangles and every edge is shared by
+// two sides running opposite ways.
+inline std::unique_ptr<Shape> MakeDoubleCone(int n, const std::vector<int>& vertexes = {}) {
+    const double pi = 3.14159265358979323846;
+    std::vector<Vec3> points = {{0, 0, 1}, {0, 0, -1}};
+    for (int i = 0; i < n; i++)
+        points.push_back({static_cast<float>(std::cos(2 * pi * i / n)),
+                          static_cast<float>(std::sin(2 * pi * i / n)), 0});
+    std::vector<std::vector<int>> sides;
+    for (int i = 0; i < n; i++) {
+        const int a = 2 + i, b = 2 + (i + 1) % n;
+        sides.push_back({0, a, b});
+        sides.push_back({1, b, a});
+    }
+    return MakeShape(points, sides, vertexes);
+}
+
+// n triangle sides on the same three points (a shape that breaks the closed-surface rule):
+// all running the same way round, or every second one turned over.
+inline std::unique_ptr<Shape> MakeStackedSides(int n, bool alternate, const std::vector<int>& vertexes = {}) {
+    std::vector<std::vector<int>> sides;
+    for (int i = 0; i < n; i++)
+        sides.push_back(alternate && i % 2 ? std::vector<int>{0, 2, 1} : std::vector<int>{0, 1, 2});
+    return MakeShape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, sides, vertexes);
+}
