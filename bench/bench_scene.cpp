@@ -3,6 +3,7 @@
 //
 // [SECTION] Shared inputs
 // [SECTION] Reading
+// [SECTION] Loading beside a bare number parse
 // [SECTION] Writing
 // [SECTION] Completion
 // [SECTION] Normals
@@ -10,24 +11,33 @@
 // [SECTION] OpenSubdiv
 // [SECTION] Entry
 //
-// Run `bench_scene --write-scenes DIR` to write torus-10k.pvn, torus-100k.pvn and
-// torus-1m.pvn into DIR instead of benchmarking (tools/bench-cli.sh times tolvane-cli on them).
+// Run `bench_scene --write-scenes DIR [SIZE...]` to write torus-10k.pvn, torus-100k.pvn and
+// torus-1m.pvn (or the sizes named, of 10k, 100k, 1m and 4m) into DIR instead of benchmarking,
+// and `bench_scene --bare-numbers FILE [RUNS]` to print the best time of the bare number parse
+// of a file (tools/bench-cli.sh times tolvane-cli on the files beside it).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "generate.h"
 #include "geometry/normals.h"
 #include "geometry/round.h"
+#include "geometry/stripes.h"
+#include "scene/fileio.h"
 #include "scene/pvn.h"
 #include "scene/scene.h"
+#include "scene/textnumbers.h"
 #include "scene/tree.h"
 #include "scene/undo.h"
 
@@ -154,11 +164,14 @@ void BM_ReadTokens(benchmark::State& state) {
 BENCHMARK(BM_ReadTokens)->Apply(Sizes);
 
 // Tokens plus number conversion as the reader converts them: a token holding a decimal comma
-// or an exponent is copied, its comma turned into a point, and parsed as a float; any other
-// token that starts like a number is parsed as an int. Keywords are only read. No records are
-// built.
+// or an exponent is read as a float where it lies (ReadCommaReal), any other token that starts
+// like a number as an int. Keywords are only read. No records are built. Second argument 1:
+// the reals copied with their comma turned into a point and handed to std::from_chars, as the
+// reader converted them before.
 void BM_ParseNumbers(benchmark::State& state) {
     const std::string& text = TorusText(static_cast<int>(state.range(0)));
+    const bool copying = state.range(1) == 1;
+    state.SetLabel(copying ? "copy, then from_chars" : "in place");
     for (auto _ : state) {
         TokenReader reader{text.data(), text.size(), 0};
         std::string_view token;
@@ -166,18 +179,14 @@ void BM_ParseNumbers(benchmark::State& state) {
         while (ReadToken(reader, token) == TOKEN_READ) {
             const char c = token[0];
             if (!((c >= '0' && c <= '9') || c == '-')) continue;
-            const char* end = token.data() + token.size();
             if (token.find_first_of(",eE") != std::string_view::npos) {
-                char buffer[MAXTOKEN + 1];
-                std::memcpy(buffer, token.data(), token.size());
-                for (size_t i = 0; i < token.size(); i++)
-                    if (buffer[i] == ',') buffer[i] = '.';
                 float value = 0;
-                std::from_chars(buffer, buffer + token.size(), value, std::chars_format::general);
+                if (copying) ReadCommaRealByCopy(token, value);
+                else ReadCommaReal(token, value);
                 sum += value;
             } else {
                 int value = 0;
-                std::from_chars(token.data(), end, value);
+                std::from_chars(token.data(), token.data() + token.size(), value);
                 sum += value;
             }
         }
@@ -185,7 +194,164 @@ void BM_ParseNumbers(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_ParseNumbers)->Apply(Sizes);
+BENCHMARK(BM_ParseNumbers)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(mintime);
+
+// [SECTION] Loading beside a bare number parse
+
+// The text with its decimal commas made points, so that std::from_chars reads its numbers.
+std::string PointedText(std::string_view text) {
+    std::string pointed(text);
+    for (char& c : pointed)
+        if (c == ',') c = '.';
+    return pointed;
+}
+
+// The barest reading of a file's numbers, the floor under any reader of it: one pass over the
+// text with its commas already points, std::from_chars as a float at every byte that can start
+// a number (a digit, or a '-' before one) and on past what it read, every other byte stepped
+// over. No tokens, comments, checks or records; the comments' numbers are read too. Returns the
+// sum of the values; `count` is set to the number of numbers.
+double BareNumbers(std::string_view pointed, size_t& count) {
+    const char* p = pointed.data();
+    const char* const end = p + pointed.size();
+    double sum = 0;
+    count = 0;
+    while (p < end) {
+        const bool digit = static_cast<unsigned>(*p - '0') < 10;
+        if (!digit && !(*p == '-' && p + 1 < end && static_cast<unsigned>(p[1] - '0') < 10)) {
+            p++;
+            continue;
+        }
+        float value = 0;
+        const auto result = std::from_chars(p, end, value, std::chars_format::general);
+        sum += value;
+        count++;
+        p = result.ptr > p ? result.ptr : p + 1;
+    }
+    return sum;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The whole load of a torus scene (OpenPvnFromMemory into an empty scene, as BM_ReadScene)
+// beside the bare number parse of the same text, both timed in every iteration; the iteration
+// time is the load's. Counters: the bare parse's seconds and load / bare.
+void BM_LoadBesideBareNumbers(benchmark::State& state) {
+    const int triangles = static_cast<int>(state.range(0));
+    const std::string& text = TorusText(triangles);
+    const std::string pointed = PointedText(text);
+    double load = 0, bare = 0;
+    size_t numbers = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(BareNumbers(pointed, numbers));
+        const double b = Seconds(start);
+        EmptyScene();
+        start = std::chrono::steady_clock::now();
+        const bool read = OpenPvnFromMemory(text);
+        const double l = Seconds(start);
+        if (!read) {
+            state.SkipWithError("the generated scene does not read back");
+            break;
+        }
+        state.SetIterationTime(l);
+        load += l;
+        bare += b;
+    }
+    if (shapenumber() != 1 || shapes[0]->trianglenumber() != triangles)
+        state.SkipWithError("the scene read back differs from the generated one");
+    EmptyScene();
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bare_s"] = bare / n;
+    state.counters["load_per_bare"] = load / bare;
+    state.counters["numbers"] = static_cast<double>(numbers);
+    state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK(BM_LoadBesideBareNumbers)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(4000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(mintime);
+
+// The reader's stages one by one on the same text, each on its own: ParsePvn, then the
+// completion (Side records from the flat sides, triangles, stripes, normals and edges), then
+// installing (AddShape with the rounded and view copies, the tree, the active tables).
+void BM_LoadStages(benchmark::State& state) {
+    const int triangles = static_cast<int>(state.range(0));
+    const std::string& text = TorusText(triangles);
+    double parse = 0, complete = 0, install = 0;
+    for (auto _ : state) {
+        EmptyScene();
+        PvnScene scene;
+        auto start = std::chrono::steady_clock::now();
+        if (!ParsePvn(text, scene)) {
+            state.SkipWithError("the generated scene does not parse");
+            break;
+        }
+        const double p = Seconds(start);
+        start = std::chrono::steady_clock::now();
+        CompletePvnShapes(scene);
+        const double c = Seconds(start);
+        start = std::chrono::steady_clock::now();
+        InstallPvnScene(scene);
+        const double i = Seconds(start);
+        state.SetIterationTime(p + c + i);
+        parse += p;
+        complete += c;
+        install += i;
+    }
+    EmptyScene();
+    const double n = static_cast<double>(state.iterations());
+    state.counters["parse_s"] = parse / n;
+    state.counters["complete_s"] = complete / n;
+    state.counters["install_s"] = install / n;
+}
+BENCHMARK(BM_LoadStages)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(mintime);
+
+// A scene file of one shape whose `sides` triangle sides all lie on the same three points, the
+// way round alternating: every side shares every point.
+std::string StackedSidesText(int sides) {
+    std::string text = "Tolvane v1.0\n\nShapeNumber: 1\n\nFolders:\n\n\nName:\n/stack\n\nPointNumber: 3\nPoints:\n"
+                       "0\t0\t0\n1\t0\t0\n0\t1\t0\nTriangleNumber: ";
+    AppendInt(text, sides);
+    text += "\nTriangles:\n";
+    for (int s = 0; s < sides; s++) text += s % 2 ? "0\t2\t1\n" : "0\t1\t2\n";
+    text += "SideNumber: ";
+    AppendInt(text, sides);
+    text += "\nSides:\n";
+    for (int s = 0; s < sides; s++) {
+        text += s % 2 ? "PointNumber: 3\nPoints:\n0\t2\t1\t\n\n" : "PointNumber: 3\nPoints:\n0\t1\t2\t\n\n";
+        text += "TriangleNumber: 1\nTriangles:\n";
+        AppendInt(text, s);
+        text += "\t\n\nVisibility: frontback\n\nColors:\n0,8 0,8 0,8 1\n0,2 0,2 0,2 1\n1\n0,8 0,8 0,8 1\n0,2 0,2 0,2 1\n1\n";
+    }
+    return text;
+}
+
+// The whole load of a file of sides that all share the same three points (the hostile case of
+// lists kept per point).
+void BM_ReadStackedSides(benchmark::State& state) {
+    const std::string text = StackedSidesText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        EmptyScene();
+        state.ResumeTiming();
+        if (!OpenPvnFromMemory(text)) {
+            state.SkipWithError("the stacked sides do not read");
+            break;
+        }
+    }
+    EmptyScene();
+}
+BENCHMARK(BM_ReadStackedSides)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // [SECTION] Writing
 
@@ -234,6 +400,40 @@ void BM_SetStripesOfShape(benchmark::State& state) {
     state.counters["per_triangle"] = TimePer(triangles);
 }
 BENCHMARK(BM_SetStripesOfShape)->Apply(Sizes);
+
+// The stripes of shapes whose points many sides share: a pyramid of n triangles on an n-gon
+// (its tip a corner of all of them), and n triangles on the same three points.
+void BM_SetStripesOfSharedPoints(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool pyramid = state.range(1) == 0;
+    state.SetLabel(pyramid ? "pyramid" : "stacked on three points");
+    auto shape = std::make_unique<Shape>();
+    if (pyramid) {
+        shape->points.resize(static_cast<size_t>(n) + 1);
+        Side base;
+        for (int i = 0; i < n; i++) {
+            Side side;
+            side.points = {0, 1 + i, 1 + (i + 1) % n};
+            shape->sides.push_back(std::move(side));
+            base.points.push_back(n - i);
+        }
+        shape->sides.push_back(std::move(base));
+    } else {
+        shape->points.resize(3);
+        shape->sides.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; i++) shape->sides[i].points = i % 2 ? std::vector<int>{0, 2, 1} : std::vector<int>{0, 1, 2};
+    }
+    SetOwners(*shape);
+    for (auto _ : state) {
+        SetStripesOfShape(*shape);
+        benchmark::DoNotOptimize(shape->stripes.data());
+    }
+    state.counters["stripes"] = shape->stripenumber();
+}
+BENCHMARK(BM_SetStripesOfSharedPoints)
+    ->ArgsProduct({{50000, 500000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // AddShape of a complete shape into an empty scene: centre, radius, RoundShape and the two
 // view copies (CopyShape of the shape and of its rounded copy). Emptying is not timed.
@@ -408,22 +608,54 @@ BENCHMARK(BM_OsdLoopCreateRefine)->Apply(Sizes);
 
 // [SECTION] Entry
 
-int WriteScenes(const std::string& folder) {
-    const std::pair<int, const char*> sizes[] = {{10000, "10k"}, {100000, "100k"}, {1000000, "1m"}};
-    for (const auto& [triangles, name] : sizes) {
-        MakeTorusScene(triangles);
+// Writes the tori of the sizes named (all of 10k, 100k and 1m when none is).
+int WriteScenes(const std::string& folder, std::vector<std::string> names) {
+    const std::map<std::string, int> sizes = {{"10k", 10000}, {"100k", 100000}, {"1m", 1000000}, {"4m", 4000000}};
+    if (names.empty()) names = {"10k", "100k", "1m"};
+    for (const std::string& name : names) {
+        const auto size = sizes.find(name);
+        if (size == sizes.end()) {
+            std::fprintf(stderr, "bench_scene: no torus size %s (10k, 100k, 1m, 4m)\n", name.c_str());
+            return 1;
+        }
+        MakeTorusScene(size->second);
         const std::string path = folder + "/torus-" + name + ".pvn";
         if (!SavePvn(path.c_str())) return 1;
+        EmptyScene();
         std::printf("%s\n", path.c_str());
     }
-    EmptyScene();
+    return 0;
+}
+
+// Prints the best of `runs` bare number parses of the file, in seconds; reading the file and
+// turning its commas into points is not timed.
+int TimeBareNumbers(const char* path, int runs) {
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+        std::fprintf(stderr, "bench_scene: can't read %s\n", path);
+        return 1;
+    }
+    const std::string pointed = PointedText(text);
+    std::string().swap(text);
+    double best = 0;
+    size_t count = 0;
+    for (int run = 0; run < runs; run++) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(BareNumbers(pointed, count));
+        const double seconds = Seconds(start);
+        if (run == 0 || seconds < best) best = seconds;
+    }
+    std::printf("%.4f\n", best);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--write-scenes") == 0) return WriteScenes(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "--write-scenes") == 0)
+        return WriteScenes(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--bare-numbers") == 0)
+        return TimeBareNumbers(argv[2], argc == 4 ? std::max(1, std::atoi(argv[3])) : 3);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

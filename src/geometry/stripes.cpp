@@ -85,28 +85,41 @@ class KnownChains {
 public:
     static constexpr int smallbucket = 16;   // most corners a point may have for a flat bucket
 
-    // counts: the corner count of each point; only junction points (3 or more) get a bucket.
-    explicit KnownChains(const std::vector<int>& counts) : buckets(counts.size()) {
+    // Counts the corners of every point of the shape (corner indexes outside the points count
+    // for nothing) and lays out the buckets of its junction points.
+    explicit KnownChains(const Shape& shape) : buckets(static_cast<std::size_t>(shape.pointnumber())) {
+        const unsigned pointcount = static_cast<unsigned>(shape.pointnumber());
+        for (const Side& side : shape.sides)
+            for (int point : side.points)
+                if (static_cast<unsigned>(point) < pointcount) buckets[static_cast<std::size_t>(point)].size++;
         int size = 0;
         std::size_t shared = 0;
-        for (std::size_t q = 0; q < counts.size(); q++) {
-            const int count = counts[q];
+        for (Bucket& bucket : buckets) {
+            const int count = bucket.size;
+            bucket.size = 0;
             if (count < 3) {
-                buckets[q].begin = none;
+                bucket.begin = none;
             } else if (count > smallbucket) {
-                buckets[q].begin = hashed;
+                bucket.begin = hashed;
                 shared += static_cast<std::size_t>(count);
             } else {
-                buckets[q].begin = size;
+                bucket.begin = size;
                 size += count;
             }
+            corners += count >= 3 ? static_cast<std::size_t>(count) : 0;
         }
         pairs.resize(static_cast<std::size_t>(size));
         if (shared > 0) large = std::make_unique<ChainSet>(shared / 2);
     }
 
-    // Whether point q is a junction; q must lie within the points.
-    bool IsJunction(int q) const { return buckets[static_cast<std::size_t>(q)].begin != none; }
+    // The sum of the corner counts of the junction points.
+    std::size_t JunctionCorners() const { return corners; }
+
+    // Whether q is a junction point; an index outside the points is none.
+    bool IsJunction(int q) const {
+        return static_cast<std::size_t>(static_cast<unsigned>(q)) < buckets.size() &&
+               buckets[static_cast<std::size_t>(q)].begin != none;
+    }
 
     // first and last are junction points.
     bool Contains(int first, int second, int last) const {
@@ -144,6 +157,7 @@ private:
     std::vector<Bucket> buckets;   // per point
     std::vector<Pair> pairs;       // the flat buckets, back to back, each as long as its point's corner count
     std::unique_ptr<ChainSet> large;
+    std::size_t corners = 0;
 };
 
 }  // namespace
@@ -165,21 +179,11 @@ void SetStripesOfShape(Shape& shape) {
         return;
     }
 
-    const int pointcount = shape.pointnumber();
-    std::vector<int> counts(static_cast<std::size_t>(pointcount), 0);
-    for (const Side& side : shape.sides)
-        for (int point : side.points)
-            if (point >= 0 && point < pointcount) counts[static_cast<std::size_t>(point)]++;
+    KnownChains known(shape);
     // A closed surface has exactly this many stripes; an open or broken one may have another
     // number, and the stripes actually found are what is kept.
-    std::size_t expected = 0;
-    for (int count : counts)
-        if (count >= 3) expected += static_cast<std::size_t>(count);
-    shape.stripes.reserve(expected / 2);
-
-    KnownChains known(counts);
-    std::vector<int>().swap(counts);
-    auto junction = [&](int point) { return point >= 0 && point < pointcount && known.IsJunction(point); };
+    shape.stripes.reserve(known.JunctionCorners() / 2);
+    auto junction = [&known](int point) { return known.IsJunction(point); };
     for (const Side& side : shape.sides) {
         const int* p = side.points.data();
         const int n = side.pointnumber();
