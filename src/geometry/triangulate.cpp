@@ -116,11 +116,13 @@ struct CornerGrid {
     std::vector<int> cell;      // the list of each corner
 };
 
-int CellOf(float v, double origin, double scale, int count) {
+int CellOfDouble(double v, double origin, double scale, int count) {
     if (!(v > origin)) return 0;
-    const double t = (static_cast<double>(v) - origin) * scale;
+    const double t = (v - origin) * scale;
     return t < count ? static_cast<int>(t) : count - 1;
 }
+
+int CellOf(float v, double origin, double scale, int count) { return CellOfDouble(v, origin, scale, count); }
 
 // The range of cells an axis of the box over a, b, c covers; all of them when one is NaN.
 void CellRange(float a, float b, float c, double origin, double scale, int count, int& low, int& high) {
@@ -186,9 +188,79 @@ void RemoveFromGrid(CornerGrid& grid, int i) {
     if (grid.after[i] >= 0) grid.before[grid.after[i]] = grid.before[i];
 }
 
+// [SECTION] Where the point-in-triangle test can say inside
+
+// Within the triangle's bounding box InTheTriangle2d can answer inside only in the closed
+// triangle or near one of its three edge lines. Away from every line by more than the rounding
+// of orient can reach, the three float orientations have their exact signs and none is zero,
+// and the test passes only when all three agree: strictly inside the triangle (never for a
+// triangle without area, where they sum to zero). Float orient(p, q, r) is off by at most about
+// 4 u (|p.x| |q.y - r.y| + |q.x| |r.y - p.y| + |r.x| |p.y - q.y|), u = 2^-24, plus underflow; over
+// the box that is at most 4 u X (|q.y - r.y| + 2 H), X the largest |x| in the box and H its
+// height, while |orient| is the distance from the line times |r - q|. The bands below are twice
+// as wide as that, and every row of cells is searched only across the part of the box that
+// the triangle or a band reaches in the row's heights.
+constexpr double kOrientError = 8.0 / (1 << 24);
+constexpr double kUnderflow = 1e-40;
+// Beyond this the float differences and products in orient may overflow: no pruning.
+constexpr double kPrunedLimit = 1e18;
+// Boxes of up to this many cells are searched whole.
+constexpr int kWholeBoxCells = 9;
+
+struct Extent {
+    double low = INFINITY, high = -INFINITY;
+    void Add(double x) {
+        low = std::min(low, x);
+        high = std::max(high, x);
+    }
+};
+
+// The x of the closed triangle where it meets heights ylo .. yhi.
+void AddTriangleRow(const Vec2* corners, double ylo, double yhi, Extent& extent) {
+    for (int e = 0; e < 3; e++) {
+        const Vec2& p = corners[e];
+        const Vec2& q = corners[(e + 1) % 3];
+        if (p.y >= ylo && p.y <= yhi) extent.Add(p.x);
+        if (p.y == q.y) continue;
+        const double low = std::min<double>(p.y, q.y), high = std::max<double>(p.y, q.y);
+        for (double y : {ylo, yhi})
+            if (y >= low && y <= high)
+                extent.Add(p.x + (y - p.y) * (static_cast<double>(q.x) - p.x) / (static_cast<double>(q.y) - p.y));
+    }
+}
+
+// The x of the band of half width `error / |r - q|` about the line through q and r at heights
+// ylo .. yhi: for a line that is not flat, the line's x there widened by the band's width
+// along x; a flat line's band covers the box's whole width if it reaches those heights at all.
+void AddBandRow(const Vec2& q, const Vec2& r, double error, double ylo, double yhi, double boxlow,
+                double boxhigh, Extent& extent) {
+    const double dx = static_cast<double>(r.x) - q.x, dy = static_cast<double>(r.y) - q.y;
+    const double length = std::hypot(dx, dy);
+    const double delta = error / length;
+    if (!(length > 0) || dy == 0) {
+        if (!(length > 0) || (q.y + delta >= ylo && q.y - delta <= yhi)) {
+            extent.Add(boxlow);
+            extent.Add(boxhigh);
+        }
+        return;
+    }
+    const double half = delta * length / std::fabs(dy);
+    const double x1 = q.x + (ylo - q.y) * dx / dy, x2 = q.x + (yhi - q.y) * dx / dy;
+    extent.Add(std::min(x1, x2) - half);
+    extent.Add(std::max(x1, x2) + half);
+}
+
+double CellLow(int cell, double origin, double scale) {
+    return cell == 0 ? -INFINITY : origin + (cell - 0.5) / scale;
+}
+double CellHigh(int cell, double origin, double scale, int count) {
+    return cell == count - 1 ? INFINITY : origin + (cell + 1.5) / scale;
+}
+
 // A remaining corner other than j, prev and next inside the triangle (prev, j, next), or -1.
 int FindCornerInside(const std::vector<Vec2>& plane, const CornerGrid& grid, int prev, int j, int next) {
-    const Vec2 &a = plane[prev], &b = plane[j], &c = plane[next];
+    const Vec2 corners[3] = {plane[prev], plane[j], plane[next]};
+    const Vec2 &a = corners[0], &b = corners[1], &c = corners[2];
     auto search = [&](int list) {
         for (int q = grid.head[list]; q >= 0; q = grid.after[q])
             if (q != j && q != prev && q != next && InTheTriangle2d(plane[q], a, b, c)) return q;
@@ -197,11 +269,47 @@ int FindCornerInside(const std::vector<Vec2>& plane, const CornerGrid& grid, int
     int x0, x1, y0, y1;
     CellRange(a.x, b.x, c.x, grid.x0, grid.xscale, grid.columns, x0, x1);
     CellRange(a.y, b.y, c.y, grid.y0, grid.yscale, grid.rows, y0, y1);
-    for (int y = y0; y <= y1; y++)
-        for (int x = x0; x <= x1; x++) {
+    const double boxleft = std::min(a.x, std::min(b.x, c.x)), boxright = std::max(a.x, std::max(b.x, c.x));
+    const double boxbottom = std::min(a.y, std::min(b.y, c.y)), boxtop = std::max(a.y, std::max(b.y, c.y));
+    const double widest = std::max(std::fabs(boxleft), std::fabs(boxright));
+    const double highest = std::max(std::fabs(boxbottom), std::fabs(boxtop));
+    const bool finite = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y) &&
+                        std::isfinite(c.x) && std::isfinite(c.y);
+    const bool prune = finite && (x1 - x0 + 1) * (y1 - y0 + 1) > kWholeBoxCells && grid.yscale > 0 &&
+                       widest < kPrunedLimit && highest < kPrunedLimit;
+    if (!prune) {
+        for (int y = y0; y <= y1; y++)
+            for (int x = x0; x <= x1; x++) {
+                const int q = search(y * grid.columns + x);
+                if (q >= 0) return q;
+            }
+        return search(grid.columns * grid.rows);
+    }
+    const double height = boxtop - boxbottom;
+    double errors[3];
+    for (int e = 0; e < 3; e++) {
+        const Vec2& q = corners[e];
+        const Vec2& r = corners[(e + 1) % 3];
+        errors[e] = kOrientError * widest * (std::fabs(static_cast<double>(q.y) - r.y) + 2 * height) + kUnderflow;
+    }
+    const double pad = 1e-12 * (widest + (boxright - boxleft)) + kUnderflow;
+    for (int y = y0; y <= y1; y++) {
+        const double ylo = std::max(boxbottom, CellLow(y, grid.y0, grid.yscale));
+        const double yhi = std::min(boxtop, CellHigh(y, grid.y0, grid.yscale, grid.rows));
+        Extent extent;
+        AddTriangleRow(corners, ylo, yhi, extent);
+        for (int e = 0; e < 3; e++)
+            AddBandRow(corners[e], corners[(e + 1) % 3], errors[e], ylo, yhi, boxleft, boxright, extent);
+        if (!(extent.low <= extent.high)) continue;
+        const double left = std::max(boxleft, extent.low - pad), right = std::min(boxright, extent.high + pad);
+        if (!(left <= right)) continue;
+        const int from = std::max(x0, CellOfDouble(left, grid.x0, grid.xscale, grid.columns));
+        const int to = std::min(x1, CellOfDouble(right, grid.x0, grid.xscale, grid.columns));
+        for (int x = from; x <= to; x++) {
             const int q = search(y * grid.columns + x);
             if (q >= 0) return q;
         }
+    }
     return search(grid.columns * grid.rows);
 }
 

@@ -207,6 +207,39 @@ std::vector<NamedPolygon> ComparisonPolygons() {
         v.push_back({"lattice seed " + std::to_string(seed), Lattice(6 + seed * 3, 2 + seed % 5, 300 + seed)});
     }
     v.push_back({"lattice 500 on 6 x 6", Lattice(500, 6, 1)});
+    // Wild corners among many: NaN, infinite and huge coordinates in large sides.
+    for (int seed = 0; seed < 6; seed++) {
+        std::vector<Vec2> p = seed % 2 ? StarShaped(400, seed) : Scattered(300, seed);
+        Random r(50 + seed);
+        const float wild[] = {nan, inf, -inf, 3e38f, -1e30f, 1e18f};
+        for (int k = 0; k < 12; k++) {
+            Vec2& corner = p[r.Below(static_cast<int>(p.size()))];
+            (k % 2 ? corner.x : corner.y) = wild[r.Below(6)];
+        }
+        v.push_back({"wild corners seed " + std::to_string(seed), p});
+    }
+    // Long thin triangles that pass close by many corners, and tiny ones far from the origin.
+    v.push_back({"comb of 300", Comb(300)});
+    std::vector<Vec2> far = StarShaped(500, 77);
+    for (Vec2& c : far) c = {1e6f + 1e-2f * c.x, -3e5f + 1e-2f * c.y};
+    v.push_back({"small star-shaped far out", far});
+    // Corners within rounding of straight lines: the float orientations have random signs there.
+    for (float slope : {0.7f, 0.3183099f, 1.4142135f}) {
+        std::vector<Vec2> p;
+        for (int i = 0; i <= 300; i++) p.push_back({i / 300.0f, slope * (i / 300.0f)});
+        p.push_back({1, -0.5f});
+        p.push_back({0.5f, -1});
+        for (int i = 299; i >= 1; i -= 3) p.push_back({i / 300.0f, slope * (i / 300.0f) + 1e-7f * (i % 5)});
+        p.push_back({-0.2f, 0.5f});
+        v.push_back({"corners along lines, slope " + std::to_string(slope), p});
+        std::vector<Vec2> zigzag;
+        for (int i = 0; i <= 400; i++) {
+            const float x = 3 + i / 400.0f;
+            zigzag.push_back({x, slope * x + (i % 2 ? 0 : 3e-7f)});
+        }
+        zigzag.push_back({3.5f, slope * 3.5f - 0.4f});
+        v.push_back({"zigzag along a line, slope " + std::to_string(slope), zigzag});
+    }
     return v;
 }
 
