@@ -98,6 +98,26 @@ void DeleteShapeByIndex(int i) {
     SetActives();
 }
 
+void DeleteShapesByIndex(const std::vector<int>& indexes) {
+    std::vector<unsigned char> gone(shapes.size(), 0);
+    for (int i : indexes)
+        if (i >= 0 && i < shapenumber()) gone[i] = 1;
+    const auto compact = [&gone](auto& table) {
+        size_t kept = 0;
+        for (size_t i = 0; i < table.size(); i++)
+            if (!gone[i]) table[kept++] = std::move(table[i]);
+        table.resize(kept);
+    };
+    compact(shapes);
+    compact(round1);
+    compact(shapest);
+    compact(round1t);
+    compact(showtable);
+    compact(selected);
+    scenestamp++;
+    SetActives();
+}
+
 void ResetScene() {
     scenestamp++;
     shapes.clear();

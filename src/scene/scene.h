@@ -36,6 +36,12 @@ std::unique_ptr<Shape> CopyShape(const Shape& shape);
 // stored elsewhere (tree entries, undo steps) are the caller's to adjust.
 void DeleteShapeByIndex(int i);
 
+// Removes the shapes with these indexes (any order; repeats and indexes outside the scene are
+// ignored) from all six tables in one pass, the others keeping their order, and rebuilds the
+// active-element tables once: the result of DeleteShapeByIndex on each, from the largest index
+// down. Linear in the scene.
+void DeleteShapesByIndex(const std::vector<int>& indexes);
+
 // Removes every shape and every tree entry but the root.
 void DelScene();
 

@@ -360,10 +360,16 @@ int PasteTreeIter(int parent, int clip) {
     // Everything the scene file could not hold is refused before anything changes: the names
     // came from the tree, so only the filing under `parent` and the path lengths below it.
     const TreeIter& top = copyiters[clip];
-    if (FilingRefusal(parent, -1, top.kind, top.name)) return -1;
+    // A folder pasted beside a folder of its name (its own original, say) takes the first free
+    // name of "name-2", "name-3", ...: two folders of one name under one parent would read back
+    // from the scene file as one.
+    std::string topname = top.name;
+    for (int k = 2; top.kind == TREE_FOLDER && FilingRefusal(parent, -1, top.kind, topname) == samefolder; k++)
+        topname = top.name + "-" + std::to_string(k);
+    if (FilingRefusal(parent, -1, top.kind, topname)) return -1;
     size_t length, depth;
     PathOf(parent, length, depth);
-    if (top.kind == TREE_FOLDER && SubtreeTooLong(copyiters, clip, length + 1 + top.name.size(), depth + 1))
+    if (top.kind == TREE_FOLDER && SubtreeTooLong(copyiters, clip, length + 1 + topname.size(), depth + 1))
         return -1;
 
     // The shapes in clipboard order, then all entries in one batch, which files them exactly
@@ -377,7 +383,7 @@ int PasteTreeIter(int parent, int clip) {
         stack.pop_back();
         const TreeIter& node = copyiters[at.entry];
         const int entry = first + static_cast<int>(batch.size());
-        NewTreeIter pasted{at.parent, node.kind, node.name, -1};
+        NewTreeIter pasted{at.parent, node.kind, at.entry == clip ? topname : node.name, -1};
         if (node.kind != TREE_FOLDER) {
             AddShape(ToModelSpace(*copyshapes[node.shape], view));
             pasted.shape = shapenumber() - 1;
@@ -399,6 +405,61 @@ void DelTreeIter(int entry, std::vector<int>& list) {
         const std::vector<int>& children = treeiters[at].children;
         for (auto child = children.rbegin(); child != children.rend(); ++child) stack.push_back(*child);
     }
+}
+
+void RemoveTreeIters(const std::vector<int>& top) {
+    const int n = treeiternumber();
+    std::vector<int> list;
+    for (int entry : top)
+        if (entry > 0 && entry < n) DelTreeIter(entry, list);
+    if (list.empty()) return;
+    for (int entry : top)
+        if (entry > 0 && entry < n && treemirror.remove) treemirror.remove(entry);
+
+    std::vector<unsigned char> gone(n, 0);
+    std::vector<int> deadshapes;
+    for (int entry : list) {
+        gone[entry] = 1;
+        if (treeiters[entry].kind != TREE_FOLDER) deadshapes.push_back(treeiters[entry].shape);
+    }
+    // New shape indexes: the old ones less the removed shapes below them.
+    const int shapecount = shapenumber();
+    std::vector<int> shapeshift(static_cast<size_t>(shapecount) + 1, 0);
+    for (int s : deadshapes)
+        if (s >= 0 && s < shapecount) shapeshift[s + 1] = 1;
+    for (int s = 0; s < shapecount; s++) shapeshift[s + 1] += shapeshift[s];
+    DeleteShapesByIndex(deadshapes);
+
+    std::vector<int> renumbered(n, -1);
+    int kept = 0;
+    for (int e = 0; e < n; e++)
+        if (!gone[e]) renumbered[e] = kept++;
+    const auto lowered = [&](int e) { return e >= 0 && e < n ? renumbered[e] : e; };
+    for (int e = 0; e < n; e++) {
+        if (gone[e]) continue;
+        TreeIter& entry = treeiters[e];
+        entry.parent = lowered(entry.parent);
+        std::erase_if(entry.children, [&](int c) { return c >= 0 && c < n && gone[c]; });
+        for (int& c : entry.children) c = lowered(c);
+        if (entry.kind != TREE_FOLDER && entry.shape >= 0 && entry.shape < shapecount)
+            entry.shape -= shapeshift[entry.shape];
+        if (renumbered[e] != e) treeiters[renumbered[e]] = std::move(entry);
+    }
+    treeiters.resize(kept);
+    std::erase_if(treeselected, [&](int e) { return e >= 0 && e < n && gone[e]; });
+    for (int& e : treeselected) e = lowered(e);
+    if (treemirror.renumber) treemirror.renumber();
+}
+
+void RenameTreeIter(int entry, std::string name) {
+    if (entry <= 0 || entry >= treeiternumber()) return;
+    TreeIter& e = treeiters[entry];
+    std::vector<int>& siblings = treeiters[e.parent].children;
+    std::erase(siblings, entry);
+    e.name = std::move(name);
+    const int position = GetSortedPosition(e.parent, e.kind, e.name);
+    siblings.insert(siblings.begin() + position, entry);
+    if (treemirror.refile) treemirror.refile(entry);
 }
 
 void ResetTree() {

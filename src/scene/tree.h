@@ -38,6 +38,15 @@ struct TreeMirror {
     void (*insert)(int parent, int position, int entry) = nullptr;
     // All rows removed.
     void (*clear)() = nullptr;
+    // The row of `entry` and the rows below it are to go; told before the table changes.
+    void (*remove)(int entry) = nullptr;
+    // Entries were removed and the others renumbered: every row's handle and index to re-read.
+    void (*renumber)() = nullptr;
+    // The entry's name and its place among its siblings changed: show the name and put the row
+    // before the row of the sibling that now follows it (last when none does).
+    void (*refile)(int entry) = nullptr;
+    // Add the entry's row to the view's selection (whose handler then files the selection).
+    void (*select)(int entry) = nullptr;
 };
 extern TreeMirror treemirror;
 
@@ -161,11 +170,11 @@ int CopyTreeIter(int entry);
 // where it was on the screen when copied whatever the camera did since, and is added with
 // AddShape (selected value 80), in clipboard order; the entries are filed as AddTreeIter files
 // them one by one in clipboard order (the pasted entry at its sorted place, then its children
-// in clipboard order), each shape entry referring to its new shape. Returns -1 and changes
-// nothing when `parent` is out of range or not a folder, `clip` is out of range, or the scene
-// file could not hold the result: the pasted entry's name refused under `parent`
-// (NameRefusal: a folder beside a folder of the same name, a bad name), or a shape path or
-// folder line at or below it longer than MAXTOKEN. Does not transfer the view copies or
+// in clipboard order), each shape entry referring to its new shape. A folder pasted beside a
+// folder of its name takes the first free name of "name-2", "name-3", ... (the scene file
+// would read two folders of one name as one). Returns -1 and changes nothing when `parent` is
+// out of range or not a folder, `clip` is out of range, or the scene file could not hold the
+// result: a shape path or folder line at or below the pasted entry longer than MAXTOKEN. Does not transfer the view copies or
 // rebuild the active tables: the caller records the undo step first and ends with
 // RebuildScene (edit/rebuild.h) once all its pastes are done. Cost: the pasted subtree and its
 // shapes, the parent's depth and children.
@@ -174,6 +183,19 @@ int PasteTreeIter(int parent, int clip);
 // Appends `entry` and every entry below it to `list`, parents first (each child right after
 // the previous child's whole subtree), for a delete command that removes them together.
 void DelTreeIter(int entry, std::vector<int>& list);
+
+// Removes the entries of `top` (none the root, none below another) and every entry below them,
+// with the shapes the removed shape entries refer to (DeleteShapesByIndex). The remaining
+// entries keep their order and are renumbered down over the gaps, their parents, children,
+// shape indexes and treeselected with them: the table the entry-by-entry removal from the
+// largest index down gives. The mirror is told to remove each top entry's row before, and to
+// renumber after. Linear in the tree and the scene.
+void RemoveTreeIters(const std::vector<int>& top);
+
+// Gives `entry` (not the root) the new name and moves it to its sorted place among its
+// siblings (GetSortedPosition over the others: after entries of equal name), then tells the
+// mirror to refile its row. The name is the caller's to check (NameRefusal).
+void RenameTreeIter(int entry, std::string name);
 
 // Back to the root alone, with the store cleared and nothing selected.
 void ResetTree();

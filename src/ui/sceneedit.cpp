@@ -1,11 +1,49 @@
-// The scene edit commands from the window.
+// The scene edit commands from the window: the handlers ask for names and call the commands.
 #include "ui/sceneedit.h"
 
+#include "edit/sceneedit.h"
+#include "scene/tree.h"
+#include "ui/dialogs.h"
 #include "ui/input.h"
+#include "view/view.h"
 
-void NewFolder(GtkWidget*, gpointer) {}
-void CopySelectedItem(GtkWidget*, gpointer) {}
-void PasteSelectedItem(GtkWidget*, gpointer) {}
-void RenameSelected(GtkWidget*, gpointer) {}
-void DelSelectedItem(GtkWidget*, gpointer) {}
-void InstallSceneEditOperations() {}
+void NewFolder(GtkWidget*, gpointer) {
+    const int place = GetTreePutPlace();
+    if (const auto name = GetName("New shape", "Please give me the name of new folder:", "folder", place, -1,
+                                  TREE_FOLDER))
+        AddFolder(*name);
+}
+
+void CopySelectedItem(GtkWidget*, gpointer) { CopySelection(); }
+
+namespace {
+void Paste() {
+    PasteClipboard();
+    rdstate |= 1;
+}
+void Delete() {
+    DeleteSelection();
+    rdstate |= 1;
+}
+}  // namespace
+
+void PasteSelectedItem(GtkWidget*, gpointer) { Paste(); }
+
+void RenameSelected(GtkWidget*, gpointer) {
+    if (treeselectednumber() != 1) return;
+    const int entry = treeselected[0];
+    const TreeIter& node = treeiters[entry];
+    const std::string text = node.name;
+    if (const auto name = GetName("New shape", "Please give me the new name:", text.c_str(), node.parent, entry,
+                                  node.kind))
+        RenameEntry(entry, *name);
+}
+
+void DelSelectedItem(GtkWidget*, gpointer) { Delete(); }
+
+void InstallSceneEditOperations() {
+    editoperations.CopySelected = CopySelection;
+    editoperations.PasteSelected = Paste;
+    editoperations.DelSelected = Delete;
+    editoperations.RemoveShape = RemoveShapeOfSide;
+}

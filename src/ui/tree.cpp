@@ -111,9 +111,45 @@ void ReadRowHandles(GtkTreeModel* model, int entry, GtkTreeIter* first) {
 
 }  // namespace
 
+namespace {
+void RemoveTreeRow(int entry) {
+    GtkTreeIter row = GetGtkIter(treeiters[entry].iter);
+    gtk_tree_store_remove(store, &row);
+}
+
+void RenumberTreeRows() {
+    GtkTreePath* first = gtk_tree_path_new_first();
+    SetAllIter(0, first);
+    gtk_tree_path_free(first);
+}
+
+void RefileTreeRow(int entry) {
+    const TreeIter& node = treeiters[entry];
+    GtkTreeIter row = GetGtkIter(node.iter);
+    gtk_tree_store_set(store, &row, TREECOLUMN_NAME, node.name.c_str(), -1);
+    const std::vector<int>& siblings = treeiters[node.parent].children;
+    const auto at = std::find(siblings.begin(), siblings.end(), entry);
+    if (at != siblings.end() && at + 1 != siblings.end()) {
+        GtkTreeIter next = GetGtkIter(treeiters[*(at + 1)].iter);
+        gtk_tree_store_move_before(store, &row, &next);
+    } else {
+        gtk_tree_store_move_before(store, &row, nullptr);   // to the end
+    }
+}
+
+void SelectTreeRow(int entry) {
+    GtkTreeIter row = GetGtkIter(treeiters[entry].iter);
+    gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(treeview)), &row);
+}
+}  // namespace
+
 void ConnectTreeMirror() {
     treemirror.insert = InsertTreeRow;
     treemirror.clear = ClearTreeRows;
+    treemirror.remove = RemoveTreeRow;
+    treemirror.renumber = RenumberTreeRows;
+    treemirror.refile = RefileTreeRow;
+    treemirror.select = SelectTreeRow;
 }
 
 // [SECTION] Tree helpers

@@ -23,7 +23,10 @@ GdkPixbuf* GetTreePicture(int kind);
 // inserts the entry's row under its parent's row (at top level for the root's children) at the
 // position the table gives and keeps the row handle in the entry's iter; ResetTree empties the
 // store. The store walks its sibling list to reach a position, so position 0 is the cheap
-// one, which is where a batch puts most of its rows. Needs `store`.
+// one, which is where a batch puts most of its rows. A removal takes the entry's row (and those
+// below it) out of the store, a renumbering re-reads every handle and rewrites column 2
+// (SetAllIter), a refile shows the new name and moves the row among its siblings, and a
+// selection adds the row to the view's selection. Needs `store`.
 void ConnectTreeMirror();
 
 // [SECTION] Tree helpers

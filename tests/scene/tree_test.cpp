@@ -496,8 +496,10 @@ TEST_F(TreeClipboardTest, APasteTheSceneFileCannotHoldChangesNothing) {
         const char* what;
         int parent, clip;
         bool pasted;
+        const char* name = nullptr;   // of the pasted entry, when it is not the copy's
     } cases[] = {
-        {"a folder beside a folder of the same name", 0, 0, false},
+        {"a folder beside a folder of the same name takes a free name", 0, 0, true, "Src-2"},
+        {"and the next one the next free name", 0, 0, true, "Src-3"},
         {"a shape beside a shape of the same name", Src, 7, true},
         {"a shape path past the limit", pastlimit, 0, false},
         {"a shape path at the limit", atlimit, 0, true},
@@ -514,6 +516,9 @@ TEST_F(TreeClipboardTest, APasteTheSceneFileCannotHoldChangesNothing) {
         EXPECT_EQ(got >= 0, c.pasted);
         if (c.pasted) {
             EXPECT_EQ(treeiters[got].parent, c.parent);
+            if (c.name) {
+                EXPECT_EQ(treeiters[got].name, c.name);
+            }
             continue;
         }
         EXPECT_EQ(got, -1);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "scene/pvn.h"
+#include "edit/sceneedit.h"
+#include "ui/input.h"
 #include "support/builders.h"
 #include "support/gui_fixture.h"
 #include "support/tree_rows.h"
@@ -250,6 +252,40 @@ TEST_F(TreeViewTest, TheStatusBarShowsTheLatestTextOnly) {
     GtkStatusbar* bar = GTK_STATUSBAR(statusbar);
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(bar->label)), "second");
     EXPECT_EQ(g_slist_length(bar->messages), 1u);
+}
+
+// Paste, rename, delete and the middle-click removal as the window installs them: the store
+// stays a mirror of the table (rows, names, indexes, kept handles) and the view's selection is
+// the table's.
+TEST_F(TreeViewTest, TheEditCommandsKeepTheStoreAMirrorOfTheTable) {
+    ASSERT_NE(editoperations.PasteSelected, nullptr);
+    // Folders show the closed picture while collapsed, as the mirror check expects.
+    const auto ExpectMirror = [] {
+        gtk_tree_view_collapse_all(GTK_TREE_VIEW(treeview));
+        ExpectRowsMirror(0, nullptr);
+    };
+    Select({s0});
+    editoperations.CopySelected();
+    editoperations.PasteSelected();
+    const std::vector<int> copies = {s0, treeiternumber() - 1};
+    EXPECT_EQ(treeselected, copies) << "the copy is selected beside the original";
+    EXPECT_EQ(gtk_tree_selection_count_selected_rows(Selection()), 2);
+    ExpectMirror();
+
+    RenameEntry(treeiternumber() - 1, "a");
+    ExpectMirror();
+
+    Select({B, C});
+    editoperations.DelSelected();
+    ExpectMirror();
+    EXPECT_EQ(Rows(), "A(1){a(4){}s0(2){}}s2(3){}");
+    EXPECT_EQ(shapenumber(), 3);
+
+    TransferAllShape();
+    SetActives();
+    editoperations.RemoveShape(activesides[0]);   // shape 0, s0
+    ExpectMirror();
+    EXPECT_EQ(Rows(), "A(1){a(3){}}s2(2){}");
 }
 
 }  // namespace

@@ -1,0 +1,206 @@
+// The scene edit commands on the tree selection: copy, paste, cut, rename, delete, and the
+// removal of a shape through one of its sides.
+#include "edit/sceneedit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/builders.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+class SceneEditTest : public SceneTest, public SampleTree {
+protected:
+    static void Select(std::vector<int> entries) { ApplyTreeSelection(entries, false); }
+
+    static std::vector<std::string> Names(int entry) {
+        std::vector<std::string> names;
+        for (int c : treeiters[entry].children) names.push_back(treeiters[c].name);
+        return names;
+    }
+
+    static int Child(int parent, const std::string& name, int skip = 0) {
+        for (int c : treeiters[parent].children)
+            if (treeiters[c].name == name && skip-- == 0) return c;
+        return -1;
+    }
+
+    // Every entry's children point back at it and are sorted, and every shape has exactly one
+    // entry, which refers to it; with `tables`, the active tables were rebuilt for the scene.
+    static void ExpectConsistent(bool tables = true) {
+        std::vector<int> entriesofshape(shapenumber(), 0);
+        for (int e = 0; e < treeiternumber(); e++) {
+            const TreeIter& node = treeiters[e];
+            if (e > 0) {
+                const std::vector<int>& siblings = treeiters[node.parent].children;
+                EXPECT_EQ(std::count(siblings.begin(), siblings.end(), e), 1) << "entry " << e;
+            }
+            for (size_t k = 0; k < node.children.size(); k++) {
+                const TreeIter& child = treeiters[node.children[k]];
+                EXPECT_EQ(child.parent, e);
+                if (k > 0) {
+                    const TreeIter& before = treeiters[node.children[k - 1]];
+                    const bool folderfirst = before.kind == TREE_FOLDER && child.kind != TREE_FOLDER;
+                    const bool sameclass = (before.kind == TREE_FOLDER) == (child.kind == TREE_FOLDER);
+                    EXPECT_TRUE(folderfirst || (sameclass && CompareNames(before.name, child.name) <= 0))
+                        << before.name << " before " << child.name;
+                }
+            }
+            if (node.kind != TREE_FOLDER) {
+                ASSERT_GE(node.shape, 0);
+                ASSERT_LT(node.shape, shapenumber());
+                entriesofshape[node.shape]++;
+            }
+        }
+        for (int count : entriesofshape) EXPECT_EQ(count, 1);
+        if (!tables) return;
+        EXPECT_EQ(activesidenumber(), [] {
+            int sides = 0;
+            for (const auto& s : shapest) sides += s->sidenumber();
+            return sides;
+        }());
+    }
+};
+
+TEST_F(SceneEditTest, AFolderPastedTwiceGivesTwoIndependentCopiesInsideTheSelectedFolder) {
+    Build();
+    Select({A});
+    CopySelection();
+    EXPECT_EQ(shapenumber(), 3);
+    EXPECT_EQ(pindex, 0) << "a copy records no step";
+    EXPECT_EQ(PasteClipboard(), 1);
+    EXPECT_EQ(PasteClipboard(), 1);
+    // Inside A, which stays selected: the copies are not selected; the second one takes the
+    // first free name beside the first.
+    EXPECT_EQ(Names(A), (std::vector<std::string>{"A", "A-2", "B", "s0"}));
+    EXPECT_EQ(treeselected, std::vector<int>{A});
+    EXPECT_EQ(shapenumber(), 7);
+    const int first = Child(A, "A"), second = Child(A, "A-2");
+    std::vector<int> shapesoffirst, shapesofsecond;
+    GetSelectedShapesRecursive(first, shapesoffirst);
+    GetSelectedShapesRecursive(second, shapesofsecond);
+    EXPECT_EQ(shapesoffirst, (std::vector<int>{3, 4}));   // B's s1, then s0, as filed
+    EXPECT_EQ(shapesofsecond, (std::vector<int>{5, 6}));
+    ASSERT_EQ(shapes[3]->pointnumber(), shapes[0]->pointnumber());
+    for (int k = 0; k < shapes[0]->pointnumber(); k++) {
+        EXPECT_NEAR(shapes[3]->points[k].x, shapes[0]->points[k].x, 1e-6f);
+        EXPECT_NEAR(shapes[3]->points[k].y, shapes[0]->points[k].y, 1e-6f);
+    }
+    ExpectConsistent();
+
+    EXPECT_EQ(pindex, 2) << "one step per paste";
+    Undo();
+    Undo();
+    EXPECT_EQ(shapenumber(), 3);
+    EXPECT_EQ(Names(A), (std::vector<std::string>{"B", "s0"}));
+}
+
+TEST_F(SceneEditTest, PastingBesideOneSelectedShapeSelectsTheCopy) {
+    Build();
+    Select({s0});
+    CopySelection();
+    PasteClipboard();
+    const int copy = Child(A, "s0", 1);
+    ASSERT_GT(copy, 0);
+    EXPECT_EQ(treeselected, (std::vector<int>{s0, copy}));
+    EXPECT_EQ(selected[treeiters[copy].shape] & 64, 64);
+    ExpectConsistent();
+}
+
+TEST_F(SceneEditTest, CutThenPasteMovesTheSelectionInTwoSteps) {
+    Build();
+    Select({s2});
+    CopySelection();
+    DeleteSelection();   // the x key: copy, then delete
+    EXPECT_EQ(shapenumber(), 2);
+    EXPECT_EQ(Child(0, "s2"), -1);
+    EXPECT_TRUE(treeselected.empty());
+    Select({C});
+    PasteClipboard();
+    EXPECT_EQ(Names(C), std::vector<std::string>{"s2"});
+    EXPECT_EQ(treeselected, std::vector<int>{C}) << "pasted into the selected folder: not selected";
+    EXPECT_EQ(pindex, 2);
+    ExpectConsistent();
+}
+
+TEST_F(SceneEditTest, DeletingAFolderTakesEveryShapeBelowItAndKeepsTheRestConsistent) {
+    Build();
+    const Shape* last = shapes[2].get();
+    DeleteSelection();
+    EXPECT_EQ(pindex, 1) << "an empty selection records the step only";
+    EXPECT_EQ(shapenumber(), 3);
+
+    Select({A});
+    DeleteSelection();
+    ASSERT_EQ(shapenumber(), 1);
+    EXPECT_EQ(Names(0), (std::vector<std::string>{"C", "s2"}));
+    EXPECT_EQ(treeiters[Child(0, "s2")].shape, 0);
+    EXPECT_EQ(shapes[0].get(), last);
+    ExpectConsistent();
+    Undo();
+    EXPECT_EQ(shapenumber(), 3);
+    EXPECT_EQ(Names(A), (std::vector<std::string>{"B", "s0"}));
+}
+
+TEST_F(SceneEditTest, RenamingRefilesAmongTheSiblings) {
+    Build();
+    for (const char* name : {"a", "b", "c"}) AddSquareEntry(name, C);
+    RenameEntry(Child(C, "a"), "Z");
+    EXPECT_EQ(Names(C), (std::vector<std::string>{"b", "c", "Z"}));
+    RenameEntry(C, "zz");
+    EXPECT_EQ(Names(0), (std::vector<std::string>{"A", "zz", "s2"})) << "a folder stays before the shapes";
+    EXPECT_EQ(pindex, 0);
+    ExpectConsistent(false);
+}
+
+TEST_F(SceneEditTest, AMiddleClickOnASideRemovesItsShapeAndEntry) {
+    Build();
+    TransferAllShape();
+    SetActives();
+    Select({A});
+    const Active side = activesides[1];   // shape 1: s1 in B
+    RemoveShapeOfSide(side);
+    ASSERT_EQ(shapenumber(), 2);
+    EXPECT_TRUE(Names(B).empty());
+    EXPECT_EQ(treeiters[Child(0, "s2")].shape, 1);
+    EXPECT_EQ(treeselected, std::vector<int>{A});
+    // Shown at full level without the selection mark, unless hidden as not selected.
+    EXPECT_EQ(selected, (std::vector<unsigned char>{0x1f, 0}));
+    EXPECT_EQ(pindex, 1);
+    ExpectConsistent();
+
+    Active point = activepoints[0];
+    RemoveShapeOfSide(point);
+    EXPECT_EQ(shapenumber(), 2) << "not a side";
+    EXPECT_EQ(pindex, 1);
+}
+
+// The window's store hears of each change: the removed rows before the table changes, the
+// renumbering after, the refiled and the selected rows.
+TEST_F(SceneEditTest, TheMirrorHearsOfEveryChange) {
+    static std::vector<std::string> heard;
+    heard.clear();
+    treemirror.remove = [](int e) { heard.push_back("remove " + treeiters[e].name); };
+    treemirror.renumber = [] { heard.push_back("renumber " + std::to_string(treeiternumber())); };
+    treemirror.refile = [](int e) { heard.push_back("refile " + treeiters[e].name); };
+    treemirror.select = [](int e) {
+        heard.push_back("select " + treeiters[e].name);
+        std::vector<int> entries = treeselected;
+        entries.push_back(e);
+        ApplyTreeSelection(entries, false);
+    };
+    Build();
+    Select({s2});
+    CopySelection();
+    PasteClipboard();
+    RenameEntry(Child(0, "s2", 1), "t");
+    Select({A, C});
+    DeleteSelection();
+    EXPECT_EQ(heard, (std::vector<std::string>{"select s2", "refile t", "remove A", "remove C", "renumber 3"}));
+}
+
+}  // namespace
