@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "edit/active.h"
+#include "edit/sceneedit.h"
+#include "generate.h"
+#include "scene/scene.h"
 #include "scene/tree.h"
+#include "scene/undo.h"
 
 namespace {
 
@@ -53,6 +58,37 @@ void BM_FileEntries(benchmark::State& state) {
         benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     ResetTree();
 }
+
+// Argument: source triangles. A paste of one copied torus with everything it sets off: the
+// scene undo step, the shape back in model space, AddShape (its rounded and view copies), the
+// tree entry, the view transfer of the scene, the active tables and the pick. The scene holds
+// the original torus; the pasted one, the history and the tables are taken back untimed.
+void BM_PasteShape(benchmark::State& state) {
+    ResetScene();
+    ResetTree();
+    DelPuffer();
+    AddShape(MakeTorusOfTriangles(static_cast<int>(state.range(0))));
+    const int entry = AddTreeIter(0, TREE_SHAPE, "torus");
+    ApplyTreeSelection({entry}, false);
+    CopySelection();
+    for (auto _ : state) {
+        PasteClipboard();
+        state.PauseTiming();
+        if (shapenumber() != 2) state.SkipWithError("the paste added no shape");
+        ApplyTreeSelection({treeiternumber() - 1}, false);
+        DeleteSelection();
+        DelPuffer();
+        ApplyTreeSelection({entry}, false);
+        state.ResumeTiming();
+    }
+    state.counters["triangles"] = static_cast<double>(::shapes[0]->trianglenumber());
+    ResetClipboard();
+    ResetScene();
+    ResetTree();
+    DelPuffer();
+    SetActives();
+}
+BENCHMARK(BM_PasteShape)->Unit(benchmark::kMillisecond)->ArgName("source")->Arg(100000)->Arg(1000000);
 
 // One-by-one insertion in reverse order moves n^2/2 entries: for a million shapes that takes
 // minutes, so reverse order also runs at a tenth of the size, both ways, and one by one only
