@@ -26,10 +26,7 @@ using Corners = std::array<int, 3>;
 // corner i + 1). The angle of corner i is GetAlfaOfThreePoints2d(P_i, P_(i-1), P_(i+1)), taken
 // from the two edge lengths beside it and the length across: each edge's hypot is shared by the
 // two corners at its ends, which gives the same floats as three lengths per corner.
-void SetInteriorAngles(const std::vector<Vec2>& plane, std::vector<float>& angles, std::vector<float>& edges) {
-    const int n = static_cast<int>(plane.size());
-    angles.assign(n, 0);
-    edges.assign(n, 0);
+void SetInteriorAngles(const Vec2* plane, int n, float* angles, float* edges) {
     for (int i = 0; i < n; i++) edges[i] = GetLength2d(plane[i], plane[IndexLoop(i + 1, n)]);
     for (int i = 0; i < n; i++) {
         const int iprev = IndexLoop(i - 1, n), inext = IndexLoop(i + 1, n);
@@ -42,9 +39,9 @@ void SetInteriorAngles(const std::vector<Vec2>& plane, std::vector<float>& angle
     }
     // The 2D frame may run either way round; the interior angles sum to less than the outer.
     float sum = 0;
-    for (float angle : angles) sum += angle;
+    for (int i = 0; i < n; i++) sum += angles[i];
     if (sum > static_cast<float>(n) * kTwoPi - sum)
-        for (float& angle : angles) angle = kTwoPi - angle;
+        for (int i = 0; i < n; i++) angles[i] = kTwoPi - angles[i];
 }
 
 // Clipping the ear (prev, ear, next) takes from the angle at prev the angle between ear and
@@ -60,13 +57,9 @@ float CutAngles(const Vec2& prev, const Vec2& next, float pe, float en, float& a
 // [SECTION] The plain scan
 
 // Every step tests every corner whose angle beats the best so far against every other corner
-// left; the lists shrink by erasing.
-std::vector<Corners> ScanEars(std::vector<Vec2> plane, std::vector<float> angles, std::vector<float> edges) {
-    const int n = static_cast<int>(plane.size());
-    std::vector<int> corners(n);
-    for (int i = 0; i < n; i++) corners[i] = i;
-    std::vector<Corners> triangles;
-    triangles.reserve(n - 2);
+// left; the lists (the corners' points, positions, angles and edges, n of each) shrink in place
+// by moving the later entries down.
+void ScanEars(Vec2* plane, int* order, float* angles, float* edges, int n, std::vector<Corners>& triangles) {
     for (int k = 0; k < n - 3; k++) {
         const int m = n - k;
         float bound = kThreePi;
@@ -85,17 +78,18 @@ std::vector<Corners> ScanEars(std::vector<Vec2> plane, std::vector<float> angles
             }
         }
         const int prev = IndexLoop(ear - 1, m), next = IndexLoop(ear + 1, m);
-        triangles.push_back({corners[prev], corners[ear], corners[next]});
+        triangles.push_back({order[prev], order[ear], order[next]});
         // After the last clip the angles are not looked at again.
         if (k + 1 < n - 3)
             edges[prev] = CutAngles(plane[prev], plane[next], edges[prev], edges[ear], angles[prev], angles[next]);
-        corners.erase(corners.begin() + ear);
-        plane.erase(plane.begin() + ear);
-        angles.erase(angles.begin() + ear);
-        edges.erase(edges.begin() + ear);
+        for (int i = ear; i + 1 < m; i++) {
+            order[i] = order[i + 1];
+            plane[i] = plane[i + 1];
+            angles[i] = angles[i + 1];
+            edges[i] = edges[i + 1];
+        }
     }
-    triangles.push_back({corners[0], corners[1], corners[2]});
-    return triangles;
+    triangles.push_back({order[0], order[1], order[2]});
 }
 
 // [SECTION] The grid of remaining corners
@@ -335,7 +329,8 @@ bool LaterCandidate(const Candidate& a, const Candidate& b) {
     return a.angle > b.angle || (a.angle == b.angle && a.corner > b.corner);
 }
 
-std::vector<Corners> GridEars(const std::vector<Vec2>& plane, std::vector<float> angles, std::vector<float> edges) {
+void GridEars(const std::vector<Vec2>& plane, std::vector<float>& angles, std::vector<float>& edges,
+              std::vector<Corners>& triangles) {
     const int n = static_cast<int>(plane.size());
     CornerGrid grid;
     BuildGrid(plane, grid);
@@ -361,8 +356,6 @@ std::vector<Corners> GridEars(const std::vector<Vec2>& plane, std::vector<float>
     for (int i = 0; i < n; i++) push(i);
     int first = 0;  // the remaining corner first in list order
 
-    std::vector<Corners> triangles;
-    triangles.reserve(n - 2);
     for (int k = 0; k < n - 3; k++) {
         int ear = -1;
         while (!heap.empty()) {
@@ -412,7 +405,6 @@ std::vector<Corners> GridEars(const std::vector<Vec2>& plane, std::vector<float>
     }
     const int a = first, b = nextof[a], c = nextof[b];
     triangles.push_back({a, b, c});
-    return triangles;
 }
 
 }  // namespace
@@ -420,12 +412,34 @@ std::vector<Corners> GridEars(const std::vector<Vec2>& plane, std::vector<float>
 std::vector<std::array<int, 3>> GetEarsOfPolygon(const std::vector<Vec2>& corners, EarSearch search) {
     const int n = static_cast<int>(corners.size());
     if (n < 3) return {};
-    if (n == 3) return {{0, 1, 2}};
-    std::vector<float> angles, edges;
-    SetInteriorAngles(corners, angles, edges);
-    if (search == EAR_SEARCH_SCAN || (search == EAR_SEARCH_AUTO && n <= kScanCorners))
-        return ScanEars(corners, std::move(angles), std::move(edges));
-    return GridEars(corners, std::move(angles), std::move(edges));
+    std::vector<Corners> triangles;
+    triangles.reserve(n - 2);
+    if (n == 3) {
+        triangles.push_back({0, 1, 2});
+    } else if (n <= kScanCorners && search != EAR_SEARCH_GRID) {
+        // The sides users draw most: no allocation beyond the result.
+        Vec2 plane[kScanCorners];
+        int order[kScanCorners];
+        float angles[kScanCorners], edges[kScanCorners];
+        for (int i = 0; i < n; i++) {
+            plane[i] = corners[i];
+            order[i] = i;
+        }
+        SetInteriorAngles(plane, n, angles, edges);
+        ScanEars(plane, order, angles, edges, n, triangles);
+    } else {
+        std::vector<float> angles(n), edges(n);
+        SetInteriorAngles(corners.data(), n, angles.data(), edges.data());
+        if (search == EAR_SEARCH_SCAN) {
+            std::vector<Vec2> plane = corners;
+            std::vector<int> order(n);
+            for (int i = 0; i < n; i++) order[i] = i;
+            ScanEars(plane.data(), order.data(), angles.data(), edges.data(), n, triangles);
+        } else {
+            GridEars(corners, angles, edges, triangles);
+        }
+    }
+    return triangles;
 }
 
 void SetTrianglesOfSide(Side& side, int start) {

@@ -50,14 +50,21 @@ Vec3 Normalised(const Vec3& sum) {
 Vec3 ExactSideNormal(const Side& side) {
     const Shape& shape = *side.owner;
     const int n = side.pointnumber();
-    std::vector<float> xs(2 * n), ys(2 * n), zs(2 * n);
+    // Small sides, the common case, stay on the stack.
+    float local[3][2 * kCornersPerPass];
+    std::vector<float> heap(n > kCornersPerPass ? 6 * n : 0);
+    float* xs = n > kCornersPerPass ? heap.data() : local[0];
+    float* ys = n > kCornersPerPass ? xs + 2 * n : local[1];
+    float* zs = n > kCornersPerPass ? ys + 2 * n : local[2];
     for (int t = 0; t < 2 * n; t++) {
         const Vec3& p = PointOf(shape, side.points[t < n ? t : t - n]);
         xs[t] = p.x;
         ys[t] = p.y;
         zs[t] = p.z;
     }
-    std::vector<Vec3> s(n);
+    Vec3 slocal[kCornersPerPass];
+    std::vector<Vec3> sheap(n > kCornersPerPass ? n : 0);
+    Vec3* s = n > kCornersPerPass ? sheap.data() : slocal;
     int i = 0;
     for (; i + kCornersPerPass <= n; i += kCornersPerPass) {
         Lanes sx[kLaneGroups] = {}, sy[kLaneGroups] = {}, sz[kLaneGroups] = {};
