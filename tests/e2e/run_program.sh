@@ -355,6 +355,52 @@ if [[ -f examples/cube.pvn ]]; then
     fi
 fi
 
+# (g) The tree's edit keys: a click on the row "ground", c and v paste a copy beside it (both
+# selected then), Delete removes both; each state is saved through Save As and counted.
+save_as() {
+    xdotool mousemove $((X + 125)) $((Y + 32)) click 1
+    wait_dialog
+    [[ -n $dialog ]] || return 1
+    sleep 0.5
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    for _ in $(seq 50); do [[ -s $1 ]] && break; sleep 0.1; done
+    sleep 0.3
+    [[ -s $1 ]]
+}
+if [[ -f examples/nested.pvn ]]; then
+    start_program examples/nested.pvn
+    if [[ -z $wid ]]; then
+        fail "edit keys: the window did not appear"
+    else
+        sleep 1.5
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        shapes=$("$cli" info examples/nested.pvn | tail -n 1 | sed -n 's/.*shapes=\([0-9]*\).*/\1/p')
+        # The rows start 101 pixels below the window's top, 24 apart: Buildings, Props, ground.
+        xdotool mousemove $((X + 70)) $((Y + 151)) click 1
+        sleep 0.5
+        xdotool key --window "$wid" c
+        xdotool key --window "$wid" v
+        sleep 1
+        if save_as "$tmp/pasted.pvn"; then
+            line=$("$cli" info "$tmp/pasted.pvn" | tail -n 1)
+            [[ $line == *"shapes=$((shapes + 1)) "* ]] || fail "edit keys: after c and v: $line"
+            [[ $("$cli" info "$tmp/pasted.pvn" | grep -c ' /ground ') == 2 ]] || fail "edit keys: no second /ground"
+        else
+            fail "edit keys: Save As after the paste wrote nothing"
+        fi
+        xdotool key --window "$wid" Delete
+        sleep 1
+        if save_as "$tmp/deleted.pvn"; then
+            line=$("$cli" info "$tmp/deleted.pvn" | tail -n 1)
+            [[ $line == *"shapes=$((shapes - 1)) "* ]] || fail "edit keys: after Delete: $line"
+        else
+            fail "edit keys: Save As after Delete wrote nothing"
+        fi
+        press_escape_and_expect_exit "edit keys"
+    fi
+fi
+
 if ((failures)); then
     echo "$failures check(s) failed"
     exit 1
