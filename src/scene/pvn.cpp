@@ -249,16 +249,16 @@ int VisibilityOfWord(std::string_view word) {
     return 0;
 }
 
-// One side, its corners appended to the shape's flat corner list.
+// One side, its corners appended to the flat corner list.
 bool ReadSide(PvnParser& in, std::vector<int>& corners, PvnSide& side, int pointcount) {
     int count = 0;
     if (!in.Keyword("PointNumber") || !in.Count(count, 1) || !in.Keyword("Points")) return false;
-    if (count < 3 || corners.size() + static_cast<size_t>(count) > INT32_MAX) return in.failed = true, false;
+    if (count < 3) return in.failed = true, false;
     const size_t first = corners.size();
     corners.resize(first + static_cast<size_t>(count));
     for (size_t k = first; k < corners.size(); k++)
         if (!in.Index(corners[k], pointcount)) return false;
-    side.cornerend = static_cast<int>(corners.size());
+    side.cornerend = corners.size();
     // The stored triangle indexes hold their places only: the side gets p - 2 triangles anew.
     int ignored = 0;
     if (!in.Keyword("TriangleNumber") || !in.Int(ignored) || !in.Keyword("Triangles")) return false;
@@ -290,8 +290,9 @@ bool FileShape(PvnParser& in, std::string_view path, const FolderIndex& index, P
     return true;
 }
 
-// One shape block; the current token is its "Name" keyword.
-bool ReadShapeBlock(PvnParser& in, const FolderIndex& index, PvnScene& scene, PvnShape& out) {
+// Shape block `self`; the current token is its "Name" keyword.
+bool ReadShapeBlock(PvnParser& in, const FolderIndex& index, PvnScene& scene, int self) {
+    PvnShape& out = scene.shapes[static_cast<size_t>(self)];
     if (!in.CheckKeyword("Name") || !in.Next() || !FileShape(in, in.token, index, scene, out)) return false;
     auto shape = std::make_unique<Shape>();
     int count = 0;
@@ -319,10 +320,12 @@ bool ReadShapeBlock(PvnParser& in, const FolderIndex& index, PvnScene& scene, Pv
             if (!in.Index(corner, pointcount)) return false;
     }
     if (!in.Keyword("SideNumber") || !in.Count(count, 28) || !in.Keyword("Sides")) return false;
-    out.sides.resize(count);
-    out.corners.reserve(3 * static_cast<size_t>(count));
-    for (PvnSide& side : out.sides)
-        if (!ReadSide(in, out.corners, side, pointcount)) return false;
+    const size_t first = scene.sides.size();
+    scene.sides.resize(first + static_cast<size_t>(count));
+    for (size_t s = first; s < scene.sides.size(); s++) {
+        scene.sides[s].shape = self;
+        if (!ReadSide(in, scene.corners, scene.sides[s], pointcount)) return false;
+    }
     out.shape = std::move(shape);
     return true;
 }
@@ -413,46 +416,62 @@ bool ParsePvn(std::string_view text, PvnScene& scene) {
     index->Build(scene);
     scene.shapes.resize(shapecount);
     for (int s = 0; s < shapecount; s++) {
-        if (!ReadShapeBlock(in, *index, scene, scene.shapes[s])) return false;
+        if (!ReadShapeBlock(in, *index, scene, s)) return false;
         if (s + 1 < shapecount && !in.Next()) return false;
     }
     // Only comments and white space may follow the last shape.
     if (shapecount > 0 && (!NextOrEnd(in, atend) || !atend)) return false;
+    // The flat arrays grew as the shapes came; they keep only what they hold.
+    scene.sides.shrink_to_fit();
+    scene.corners.shrink_to_fit();
     scene.keywordsdiffered = in.keywordsdiffered;
     return true;
 }
 
 namespace {
-void SetSidesOfPvnShape(PvnShape& r) {
-    Shape& shape = *r.shape;
-    if (r.sides.empty()) return;
-    shape.sides.resize(r.sides.size());
-    int begin = 0;
-    for (size_t s = 0; s < r.sides.size(); s++) {
-        const PvnSide& from = r.sides[s];
-        Side& side = shape.sides[s];
+// Builds the Side records of shape `index` from the flat sides from `next` on, which are its
+// own; returns the first flat side after them.
+size_t SetSidesOfPvnShape(PvnScene& scene, size_t index, size_t next) {
+    Shape& shape = *scene.shapes[index].shape;
+    size_t end = next;
+    while (end < scene.sides.size() && scene.sides[end].shape == static_cast<int>(index)) end++;
+    if (end == next) return next;
+    shape.sides.resize(end - next);
+    size_t begin = next == 0 ? 0 : scene.sides[next - 1].cornerend;
+    for (size_t s = next; s < end; s++) {
+        const PvnSide& from = scene.sides[s];
+        Side& side = shape.sides[s - next];
         side.visibility = from.visibility;
         side.colors = from.colors;
-        side.points.assign(r.corners.begin() + begin, r.corners.begin() + from.cornerend);
-        side.triangles.resize(static_cast<size_t>(from.cornerend - begin - 2));
+        side.points.assign(scene.corners.begin() + static_cast<std::ptrdiff_t>(begin),
+                           scene.corners.begin() + static_cast<std::ptrdiff_t>(from.cornerend));
+        side.triangles.resize(from.cornerend - begin - 2);
         side.owner = &shape;
         begin = from.cornerend;
     }
-    std::vector<int>().swap(r.corners);
-    std::vector<PvnSide>().swap(r.sides);
+    return end;
+}
+
+void ReleaseFlatSides(PvnScene& scene) {
+    std::vector<PvnSide>().swap(scene.sides);
+    std::vector<int>().swap(scene.corners);
 }
 }  // namespace
 
 void SetSidesOfPvnShapes(PvnScene& scene) {
-    for (PvnShape& r : scene.shapes) SetSidesOfPvnShape(r);
+    size_t next = 0;
+    for (size_t r = 0; r < scene.shapes.size(); r++) next = SetSidesOfPvnShape(scene, r, next);
+    ReleaseFlatSides(scene);
 }
 
 void CompletePvnShapes(PvnScene& scene) {
-    // Shape by shape, so that a shape's flat sides are gone before the next one's are copied.
-    for (PvnShape& r : scene.shapes) {
-        SetSidesOfPvnShape(r);
-        DeriveShape(*r.shape, CHANGE_TOPOLOGY);
+    // Shape by shape, each derived while its new records are still in the cache.
+    size_t next = 0;
+    for (size_t r = 0; r < scene.shapes.size(); r++) {
+        next = SetSidesOfPvnShape(scene, r, next);
+        DeriveShape(*scene.shapes[r].shape, CHANGE_TOPOLOGY);
     }
+    ReleaseFlatSides(scene);
 }
 
 void InstallPvnScene(PvnScene& scene) {

@@ -54,23 +54,20 @@ struct PvnFolder {
     bool filed() const { return parentline != PVN_UNFILED; }
 };
 
-// A side of a parsed shape as the file gives it; its corners lie in PvnShape::corners.
+// A side of a parsed shape as the file gives it; its corners lie in PvnScene::corners.
 struct PvnSide {
     ColorBlock colors;
-    int visibility = 3;   // as Side::visibility
-    int cornerend = 0;    // the end of its corners in PvnShape::corners; they begin where the
-                          // side before ends (at 0 for the first side)
+    int visibility = 3;     // as Side::visibility
+    int shape = 0;          // the shape it belongs to, in PvnScene::shapes
+    size_t cornerend = 0;   // the end of its corners in PvnScene::corners; they begin where the
+                            // side before ends (at 0 for the first side of the file)
 };
 
-// A shape block: the shape's points and sharp points (ascending, no repeats), its sides kept
-// flat (every side's corners back to back in one array, beside one small record per side), and
-// where the path after "Name:" files it. The shape's Side records are built from the flat
-// arrays when it is completed (SetSidesOfPvnShapes, run by CompletePvnShapes), which releases
-// them.
+// A shape block: the shape's points and sharp points (ascending, no repeats), and where the
+// path after "Name:" files it. Its sides are kept flat in the scene until the shape is
+// completed (PvnScene::sides and corners).
 struct PvnShape {
     std::unique_ptr<Shape> shape;   // points and sharp points; no sides until they are set
-    std::vector<int> corners;       // every side's corner indexes, in side order
-    std::vector<PvnSide> sides;     // in file order
     size_t nameat = 0;      // the name (the path after its last '/') in PvnScene::names
     int folderline = -1;    // the first filed folder line whose path is the part of the shape's
                             // path before its last '/'; -1 under the root (no such line, a path
@@ -82,6 +79,12 @@ struct PvnScene {
     std::vector<PvnFolder> folders;  // in file order
     std::vector<PvnShape> shapes;    // in file order
     std::string names;               // the folder and shape names, back to back
+    // The sides of all shapes, flat, in file order (so each shape's sides stand together): one
+    // small record per side and every side's corner indexes back to back. The shapes' Side
+    // records are built from them when the shapes are completed (SetSidesOfPvnShapes, run by
+    // CompletePvnShapes), which releases them.
+    std::vector<PvnSide> sides;
+    std::vector<int> corners;
     bool keywordsdiffered = false;   // some keyword was not the expected one (values taken by position)
 };
 
@@ -104,9 +107,9 @@ inline std::string_view ShapeName(const PvnScene& scene, const PvnShape& shape) 
 // entry per folder line whose path is short enough to be a shape's folder; time near-linear.
 bool ParsePvn(std::string_view text, PvnScene& scene);
 
-// Moves every parsed shape's flat sides into its Side records (corners, visibility, colours,
-// p - 2 triangle slots, owners), releasing the flat arrays; nothing is derived. A shape whose
-// sides are already set is left as it is.
+// Moves the flat sides into the shapes' Side records (corners, visibility, colours, p - 2
+// triangle slots, owners) and releases the flat arrays; nothing is derived. Once the sides are
+// set, a second call does nothing.
 void SetSidesOfPvnShapes(PvnScene& scene);
 
 // Side records, triangles, stripes, normals and edges of every parsed shape, one shape after

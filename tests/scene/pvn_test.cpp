@@ -506,6 +506,47 @@ TEST_F(PvnTest, ReadWriteReadGivesTheSameBytes) {
     EXPECT_TRUE(ReportedErrors().empty());
 }
 
+// The parsed sides stand flat, all shapes' back to back, until the shapes are completed: each
+// shape gets its own, a shape without sides among them included.
+TEST_F(PvnTest, FlatSidesGoBackToTheirShapes) {
+    AddShape(MakeCube({1}));
+    AddTreeIter(0, TREE_SHAPE, "a");
+    auto bare = std::make_unique<Shape>();
+    bare->points = {{1, 2, 3}};
+    AddShape(std::move(bare));
+    AddTreeIter(0, TREE_SHAPE, "b");
+    BuildSidedScene();
+    AddShape(MakeLShape());
+    AddTreeIter(0, TREE_SIDE, "d");
+    const std::string text = ScenePvnText();
+    ASSERT_TRUE(OpenPvnFromMemory(text));   // the shapes in file order, to compare with
+    EXPECT_EQ(ScenePvnText(), text);
+
+    PvnScene scene;
+    ASSERT_TRUE(ParsePvn(text, scene));
+    ASSERT_EQ(scene.shapes.size(), 4u);
+    EXPECT_EQ(scene.sides.size(), 6u + 0 + 3 + 1);
+    for (const PvnShape& r : scene.shapes) EXPECT_EQ(r.shape->sidenumber(), 0);
+    SetSidesOfPvnShapes(scene);
+    EXPECT_TRUE(scene.sides.empty() && scene.corners.empty());
+    for (int i = 0; i < 4; i++) {
+        const Shape& parsed = *scene.shapes[i].shape;
+        const Shape& kept = *shapes[i];
+        ASSERT_EQ(parsed.sidenumber(), kept.sidenumber()) << i;
+        for (int k = 0; k < kept.sidenumber(); k++) {
+            const Side& a = parsed.sides[k];
+            const Side& b = kept.sides[k];
+            EXPECT_EQ(a.points, b.points) << i << " " << k;
+            EXPECT_EQ(a.trianglenumber(), a.pointnumber() - 2) << i << " " << k;
+            EXPECT_EQ(a.visibility, b.visibility) << i << " " << k;
+            EXPECT_EQ(std::memcmp(&a.colors, &b.colors, sizeof(ColorBlock)), 0) << i << " " << k;
+            EXPECT_EQ(a.owner, &parsed) << i << " " << k;
+        }
+    }
+    SetSidesOfPvnShapes(scene);   // nothing left to set
+    EXPECT_EQ(scene.shapes[0].shape->sidenumber(), shapes[0]->sidenumber());
+}
+
 TEST_F(PvnTest, FoldersAreFiledByDepthAndSorted) {
     const std::string text = std::string(emptyscene).replace(std::string(emptyscene).find("Folders:\n\n") + 10, 0,
                                                              "/b\n///lost\n//x\n/A\n/c\n//y\n///z\n");

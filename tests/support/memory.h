@@ -11,12 +11,12 @@
 // The bytes the parsed records hold, by their capacities.
 inline size_t RecordBytes(const PvnScene& scene) {
     size_t bytes = scene.folders.capacity() * sizeof(PvnFolder) + scene.shapes.capacity() * sizeof(PvnShape) +
-                   scene.names.capacity();
+                   scene.names.capacity() + scene.sides.capacity() * sizeof(PvnSide) +
+                   scene.corners.capacity() * sizeof(int);
     for (const PvnShape& r : scene.shapes) {
         const Shape& s = *r.shape;
         bytes += sizeof(Shape) + s.points.capacity() * sizeof(Vec3) + s.vertexes.capacity() * sizeof(int) +
-                 s.sides.capacity() * sizeof(Side) + r.corners.capacity() * sizeof(int) +
-                 r.sides.capacity() * sizeof(PvnSide);
+                 s.sides.capacity() * sizeof(Side);
         for (const Side& side : s.sides) bytes += (side.points.capacity() + side.triangles.capacity()) * sizeof(int);
     }
     return bytes;
