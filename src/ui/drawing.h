@@ -15,5 +15,7 @@ void NewShapeFromMenu(GtkMenuItem* item, gpointer data);
 // "activate" of the view menus' "New Shape": puts toolbutton_news down.
 void MenuNewShape(GtkMenuItem* item, gpointer data);
 
-// Installs the drawing machine in editoperations (PutNewPoints).
+// Installs the drawing machine in editoperations (PutNewPoints) and the window's side of
+// drawinghooks (the toggle, the tree selection), and puts the Undo button's clicks between
+// CancelDrawingBeforeUndo and RearmAfterUndo. Call it before the toolbars' handlers are connected.
 void InstallDrawingOperations();

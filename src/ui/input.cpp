@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "edit/newshape.h"
 #include "scene/scene.h"
 #include "scene/undo.h"
 #include "ui/mainwindow.h"
@@ -80,7 +81,7 @@ void FlipToggle(GtkWidget* button) {
     gtk_toggle_tool_button_set_active(toggle, !gtk_toggle_tool_button_get_active(toggle));
 }
 
-void PutNewPoints(int mode) {
+void StepDrawing(int mode) {
     if (editoperations.PutNewPoints) editoperations.PutNewPoints(mode);
 }
 
@@ -212,7 +213,7 @@ gboolean ButtonRelease(GtkWidget*, GdkEventButton* event, gpointer) {
 void LeftPressed() {
     // Holding the space bar lets a click reach the scene while a drawing is in progress.
     if (newsign && !keyspace) {
-        PutNewPoints(0);
+        StepDrawing(0);
         RequestFrame();
         return;
     }
@@ -229,7 +230,7 @@ void LeftPressed() {
             // A new side starts from this point. Without the drawing tool the flag would
             // leave a drawing that nothing can end.
             newsign = 1;
-            PutNewPoints(0);
+            StepDrawing(0);
         }
         RequestFrame();
         break;
@@ -245,7 +246,7 @@ void LeftPressed() {
 
 void MiddlePressed() {
     if (newsign) {
-        PutNewPoints(1);
+        StepDrawing(1);
         RequestFrame();
         return;
     }
@@ -272,7 +273,7 @@ void RightPressed(GdkEventButton* event) {
         return;
     }
     if (newsign) {
-        PutNewPoints(2);
+        StepDrawing(2);
         RequestFrame();
         return;
     }
@@ -378,10 +379,18 @@ gboolean KeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
     case GDK_v: PasteSelected(); break;
     case GDK_z:
     case GDK_BackSpace:
-        if (pindex != 0) Undo();
+        if (pindex != 0) {
+            CancelDrawingBeforeUndo();
+            if (pindex != 0) Undo();
+            RearmAfterUndo();
+        }
         break;
     case GDK_y:
-        if (pindex + 1 < pnumber()) Redo();
+        if (pindex + 1 < pnumber()) {
+            CancelDrawingBeforeUndo();
+            if (pindex + 1 < pnumber()) Redo();
+            RearmAfterUndo();
+        }
         break;
     case GDK_Delete: DelSelected(); break;
     case GDK_n: FlipToggle(toolbutton_news); break;
