@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,29 +14,9 @@
 #include "geometry/round.h"
 #include "support/builders.h"
 #include "support/near.h"
+#include "support/searched.h"
 
 namespace {
-
-// The pairing as a plain scan over the edges made so far.
-std::vector<Edge> ScanEdges(const Shape& shape) {
-    std::vector<Edge> edges;
-    for (int s = 0; s < shape.sidenumber(); s++)
-        for (int t : shape.sides[s].triangles)
-            for (int j = 0; j < 3; j++) {
-                const int from = shape.triangles[t].points[j];
-                const int to = shape.triangles[t].points[(j + 1) % 3];
-                bool paired = false;
-                for (Edge& e : edges)
-                    if (e.points[0] == to && e.points[1] == from && e.triangles[0] == e.triangles[1]) {
-                        e.triangles[1] = t;
-                        e.sides[1] = s;
-                        paired = true;
-                        break;
-                    }
-                if (!paired) edges.push_back(Edge{{from, to}, {t, t}, {s, s}});
-            }
-    return edges;
-}
 
 void ExpectSameEdges(const std::vector<Edge>& got, const std::vector<Edge>& want) {
     ASSERT_EQ(got.size(), want.size());
@@ -71,6 +53,86 @@ std::unique_ptr<Shape> MakeTriangleSoup(unsigned seed) {
     SetOwners(*shape);
     return shape;
 }
+
+// The corner normals as written out step by step: a working table per point with its class
+// and its corners (triangle, side, corner number) in collection order, then the normals point
+// by point from that table.
+struct PlainNormals {
+    std::vector<Vec3> trianglenormals;
+    std::vector<Vec3> normals;
+    std::vector<std::array<int, 3>> cornernormals;  // per triangle, as Triangle.normals
+};
+PlainNormals MakePlainNormals(const Shape& shape) {
+    auto normalised = [](const Vec3& v) {
+        const float length = static_cast<float>(std::sqrt(static_cast<double>(v.x * v.x + v.y * v.y + v.z * v.z)));
+        return Vec3{v.x / length, v.y / length, v.z / length};
+    };
+    auto nan = [](const Vec3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); };
+    auto add = [](Vec3& sum, const Vec3& v) {
+        sum.x += v.x;
+        sum.y += v.y;
+        sum.z += v.z;
+    };
+    PlainNormals out;
+    for (const Triangle& t : shape.triangles) {
+        const Vec3 &a = shape.points[t.points[0]], &b = shape.points[t.points[1]], &c = shape.points[t.points[2]];
+        const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+        const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+        const Vec3 n = normalised({uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx});
+        out.trianglenormals.push_back(nan(n) ? Vec3{1, 0, 0} : n);
+    }
+    out.cornernormals.assign(shape.trianglenumber(), {0, 0, 0});
+
+    struct Corner {
+        int triangle, side, number;
+    };
+    enum { kSmooth, kCornerFlat, kCrease };
+    const int P = shape.pointnumber();
+    std::vector<std::vector<Corner>> corners(P);
+    for (int s = 0; s < shape.sidenumber(); s++)
+        for (int t : shape.sides[s].triangles)
+            for (int j = 0; j < 3; j++) corners[shape.triangles[t].points[j]].push_back({t, s, j});
+    std::vector<int> classes(P, kSmooth);
+    if (shape.sidenumber() > 1) {
+        auto sharp = [&](int p) {
+            return std::find(shape.vertexes.begin(), shape.vertexes.end(), p) != shape.vertexes.end();
+        };
+        for (int p = 0; p < P; p++)
+            if (sharp(p)) classes[p] = kCornerFlat;
+        for (const Stripe& stripe : shape.stripes)
+            for (int i = 1; i + 1 < stripe.pointnumber(); i++)
+                if (sharp(stripe.points[i - 1]) && sharp(stripe.points[i]) && sharp(stripe.points[i + 1]))
+                    classes[stripe.points[i]] = kCrease;
+    }
+    for (int p = 0; p < P; p++) {
+        const int first = static_cast<int>(out.normals.size());
+        if (classes[p] == kSmooth) {
+            Vec3 sum;
+            for (const Corner& c : corners[p]) add(sum, out.trianglenormals[c.triangle]);
+            const Vec3 n = normalised(sum);
+            out.normals.push_back(nan(n) ? Vec3{1, 1, 1} : n);
+            for (const Corner& c : corners[p]) out.cornernormals[c.triangle][c.number] = first;
+        } else if (classes[p] == kCornerFlat) {
+            for (const Corner& c : corners[p]) {
+                out.cornernormals[c.triangle][c.number] = static_cast<int>(out.normals.size());
+                out.normals.push_back(out.trianglenormals[c.triangle]);
+            }
+        } else {
+            Vec3 sums[2];
+            for (const Corner& c : corners[p]) {
+                const int which = c.side == corners[p][0].side ? 0 : 1;
+                add(sums[which], out.trianglenormals[c.triangle]);
+                out.cornernormals[c.triangle][c.number] = first + which;
+            }
+            out.normals.push_back(normalised(sums[0]));
+            out.normals.push_back(normalised(sums[1]));
+        }
+    }
+    return out;
+}
+
+// Bit for bit, NaN included.
+bool SameFloats(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 
 TEST(NormalsAndEdges, OneSidedSquareHasFourBorderEdgesAndOneDiagonal) {
     auto square = MakeSquare();
@@ -220,24 +282,59 @@ TEST(NormalsAndEdges, TriangleNormalsFollowThePoints) {
 }
 
 TEST(NormalsAndEdges, EdgePairingEqualsTheScan) {
-    std::vector<std::pair<std::string, std::unique_ptr<Shape>>> shapes;
-    shapes.emplace_back("square", MakeSquare());
-    shapes.emplace_back("L", MakeLShape());
-    shapes.emplace_back("cube", MakeCube());
-    shapes.emplace_back("rounded cube", RoundShape(*MakeCube()));
-    // The cube's top side listed twice and its bottom turned over: edges met three and
-    // four times, some in the same direction.
-    std::vector<std::vector<int>> sides = CubeSides();
-    sides.push_back(sides[0]);
-    sides[1] = {1, 3, 2, 0};
-    shapes.emplace_back("doubled and flipped sides", MakeShape(CubePoints(), sides));
+    std::vector<NamedShape> shapes = MakeComparisonShapes();
     for (unsigned seed = 1; seed <= 20; seed++)
-        shapes.emplace_back("soup " + std::to_string(seed), MakeTriangleSoup(seed));
+        shapes.push_back({"soup " + std::to_string(seed), MakeTriangleSoup(seed)});
+    // Thousands of triangles at a point, and sides on three points far beyond 3T / 2 edges.
+    shapes.push_back({"double cone of 2000", MakeDoubleCone(2000)});
+    shapes.push_back({"3000 stacked sides", MakeStackedSides(3000, false)});
+    shapes.push_back({"3000 stacked sides, every second turned", MakeStackedSides(3000, true)});
+    // Open and turned-over sides among crowded points: a fan of 30 sides around point 0 whose
+    // every third side is turned over, with a few self edges through repeated corners.
+    std::vector<Vec3> points(32);
+    std::vector<std::vector<int>> sides;
+    for (int i = 0; i < 30; i++) {
+        const int a = 2 + i, b = 2 + (i + 1) % 30;
+        sides.push_back(i % 3 == 2 ? std::vector<int>{0, b, a} : std::vector<int>{0, a, b});
+        if (i % 7 == 0) sides.push_back({1, 1, 2 + i});
+    }
+    auto fan = MakeRawShape(points, sides);
+    for (Side& side : fan->sides) {
+        side.triangles = {fan->trianglenumber()};
+        fan->triangles.push_back(Triangle{{side.points[0], side.points[1], side.points[2]}, {0, 0, 0}, fan.get()});
+    }
+    shapes.push_back({"open fan with turned sides and self edges", std::move(fan)});
 
     for (auto& [name, shape] : shapes) {
         SCOPED_TRACE(name);
+        const std::vector<Edge> want = SearchEdges(*shape);
         SetNormalsOfShape(*shape);
-        ExpectSameEdges(shape->edges, ScanEdges(*shape));
+        ExpectSameEdges(shape->edges, want);
+        SetEdgesOfShape(*shape);
+        ExpectSameEdges(shape->edges, want);
+    }
+}
+
+TEST(NormalsAndEdges, CornerNormalsEqualTheWorkingTable) {
+    std::vector<NamedShape> shapes = MakeComparisonShapes();
+    for (unsigned seed = 1; seed <= 5; seed++)
+        shapes.push_back({"soup " + std::to_string(seed), MakeTriangleSoup(seed)});
+    shapes.push_back({"double cone of 2000, sharp tips", MakeDoubleCone(2000, {0, 1})});
+    for (auto& [name, shape] : shapes) {
+        SCOPED_TRACE(name);
+        const PlainNormals want = MakePlainNormals(*shape);
+        const std::vector<Edge> edges = shape->edges;
+        SetCornerNormalsOfShape(*shape);
+        ExpectSameEdges(shape->edges, edges);  // left alone
+        ASSERT_EQ(shape->trianglenumber(), static_cast<int>(want.trianglenormals.size()));
+        ASSERT_EQ(shape->normalnumber(), static_cast<int>(want.normals.size()));
+        int differ = 0;
+        for (int t = 0; t < shape->trianglenumber(); t++) {
+            differ += !SameFloats(shape->trianglenormals[t], want.trianglenormals[t]);
+            for (int j = 0; j < 3; j++) differ += shape->triangles[t].normals[j] != want.cornernormals[t][j];
+        }
+        for (int n = 0; n < shape->normalnumber(); n++) differ += !SameFloats(shape->normals[n], want.normals[n]);
+        EXPECT_EQ(differ, 0);
     }
 }
 

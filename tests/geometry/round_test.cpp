@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "support/builders.h"
 #include "support/near.h"
+#include "support/searched.h"
 
 namespace {
 
@@ -59,6 +62,68 @@ void ExpectIndexesInRange(const Shape& shape) {
     for (int p : shape.vertexes) EXPECT_TRUE(point(p));
     for (const Side& s : shape.sides)
         for (int t : s.triangles) EXPECT_TRUE(t >= 0 && t < shape.trianglenumber());
+}
+
+void ExpectSameEdges(const std::vector<Edge>& got, const std::vector<Edge>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    int differ = 0;
+    for (size_t e = 0; e < got.size(); e++)
+        for (int i = 0; i < 2; i++)
+            differ += got[e].points[i] != want[e].points[i] || got[e].triangles[i] != want[e].triangles[i] ||
+                      got[e].sides[i] != want[e].sides[i];
+    EXPECT_EQ(differ, 0);
+}
+
+bool SameBits(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)) == 0);
+}
+
+// The rounded stripes with each segment's edge found by a plain scan: the first edge in edge
+// order that has the segment's start point and its end point among its two end points.
+std::vector<std::vector<int>> PlainRoundStripes(const Shape& source) {
+    const int edgebase = source.pointnumber() + source.trianglenumber();
+    std::vector<std::vector<int>> stripes;
+    for (const Stripe& stripe : source.stripes) {
+        const std::vector<int>& q = stripe.points;
+        std::vector<int> out;
+        for (size_t j = 0; j < q.size(); j++) {
+            out.push_back(q[j]);
+            if (j + 1 == q.size()) break;
+            int found = -1;
+            for (int e = 0; e < source.edgenumber() && found < 0; e++) {
+                const int a = source.edges[e].points[0], b = source.edges[e].points[1];
+                if ((a == q[j] || b == q[j]) && (a == q[j + 1] || b == q[j + 1])) found = e;
+            }
+            if (found < 0) {
+                out.insert(out.end(), {q[j], q[j + 1]});
+            } else if (source.edges[found].points[0] == q[j]) {
+                out.insert(out.end(), {edgebase + 2 * found, edgebase + 2 * found + 1});
+            } else {
+                out.insert(out.end(), {edgebase + 2 * found + 1, edgebase + 2 * found});
+            }
+        }
+        stripes.push_back(out);
+    }
+    return stripes;
+}
+
+// The sharp points added for sharp segments: both edge points of edges that some stripe
+// segment found, in edge order.
+void ExpectNewSharpPointsOnFoundEdges(const Shape& source, const Shape& round) {
+    const int edgebase = source.pointnumber() + source.trianglenumber();
+    std::vector<int> found;
+    for (const Stripe& stripe : round.stripes)
+        for (size_t j = 0; j + 1 < stripe.points.size(); j += 3)
+            if (stripe.points[j + 1] >= edgebase) found.push_back((stripe.points[j + 1] - edgebase) / 2);
+    int last = -1;
+    for (int i = source.vertexnumber(); i + 1 < round.vertexnumber(); i += 2) {
+        const int e = (round.vertexes[i] - edgebase) / 2;
+        EXPECT_GT(e, last);
+        EXPECT_EQ(round.vertexes[i], edgebase + 2 * e);
+        EXPECT_EQ(round.vertexes[i + 1], edgebase + 2 * e + 1);
+        EXPECT_NE(std::find(found.begin(), found.end(), e), found.end()) << "edge " << e;
+        last = e;
+    }
 }
 
 // A shape with three sharp points in a row along the cube edge 4-5: 8 is a crease point.
@@ -321,6 +386,77 @@ TEST(Rounding, BrokenTablesGiveInRangeResults) {
     auto round = RoundShape(*source);
     EXPECT_EQ(round->stripes.back().points, (std::vector<int>{0, 0, 7, 7}));
     EXPECT_EQ(round->vertexnumber(), 2);
+}
+
+// RoundShape's edges are derived from the source's tables where the source qualifies; either
+// way they are what the plain pairing makes of the rounded triangles, and the stripes take
+// the edge a plain scan finds for each segment.
+TEST(Rounding, EdgesAndStripesEqualThePlainSearch) {
+    struct Case {
+        std::string name;
+        std::unique_ptr<Shape> source;
+        bool derived;  // whether the edges come from the source's tables
+    };
+    std::vector<Case> cases;
+    for (NamedShape& named : MakeComparisonShapes()) cases.push_back({named.name, std::move(named.shape), true});
+    cases.push_back({"double cone of 400", MakeDoubleCone(400, {0}), true});
+    cases.push_back({"500 stacked sides", MakeStackedSides(500, false), true});
+    cases.push_back({"500 stacked sides, every second turned", MakeStackedSides(500, true, {0, 1}), true});
+    // Broken tables: those that leave a corner pair uncut, repeat a corner or list a triangle
+    // twice are paired by search.
+    const struct {
+        const char* name;
+        bool derived;
+        std::function<void(Shape&)> breakit;
+    } broken[] = {
+        {"stripe segment without an edge", true, [](Shape& s) { s.stripes.push_back(Stripe{{0, 7}, &s}); }},
+        {"stripe through a point twice", true, [](Shape& s) { s.stripes.push_back(Stripe{{0, 0, 1, 1, 3}, &s}); }},
+        {"sharp point out of range", true, [](Shape& s) { s.vertexes = {0, 1, 99}; }},
+        {"four edges on a triangle", true, [](Shape& s) { s.edges.push_back(s.edges[0]); }},
+        {"corner pair without an edge", false, [](Shape& s) { s.edges.erase(s.edges.begin() + 4); }},
+        {"no edges", false, [](Shape& s) { s.edges.clear(); }},
+        {"triangle listed twice", false, [](Shape& s) { s.sides[2].triangles.push_back(s.sides[2].triangles[0]); }},
+    };
+    for (const auto& b : broken) {
+        auto source = MakeCube({0, 1, 3});
+        b.breakit(*source);
+        cases.push_back({b.name, std::move(source), b.derived});
+    }
+    auto repeated = MakeRawShape({{0, 0, 0}, {6, 0, 0}, {0, 6, 0}, {0, 0, 6}}, {{0, 1, 2}, {0, 0, 3}});
+    repeated->triangles = {Triangle{{0, 1, 2}, {0, 0, 0}, nullptr}, Triangle{{0, 0, 3}, {0, 0, 0}, nullptr}};
+    repeated->sides[0].triangles = {0};
+    repeated->sides[1].triangles = {1};
+    SetOwners(*repeated);
+    SetNormalsOfShape(*repeated);
+    cases.push_back({"a corner repeated", std::move(repeated), false});
+
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto round = RoundShape(*c.source);
+        ExpectIndexesInRange(*round);
+        ExpectSameEdges(round->edges, SearchEdges(*round));
+        // The normals as SetNormalsOfShape makes them on the finished copy, bit for bit.
+        auto renormalled = CopyShape(*round);
+        SetNormalsOfShape(*renormalled);
+        EXPECT_TRUE(SameBits(round->normals, renormalled->normals));
+        EXPECT_TRUE(SameBits(round->trianglenormals, renormalled->trianglenormals));
+        int differ = 0;
+        for (int t = 0; t < round->trianglenumber(); t++)
+            for (int j = 0; j < 3; j++)
+                differ += round->triangles[t].normals[j] != renormalled->triangles[t].normals[j];
+        EXPECT_EQ(differ, 0);
+        auto copy = CopyShape(*round);
+        EXPECT_EQ(SetEdgesOfRoundShape(*c.source, *copy), c.derived);
+        if (c.derived)
+            ExpectSameEdges(copy->edges, round->edges);
+        else
+            EXPECT_TRUE(copy->edges.empty());
+        ASSERT_EQ(round->stripenumber(), c.source->stripenumber());
+        const std::vector<std::vector<int>> stripes = PlainRoundStripes(*c.source);
+        for (int s = 0; s < round->stripenumber(); s++)
+            EXPECT_EQ(round->stripes[s].points, stripes[s]) << "stripe " << s;
+        ExpectNewSharpPointsOnFoundEdges(*c.source, *round);
+    }
 }
 
 }  // namespace
