@@ -23,6 +23,7 @@
 #include "support/gui_fixture.h"
 #include "ui/filecommands.h"
 #include "ui/input.h"
+#include "ui/sceneedit.h"
 
 namespace {
 
@@ -360,9 +361,9 @@ TEST_F(SceneCommandTest, ASceneLoadedWithoutTheDialogLeavesNoPathSoSaveAsks) {
 
 // [SECTION] Name dialog
 
-std::function<bool()> TypeName(std::string text, bool returnkey) {
+std::function<bool()> TypeName(std::string text, bool returnkey, const char* title = "New folder") {
     return [=] {
-        GtkWidget* dialog = Dialog("New folder");
+        GtkWidget* dialog = Dialog(title);
         if (!dialog) return false;
         GtkWidget* entry = Find(dialog, GTK_TYPE_ENTRY)[0];
         gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
@@ -419,6 +420,37 @@ TEST_F(DialogTest, NamesComeBackOnReturnOrOKAndRefusedOnesKeepTheDialogWithTheRe
         EXPECT_EQ(GetName("New folder", "Please give me the name of new folder:", "folder", 0, -1, TREE_FOLDER), c.name);
         EXPECT_EQ(shown, c.reason != nullptr);
     }
+}
+
+// The tree's "New folder..." and "Rename" ask in the name dialog ("New shape", the entry
+// holding "folder" or the old name) and act on the answer; Rename asks only with one entry
+// selected.
+TEST_F(DialogTest, NewFolderAndRenameAskForTheName) {
+    AddSquareEntry("b", 0);
+    std::string initial;
+    const auto note = [&initial] {
+        GtkWidget* dialog = Dialog("New shape");
+        if (!dialog) return false;
+        initial = gtk_entry_get_text(GTK_ENTRY(Find(dialog, GTK_TYPE_ENTRY)[0]));
+        return true;
+    };
+    Script({note, TypeName("Roof", true, "New shape")});
+    NewFolder(nullptr, nullptr);
+    EXPECT_EQ(initial, "folder");
+    ASSERT_EQ(treeiternumber(), 3);
+    EXPECT_EQ(treeiters[2].name, "Roof");
+    EXPECT_EQ(treeiters[0].children, (std::vector<int>{2, 1}));
+
+    ApplyTreeSelection({1}, false);
+    Script({note, TypeName("a", false, "New shape")});
+    RenameSelected(nullptr, nullptr);
+    EXPECT_EQ(initial, "b");
+    EXPECT_EQ(treeiters[1].name, "a");
+
+    ApplyTreeSelection({1, 2}, false);
+    RenameSelected(nullptr, nullptr);   // no dialog: it would stay open
+    EXPECT_EQ(treeiters[1].name, "a");
+    EXPECT_EQ(pindex, 0) << "neither records an undo step";
 }
 
 // [SECTION] Colour dialog
