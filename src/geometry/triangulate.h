@@ -13,13 +13,15 @@
 // the smallest interior angle, the first in corner order on a tie; corner 0 of the remaining
 // list when none qualifies. Every triangle keeps the side's corner order, so its normal points
 // the side's way. A side of 3 corners gives (0, 1, 2).
-// Cost: GetNormalOfSide's, then near-linear for simple sides, convex or not (about n log n):
-// ears come from a heap by angle, each corner is tested again only when its own triangle
-// changes or the corner that blocked it is clipped, and a test looks only at the remaining
-// corners in the triangle's bounding box through a grid. Sides whose triangles hold many
-// corners (corners repeated many times, windings over one another) approach the quadratic cost
-// of the plain scan; the result is the same whatever the cost. Takes the side's plane, so a
-// degenerate side nudges point 0 of the owner (see GetNormalOfSide).
+// Cost: GetNormalOfSide's, then the ear search: a heap gives the candidates by angle, a
+// corner is tested again only when its own triangle changes or the corner that blocked it is
+// clipped, and a test looks only at the remaining corners in the grid cells that the triangle,
+// or a band of rounding width about one of its edge lines, reaches. Convex, spiral and
+// self-crossing sides of random corners cost about n log n; star-shaped ones grow like n^1.4;
+// sides whose ears are long and pass close by many corners (combs) stay quadratic, though far
+// below the plain scan (100,000 corners: convex 0.15 s, comb 1 s). The result never depends on
+// the cost. Takes the side's plane, so a degenerate side nudges point 0 of the owner (see
+// GetNormalOfSide).
 // Pre: owner->triangles holds at least start + pointnumber - 2 entries and side.triangles
 // holds pointnumber - 2 entries. A side of fewer than 3 corners is left alone.
 void SetTrianglesOfSide(Side& side, int start);
