@@ -224,6 +224,17 @@ void BM_RoundShape(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundShape)->Apply(AllInputs);
 
+// The rounded copy's triangle and corner normals, the other half of its SetNormalsOfShape.
+void BM_SetCornerNormalsOfRounded(benchmark::State& state) {
+    const std::unique_ptr<Shape> round = CopyShape(Rounded(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        SetCornerNormalsOfShape(*round);
+        benchmark::DoNotOptimize(round->normals.data());
+    }
+    Label(state, *round);
+}
+BENCHMARK(BM_SetCornerNormalsOfRounded)->Apply(AllInputs);
+
 // The rounded copy's edges three ways: derived from the source's tables, paired by the
 // bucketed search, and by the previous bucket scan.
 void BM_SetEdgesOfRoundShape(benchmark::State& state) {

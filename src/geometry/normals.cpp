@@ -82,13 +82,10 @@ void SetCornerNormalsOfShape(Shape& shape) {
         shape.trianglenormals[t] = HasNan(normal) ? Vec3{1, 0, 0} : normal;
     }
 
-    // The corner table is never stored: its uses are running sums and running ranks per
-    // point in collection order.
-    std::vector<int> corners(pointnumber, 0);
-    ForEachDirectedEdge(shape, [&](int from, int, int, int) { corners[from]++; });
-
+    // The corner table is never stored: its uses are running sums and, for points that are
+    // not smooth, corner counts and running ranks per point in collection order.
     std::vector<unsigned char> classes(pointnumber, kSmooth);
-    bool creases = false;
+    bool creases = false, flats = false;
     if (!onesided) {
         std::vector<unsigned char> sharp(pointnumber, 0);
         for (int p : shape.vertexes)
@@ -96,6 +93,7 @@ void SetCornerNormalsOfShape(Shape& shape) {
         auto is_sharp = [&](int p) { return p >= 0 && p < pointnumber && sharp[p]; };
         for (int p = 0; p < pointnumber; p++)
             if (sharp[p]) classes[p] = kCornerFlat;
+        flats = !shape.vertexes.empty();
         for (const Stripe& stripe : shape.stripes)
             for (int i = 1; i + 1 < stripe.pointnumber(); i++)
                 if (is_sharp(stripe.points[i - 1]) && is_sharp(stripe.points[i]) &&
@@ -104,6 +102,9 @@ void SetCornerNormalsOfShape(Shape& shape) {
                     creases = true;
                 }
     }
+
+    std::vector<int> corners(pointnumber, 0);
+    if (flats) ForEachDirectedEdge(shape, [&](int from, int, int, int) { corners[from]++; });
 
     // Normals go point by point in point order, so each point's first index is known from
     // the corner counts alone.
@@ -129,18 +130,17 @@ void SetCornerNormalsOfShape(Shape& shape) {
             const Vec3& normal = shape.trianglenormals[t];
             for (int j = 0; j < 3; j++) {
                 const int p = triangle.points[j];
-                const int rank = corners[p]++;
                 int index = first[p];
                 switch (classes[p]) {
                 case kSmooth:
                     AddTo(sums[p], normal);
                     break;
                 case kCornerFlat:
-                    index += rank;
+                    index += corners[p]++;
                     shape.normals[index] = normal;
                     break;
                 case kCrease:
-                    if (rank == 0) firstside[p] = s;
+                    if (corners[p]++ == 0) firstside[p] = s;
                     if (firstside[p] == s) {
                         AddTo(sums[p], normal);
                     } else {
