@@ -43,10 +43,11 @@ inline bool IsTokenChar(char c) { return tokentable.token[static_cast<unsigned c
 
 // [SECTION] Tokens
 
-int ReadToken(TokenReader& reader, std::string_view& token) {
+namespace {
+// Where the next token begins: the separators and comments from `pos` on skipped.
+size_t SkipToToken(const TokenReader& reader, size_t pos) {
     const char* data = reader.data;
     const size_t size = reader.size;
-    size_t pos = reader.pos;
     while (pos < size && !IsTokenChar(data[pos])) {
         if (data[pos] == '#') {
             const void* newline = std::memchr(data + pos, '\n', size - pos);
@@ -55,6 +56,14 @@ int ReadToken(TokenReader& reader, std::string_view& token) {
             pos++;
         }
     }
+    return pos;
+}
+}  // namespace
+
+int ReadToken(TokenReader& reader, std::string_view& token) {
+    const char* data = reader.data;
+    const size_t size = reader.size;
+    size_t pos = SkipToToken(reader, reader.pos);
     if (pos >= size) {
         reader.pos = size;
         return TOKEN_END;
@@ -115,6 +124,20 @@ struct PvnParser {
     // "nan", "inf" and numbers beyond a float's range refuse the file; a number too small for
     // a float is 0 with its sign.
     bool Real(float& value) {
+        if (failed) return false;
+        // Most reals are told as they are scanned, the token and its number in one pass; the
+        // rest are read as a token and converted from it.
+        const size_t start = SkipToToken(reader, reader.pos);
+        const char* const first = reader.data + start;
+        const char* const end = reader.data + reader.size;
+        CommaReal number;
+        const char* const stop = ScanCommaReal(first, end, number);
+        const size_t length = static_cast<size_t>(stop - first);
+        if (length > 0 && length <= MAXTOKEN && (stop == end || !IsTokenChar(*stop)) && NearestFloat(number, value)) {
+            token = std::string_view(first, length);
+            reader.pos = stop == end ? reader.size : start + length + 1;
+            return true;
+        }
         if (!Next()) return false;
         if (!ReadCommaReal(token, value)) failed = true;
         return !failed;

@@ -83,67 +83,93 @@ inline constexpr double powersoften[128] = {
     1e58, 1e59, 1e60, 1e61, 1e62, 1e63,
 };
 
+// A decimal number with a comma as ScanCommaReal gathers it: the value is
+// digits * 10^exponent, less than 10^-18 of it dropped with the digits after the 19th.
+struct CommaReal {
+    uint64_t digits = 0;     // the first 19 significant digits at the most
+    int exponent = 0;        // of the last digit kept, the written exponent included
+    bool negative = false;
+    bool any = false;        // a digit was met
+    bool simple = true;      // false for an exponent of more than five digits or one without digits
+};
+
+// Gathers "[-]digits[,digits][(e|E)[-]digits]" from p on, as far as that form goes, and returns
+// where it stopped: at `end`, at the first byte that does not fit, or at an 'e' or 'E' with no
+// digits after it (number.simple false).
+inline const char* ScanCommaReal(const char* p, const char* end, CommaReal& number) {
+    number = CommaReal{};
+    number.negative = p < end && *p == '-';
+    if (number.negative) p++;
+    int kept = 0;
+    for (; p < end && static_cast<unsigned>(*p - '0') < 10; p++) {
+        number.any = true;
+        const int d = *p - '0';
+        if (kept == 19) number.exponent++;
+        else if (kept > 0 || d != 0) number.digits = number.digits * 10 + static_cast<uint64_t>(d), kept++;
+    }
+    if (p < end && *p == ',') {
+        for (p++; p < end && static_cast<unsigned>(*p - '0') < 10; p++) {
+            number.any = true;
+            const int d = *p - '0';
+            if (kept == 19) continue;
+            if (kept > 0 || d != 0) number.digits = number.digits * 10 + static_cast<uint64_t>(d), kept++;
+            number.exponent--;
+        }
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char* const at = p++;
+        const bool below = p < end && *p == '-';
+        if (below) p++;
+        const char* const first = p;
+        int written = 0;
+        for (; p < end && static_cast<unsigned>(*p - '0') < 10; p++)
+            if (p - first < 6) written = written * 10 + (*p - '0');
+        if (p == first) {
+            number.simple = false;
+            return at;
+        }
+        if (p - first > 5) number.simple = false;
+        number.exponent += below ? -written : written;
+    }
+    return p;
+}
+
+// The float nearest to a gathered number, ties to even, when a quick reckoning can tell it;
+// false when it cannot (the number must then go the long way).
+//
+// The digits are an integer m of at most 19 digits and the number is m * 10^k; in double
+// precision that product is within 3.2 units in the last place of the true value (m converted,
+// 10^k from the table and the product each rounded once, and the dropped digits of a longer
+// number weigh less than 10^-18 of it). Unless a float rounding boundary, a midpoint between
+// two floats, lies within 16 units of the product, the float nearest the product is the float
+// nearest the true value. Boundaries, subnormal and huge results are left to the long way.
+inline bool NearestFloat(const CommaReal& number, float& value) {
+    if (!number.any || !number.simple) return false;
+    if (number.digits == 0) {
+        value = number.negative ? -0.0f : 0.0f;
+        return true;
+    }
+    if (number.exponent < -64 || number.exponent > 40) return false;
+    const double product = static_cast<double>(number.digits) * powersoften[number.exponent + 64];
+    if (!(product >= 0x1p-125 && product < 0x1p127)) return false;
+    const uint64_t below = std::bit_cast<uint64_t>(product) & ((uint64_t{1} << 29) - 1);
+    const uint64_t midpoint = uint64_t{1} << 28;
+    if (below + 16 >= midpoint && below <= midpoint + 16) return false;
+    const float nearest = static_cast<float>(product);
+    value = number.negative ? -nearest : nearest;
+    return true;
+}
+
 // Reads a whole token as a real number with a decimal comma: what std::from_chars reads in its
 // general format once the comma is a point ("-1,5e-05", "0,800000", "12", ",5", "1E3";
 // "nan" and "inf" among them). Returns false when the token is not one such number as a whole,
 // or is not finite, or lies beyond a float's range; a number too small for a float reads as 0
 // with its sign. The value is the float nearest to the decimal number, ties to even: bit for
-// bit what from_chars gives. Locale-free; reads the token where it lies.
-//
-// The common case is decided in place: at most 19 significant digits are gathered in an
-// integer m and the number is m * 10^k; in double precision that product is within 3.2 units in
-// the last place of the true value (m converted, 10^k from the table and the product each
-// rounded once, and the dropped digits of a longer number weigh less than 10^-18 of it). Unless
-// a float rounding boundary, a midpoint between two floats, lies within 16 units of the
-// product, the float nearest the product is the float nearest the true value. The rest (other
-// forms, boundaries, subnormal or huge results) goes the long way.
+// bit what from_chars gives. Locale-free; reads the token where it lies, and goes the long way
+// (ReadCommaRealByCopy) only for what NearestFloat cannot tell.
 inline bool ReadCommaReal(std::string_view token, float& value) {
-    const char* p = token.data();
-    const char* const end = p + token.size();
-    const bool negative = p < end && *p == '-';
-    if (negative) p++;
-    uint64_t m = 0;
-    int kept = 0;       // significant digits in m
-    int exponent = 0;   // of the last digit in m
-    bool digits = false;
-    for (; p < end && static_cast<unsigned>(*p - '0') < 10; p++) {
-        digits = true;
-        const int d = *p - '0';
-        if (kept == 19) exponent++;
-        else if (kept > 0 || d != 0) m = m * 10 + static_cast<uint64_t>(d), kept++;
-    }
-    if (p < end && *p == ',') {
-        for (p++; p < end && static_cast<unsigned>(*p - '0') < 10; p++) {
-            digits = true;
-            const int d = *p - '0';
-            if (kept == 19) continue;
-            if (kept > 0 || d != 0) m = m * 10 + static_cast<uint64_t>(d), kept++;
-            exponent--;
-        }
-    }
-    if (!digits) return ReadCommaRealByCopy(token, value);
-    if (p < end && (*p == 'e' || *p == 'E')) {
-        p++;
-        const bool below = p < end && *p == '-';
-        if (below) p++;
-        const char* const first = p;
-        int written = 0;
-        for (; p < end && static_cast<unsigned>(*p - '0') < 10 && p - first < 6; p++) written = written * 10 + (*p - '0');
-        if (p == first || (p < end && static_cast<unsigned>(*p - '0') < 10)) return ReadCommaRealByCopy(token, value);
-        exponent += below ? -written : written;
-    }
-    if (p != end) return ReadCommaRealByCopy(token, value);
-    if (m == 0) {
-        value = negative ? -0.0f : 0.0f;
-        return true;
-    }
-    if (exponent < -64 || exponent > 40) return ReadCommaRealByCopy(token, value);
-    const double product = static_cast<double>(m) * powersoften[exponent + 64];
-    if (!(product >= 0x1p-125 && product < 0x1p127)) return ReadCommaRealByCopy(token, value);
-    const uint64_t below = std::bit_cast<uint64_t>(product) & ((uint64_t{1} << 29) - 1);
-    const uint64_t midpoint = uint64_t{1} << 28;
-    if (below + 16 >= midpoint && below <= midpoint + 16) return ReadCommaRealByCopy(token, value);
-    const float nearest = static_cast<float>(product);
-    value = negative ? -nearest : nearest;
-    return true;
+    const char* const end = token.data() + token.size();
+    CommaReal number;
+    if (ScanCommaReal(token.data(), end, number) == end && NearestFloat(number, value)) return true;
+    return ReadCommaRealByCopy(token, value);
 }

@@ -301,8 +301,10 @@ std::string Token(double value, std::chars_format format, int digits) {
     return token;
 }
 
-TEST(ReadCommaReal, GivesTheCopyingConversionOnTrickyTokens) {
-    const char* const tokens[] = {
+// Tokens that probe a conversion: zeros and signs, halfway cases, the ends of a float's range,
+// many digits, exponents, and what is no number.
+const std::vector<std::string>& TrickyTokens() {
+    static const std::vector<std::string> tokens = {
         // zeros, signs and bare parts
         "0", "-0", "00000", "0,0", "-0,000", ",5", "5,", "-,5", "0e5", "-0e-7", "0e999999999", "0,0e-99999",
         // integers around 2^24, halfway cases to even
@@ -327,9 +329,14 @@ TEST(ReadCommaReal, GivesTheCopyingConversionOnTrickyTokens) {
         "2e-38", "5e-39", "25e-40", "1e37", "10e37", "0,01e40", "1000000e32",
         // not numbers, or not numbers as a whole
         "1e", "1e-", "e5", "-", ",", "", "1,2,3", "1-2", "--1", "1e5,5", "1e--5", "1e-5-", "0x10", "1/2", "abc",
-        "1a", "nan", "NaN", "-nan", "inf", "-inf", "infinity", "INF", "nanx", "1,5e", ",e5",
+        "1a", "nan", "NaN", "-nan", "inf", "-inf", "infinity", "INF", "nanx", "1,5e", ",e5", "1e123456", "1e-123456",
+        "0e123456", "5e-", "1,5e-05x", "1,5x", "12345678901234567890a", "-a", "0,8,",
     };
-    for (const char* token : tokens) EXPECT_EQ(ConvertInPlace(token), ConvertByCopy(token)) << token;
+    return tokens;
+}
+
+TEST(ReadCommaReal, GivesTheCopyingConversionOnTrickyTokens) {
+    for (const std::string& token : TrickyTokens()) EXPECT_EQ(ConvertInPlace(token), ConvertByCopy(token)) << token;
 
     // In place: the bytes after the token's end are not read.
     const std::string text = "1,5777e9";
@@ -387,6 +394,38 @@ TEST(ReadCommaReal, GivesTheCopyingConversionOnARandomSweep) {
         if (got != want && differ++ < 20) ADD_FAILURE() << token << ": " << got << ", copying " << want;
     }
     EXPECT_EQ(differ, 0) << "of " << tokens.size();
+}
+
+// The reader scans most reals and their tokens in one pass: a file with a token in a real's
+// place is read exactly when the token converts, to the same value, whatever ends the token.
+TEST_F(PvnTest, RealsInAFileReadAsTheirTokensConvert) {
+    for (const std::string& token : TrickyTokens()) {
+        if (token.empty()) continue;
+        for (const char* after : {"\t", " ", "#", ":", "_"}) {
+            std::string text = example;
+            text.replace(text.find("0,5\t1\t0"), 4, token + after);
+            const Conversion want = ConvertByCopy(token);
+            PvnScene scene;
+            const bool read = ParsePvn(text, scene);
+            EXPECT_EQ(read, want.read) << token << " then " << after;
+            if (read && want.read) {
+                EXPECT_EQ(std::bit_cast<uint32_t>(scene.shapes[0].shape->points[2].x), want.bits) << token;
+            }
+        }
+    }
+    // The last real of the file, its token ended by the end of the file.
+    std::string text = example;
+    text.replace(text.size() - 18, 18, "1,5\n2,25");
+    PvnScene scene;
+    ASSERT_TRUE(ParsePvn(text, scene));
+    EXPECT_EQ(scene.sides.back().colors.backshadow[3], 1.5f);
+    EXPECT_EQ(scene.sides.back().colors.backacuity, 2.25f);
+    // A token of MAXTOKEN characters is one, a longer one refuses the file.
+    for (const size_t length : {MAXTOKEN, MAXTOKEN + 1}) {
+        text = example;
+        text.replace(text.find("0,5\t1\t0"), 3, "0," + std::string(length - 2, '5'));
+        EXPECT_EQ(ParsePvn(text, scene), length == MAXTOKEN) << length;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
