@@ -12,12 +12,13 @@
 //   create_ms, refine_ms, interpolate_ms and normals_ms split its time by step.
 // Releasing the previous result is not timed on either side.
 //
-// Where a big array comes from decides a good part of each figure, and glibc's malloc moves
-// its mmap threshold as blocks are freed, so a job's time would depend on what ran before it.
-// The program pins the allocator first: --memory=fresh (the default) maps every block over
-// 128 KiB anew, so each call writes into new pages as a first load does; --memory=reused
-// keeps everything in the heap and never gives it back, so calls after the first reuse warm
-// pages.
+// Where a big array's pages come from decides a good part of each figure, and glibc's malloc
+// moves its mmap threshold as blocks are freed and reuses whatever free heap it has, so a
+// job's time would depend on what ran before it. The program pins the allocator first:
+// --memory=fresh (the default) maps every block over 128 KiB anew and, after each release,
+// hands all free heap pages back (malloc_trim, not timed), so every call writes into new
+// pages as a first load does; --memory=reused keeps everything in the heap and never gives it
+// back, so every call after the first writes into pages already touched.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -60,6 +61,8 @@ benchmark::Counter SecondsPer(double count) {
     return benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+bool freshpages = true;   // --memory=fresh
+
 long MinorFaults() {
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
@@ -76,6 +79,7 @@ auto TimeCalls(benchmark::State& state, Make make) {
     for (auto _ : state) {
         state.PauseTiming();
         result.reset();
+        if (freshpages) malloc_trim(0);
         state.ResumeTiming();
         result = make();
         benchmark::DoNotOptimize(result.get());
@@ -347,6 +351,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(memory, "fresh") == 0) {
         mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     } else if (std::strcmp(memory, "reused") == 0) {
+        freshpages = false;
         mallopt(M_MMAP_MAX, 0);
         mallopt(M_TRIM_THRESHOLD, -1);
     } else {
