@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/builders.h"
+#include "support/events.h"
 #include "support/gui_fixture.h"
 #include "view/background.h"
 #include "view/grid.h"
@@ -20,77 +21,6 @@
 
 namespace {
 
-// [SECTION] Events
-
-GdkEvent* NewEvent(GdkEventType type, GtkWidget* widget) {
-    GdkEvent* event = gdk_event_new(type);
-    event->any.window = GDK_WINDOW(g_object_ref(widget->window));
-    event->any.send_event = TRUE;
-    return event;
-}
-
-void Send(GtkWidget* widget, GdkEvent* event) {
-    gtk_widget_event(widget, event);
-    gdk_event_free(event);
-}
-
-void Motion(double x, double y) {
-    GdkEvent* event = NewEvent(GDK_MOTION_NOTIFY, drawingarea);
-    event->motion.x = x;
-    event->motion.y = y;
-    Send(drawingarea, event);
-}
-
-void Button(GdkEventType type, guint button, double x, double y) {
-    GdkEvent* event = NewEvent(type, drawingarea);
-    event->button.button = button;
-    event->button.x = x;
-    event->button.y = y;
-    event->button.time = GDK_CURRENT_TIME;
-    Send(drawingarea, event);
-}
-void Press(guint button, double x, double y) { Button(GDK_BUTTON_PRESS, button, x, y); }
-void Release(guint button, double x, double y) { Button(GDK_BUTTON_RELEASE, button, x, y); }
-
-void Scroll(GdkScrollDirection direction, double x, double y) {
-    GdkEvent* event = NewEvent(GDK_SCROLL, drawingarea);
-    event->scroll.direction = direction;
-    event->scroll.x = x;
-    event->scroll.y = y;
-    Send(drawingarea, event);
-}
-
-// Set by a handler connected after the input's key handlers: a key that reaches it was passed
-// on. It stops the key there, so that no other widget answers it.
-bool keypassed = false;
-gboolean NoteKeyPassed(GtkWidget*, GdkEventKey*, gpointer) {
-    keypassed = true;
-    return TRUE;
-}
-
-// Sends a key event to the window; true when the input consumed it.
-bool Key(GdkEventType type, guint keyval, guint state = 0) {
-    const char* signal = type == GDK_KEY_PRESS ? "key_press_event" : "key_release_event";
-    const gulong probe = g_signal_connect(mainwindow, signal, G_CALLBACK(NoteKeyPassed), nullptr);
-    keypassed = false;
-    GdkEvent* event = NewEvent(type, mainwindow);
-    event->key.keyval = keyval;
-    event->key.state = state;
-    Send(mainwindow, event);
-    g_signal_handler_disconnect(mainwindow, probe);
-    return !keypassed;
-}
-bool KeyDown(guint keyval, guint state = 0) { return Key(GDK_KEY_PRESS, keyval, state); }
-
-// The pixel of a view-space point, as MouseMov reads it back.
-struct Place {
-    double x, y;
-};
-Place PixelOf(float vx, float vy) {
-    const int m = std::min(width, height);
-    return {width / 2.0 + vx * m, height / 2.0 - vy * m};
-}
-Place Centre() { return PixelOf(0, 0); }
 
 bool IsShown(GtkWidget* menu) { return GTK_WIDGET_MAPPED(menu) || GTK_WIDGET_VISIBLE(menu); }
 

@@ -1,0 +1,119 @@
+// Drawing through real events in the window: the key N, clicks that place and close, the
+// right click that ends the mode, a side split by two clicks, and the Undo button and the z and
+// y keys during and after a drawing.
+#include "ui/drawing.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "edit/newshape.h"
+#include "edit/rebuild.h"
+#include "support/builders.h"
+#include "support/events.h"
+#include "support/gui_fixture.h"
+#include "ui/tree.h"
+
+namespace {
+
+class DrawingTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        // Other window tests put fakes in place of the operations.
+        editoperations = EditOperations{};
+        editoperations.PutNewPoints = PutNewPoints;
+    }
+    void TearDown() override {
+        SetNewShape(false);
+        ResetInput();
+    }
+    static bool NewShapeDown() { return gtk_toggle_tool_button_get_active(GTK_TOGGLE_TOOL_BUTTON(toolbutton_news)); }
+    static void SetNewShape(bool down) {
+        gtk_toggle_tool_button_set_active(GTK_TOGGLE_TOOL_BUTTON(toolbutton_news), down);
+    }
+    // A click of `button` at view (x, y), the pointer moved there first; a frame after it.
+    static void ClickAt(float x, float y, guint button = 1) {
+        const Place p = PixelOf(x, y);
+        Motion(p.x, p.y);
+        Press(button, p.x, p.y);
+        Release(button, p.x, p.y);
+        Ticks(1);
+    }
+    static void ClickUndo() { g_signal_emit_by_name(toolbutton_undo, "clicked"); }
+    static bool UndoSensitive() { return GTK_WIDGET_SENSITIVE(toolbutton_undo); }
+};
+
+TEST_F(DrawingTest, NAndClicksMakeASelectedShapeAndUndoTakesItBack) {
+    EXPECT_TRUE(KeyDown(GDK_n));
+    EXPECT_TRUE(NewShapeDown());
+    EXPECT_EQ(newsign, 1);
+    const float corners[][2] = {{0, 0}, {0.2f, 0}, {0.2f, 0.2f}, {0, 0.2f}, {0, 0}};
+    for (const auto& c : corners) ClickAt(c[0], c[1]);
+    ASSERT_EQ(shapenumber(), 1);
+    EXPECT_EQ(shapes[0]->pointnumber(), 4);
+    EXPECT_FALSE(NewShapeDown());
+    EXPECT_EQ(newsign, 0);
+    ASSERT_EQ(treeiternumber(), 2);
+    EXPECT_EQ(treeiters[1].name, "shape");
+    EXPECT_EQ(treeselected, std::vector<int>{1});
+    EXPECT_EQ(selected[0] & 64, 64);
+    EXPECT_TRUE(UndoSensitive());
+    ClickUndo();
+    EXPECT_EQ(shapenumber(), 0);
+    EXPECT_FALSE(UndoSensitive());
+    EXPECT_TRUE(KeyDown(GDK_y));
+    EXPECT_EQ(shapenumber(), 1);
+}
+
+TEST_F(DrawingTest, UndoDuringADrawingCancelsItFirstAndAnArmedDrawingStaysArmed) {
+    AddShape(MakeSquare());
+    RebuildScene(CHANGE_COMPLETE);
+    PushShape(0);   // something to undo while armed
+    SetNewShape(true);
+    ClickUndo();
+    EXPECT_EQ(newsign, 1);
+    EXPECT_TRUE(NewShapeDown());
+    EXPECT_EQ(activepointnumber(), 4);
+    EXPECT_TRUE(std::none_of(activepoints.begin(), activepoints.end(), [](const Active& a) { return a.pickable; }));
+
+    ClickAt(-0.3f, -0.3f);
+    ClickAt(-0.2f, -0.3f);
+    ASSERT_EQ(newpointnumber(), 2);
+    EXPECT_TRUE(KeyDown(GDK_z));
+    EXPECT_EQ(newsign, 0);
+    EXPECT_EQ(newpointnumber(), 0);
+    EXPECT_EQ(activepointnumber(), 4);
+    EXPECT_EQ(shapenumber(), 1);
+}
+
+TEST_F(DrawingTest, ARightClickWhileDrawingPutsTheToggleUpAndEndsTheDrawing) {
+    KeyDown(GDK_n);
+    ClickAt(0, 0);
+    ClickAt(0.1f, 0);
+    ClickAt(0.1f, 0.1f, 3);
+    EXPECT_FALSE(NewShapeDown());
+    EXPECT_EQ(newsign, 0);
+    EXPECT_EQ(newpointnumber(), 0);
+    EXPECT_EQ(shapenumber(), 0);
+}
+
+TEST_F(DrawingTest, TwoClicksOnOppositeCornersSplitASquareIntoThreeSides) {
+    AddShape(MakeShape({{0, 0, 0}, {0.4f, 0, 0}, {0.4f, 0.4f, 0}, {0, 0.4f, 0}}, {{0, 1, 2, 3}}));
+    AddTreeIter(0, TREE_SIDE, "square");
+    Ticks(16);
+    SetActives();
+    ClickAt(0, 0);
+    EXPECT_EQ(newsign, 1);
+    EXPECT_FALSE(NewShapeDown());
+    ClickAt(0.4f, 0.4f);
+    EXPECT_EQ(newsign, 0);
+    EXPECT_EQ(shapes[0]->sidenumber(), 3);
+    EXPECT_EQ(shapes[0]->pointnumber(), 4);
+    EXPECT_EQ(treeiters[1].kind, TREE_SIDE);
+}
+
+}  // namespace
