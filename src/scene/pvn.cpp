@@ -107,10 +107,29 @@ struct PvnParser {
     bool Keyword(const char* expected) { return Next() && CheckKeyword(expected); }
 
     bool Int(int& value) {
+        if (failed) return false;
+        // A plain integer of up to ten digits is told as it is scanned; anything else is read as
+        // a token and converted from it.
+        const size_t start = SkipToToken(reader, reader.pos);
+        const char* const first = reader.data + start;
+        const char* const end = reader.data + reader.size;
+        const bool negative = first < end && *first == '-';
+        const char* const digits = first + (negative ? 1 : 0);
+        const char* p = digits;
+        long long number = 0;
+        for (; p < end && p - digits < 10 && static_cast<unsigned>(*p - '0') < 10; p++)
+            number = number * 10 + (*p - '0');
+        if (negative) number = -number;
+        if (p > digits && (p == end || !IsTokenChar(*p)) && number >= INT32_MIN && number <= INT32_MAX) {
+            value = static_cast<int>(number);
+            token = std::string_view(first, static_cast<size_t>(p - first));
+            reader.pos = p == end ? reader.size : static_cast<size_t>(p - reader.data) + 1;
+            return true;
+        }
         if (!Next()) return false;
-        const char* end = token.data() + token.size();
-        const auto result = std::from_chars(token.data(), end, value);
-        if (result.ec != std::errc() || result.ptr != end) failed = true;
+        const char* const tokenend = token.data() + token.size();
+        const auto result = std::from_chars(token.data(), tokenend, value);
+        if (result.ec != std::errc() || result.ptr != tokenend) failed = true;
         return !failed;
     }
 

@@ -428,6 +428,27 @@ TEST_F(PvnTest, RealsInAFileReadAsTheirTokensConvert) {
     }
 }
 
+// Integers are scanned with their tokens as well: a file with a token in an integer's place (a
+// side's triangle count, whose value is not used) is read exactly when from_chars reads the
+// whole token as an int.
+TEST_F(PvnTest, IntegersInAFileReadAsTheirTokensConvert) {
+    const char* const tokens[] = {"0", "-0", "007", "2147483647", "2147483648", "-2147483648", "-2147483649",
+                                  "99999999999", "00000000001", "12345678901", "-00000000000000000001",
+                                  "4294967296", "1x", "-", "--1", "1,5", "1e3", "x1", "9999999999", "-9999999999"};
+    for (const char* token : tokens) {
+        int value = 0;
+        const char* const end = token + std::strlen(token);
+        const auto result = std::from_chars(token, end, value);
+        const bool want = result.ec == std::errc() && result.ptr == end;
+        for (const char* after : {"\n", "#", " "}) {
+            std::string text = example;
+            text.replace(text.find("TriangleNumber: 1\nTriangles:\n0\t\n"), 18, std::string("TriangleNumber: ") + token + after);
+            PvnScene scene;
+            EXPECT_EQ(ParsePvn(text, scene), want) << token << " then " << after;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Writer
 
