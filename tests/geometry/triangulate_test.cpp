@@ -239,6 +239,14 @@ std::vector<NamedPolygon> ComparisonPolygons() {
         }
         zigzag.push_back({3.5f, slope * 3.5f - 0.4f});
         v.push_back({"zigzag along a line, slope " + std::to_string(slope), zigzag});
+        // Out along a line and back a rounding step beside it: a sliver of almost no area.
+        std::vector<Vec2> sliver;
+        for (int i = 0; i <= 500; i++) sliver.push_back({i / 500.0f, slope * (i / 500.0f)});
+        for (int i = 499; i >= 1; i--) {
+            const float x = i / 500.0f + 1e-4f;
+            sliver.push_back({x, std::nextafter(slope * x, 2.0f)});
+        }
+        v.push_back({"sliver along a line, slope " + std::to_string(slope), sliver});
     }
     return v;
 }
