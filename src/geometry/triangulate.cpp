@@ -28,12 +28,19 @@ using Corners = std::array<int, 3>;
 // two corners at its ends, which gives the same floats as three lengths per corner.
 void SetInteriorAngles(const Vec2* plane, int n, float* angles, float* edges) {
     for (int i = 0; i < n; i++) edges[i] = GetLength2d(plane[i], plane[IndexLoop(i + 1, n)]);
+    // A quadrilateral's corners 0 and 2 share the diagonal across them, and so do 1 and 3.
+    float diagonals[2] = {0, 0};
+    if (n == 4) {
+        diagonals[0] = GetLength2d(plane[3], plane[1]);
+        diagonals[1] = GetLength2d(plane[0], plane[2]);
+    }
     for (int i = 0; i < n; i++) {
         const int iprev = IndexLoop(i - 1, n), inext = IndexLoop(i + 1, n);
         const Vec2& p = plane[i];
         const Vec2& prev = plane[iprev];
         const Vec2& next = plane[inext];
-        const float alfa = GetAlfaOfLengths(edges[iprev], edges[i], GetLength2d(prev, next));
+        const float across = n == 4 ? diagonals[i % 2] : GetLength2d(prev, next);
+        const float alfa = GetAlfaOfLengths(edges[iprev], edges[i], across);
         const float orient = next.x * (prev.y - p.y) + p.x * (next.y - prev.y) + prev.x * (p.y - next.y);
         angles[i] = orient > 0 ? alfa : kTwoPi - alfa;
     }
