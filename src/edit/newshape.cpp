@@ -306,9 +306,9 @@ void CreateOneSideShape(int first) {
 
 void EndNewShape() {
     const int entry = CreateTreeIter(TREE_SIDE, "shape");
-    if (drawinghooks.popnewshape) {
-        drawinghooks.popnewshape();
-    } else {
+    if (drawinghooks.popnewshape) drawinghooks.popnewshape();
+    // Without a window, or with the toggle up already (no "toggled" then), the drawing ends here.
+    if (newsign || newpointnumber() > 0) {
         DelNewPoints();
         SetActives();
     }

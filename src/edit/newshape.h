@@ -26,7 +26,8 @@ extern int zindex;          // the placed point that anchors the current depth
 extern int coordsign;       // orientation fingerprint of the view when the anchor was set
 
 // What the machine asks of the window. Unset (no window), EndNewShape ends the drawing itself
-// (DelNewPoints, SetActives) and makes the selection in the tree table (ApplyTreeSelection).
+// (DelNewPoints, SetActives) and makes the selection in the tree table (ApplyTreeSelection):
+// the new shape's entry added to treeselected.
 struct DrawingHooks {
     // Puts the "New shape" toggle up; its handler ends the drawing (SetNewShapeMode(false)).
     void (*popnewshape)() = nullptr;
@@ -77,7 +78,9 @@ void PutNewPoints(int mode);
 void CreateOneSideShape(int first);
 
 // Files the last shape in the tree as "shape" (kind one-side shape) at the insertion place
-// (CreateTreeIter), ends the drawing through the toggle (drawinghooks) and selects the shape.
+// (CreateTreeIter), ends the drawing through the toggle (drawinghooks; itself when the toggle
+// did not end it) and selects the shape. The name fits the string's own buffer, so filing it
+// allocates no name and cannot fail for want of memory.
 void EndNewShape();
 
 // Inserts the path newpoints (ends included, n >= 2 of them) between points a and b of shape

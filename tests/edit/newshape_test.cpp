@@ -18,6 +18,7 @@
 #include "geometry/vector.h"
 #include "support/builders.h"
 #include "support/scene_fixture.h"
+#include "view/camera.h"
 #include "view/grid.h"
 
 namespace {
@@ -41,6 +42,11 @@ protected:
     static void Click(float x, float y, int mode = 0) {
         PointAt(x, y);
         PutNewPoints(mode);
+    }
+    // The start click of a new side, as a left click on a point gives it.
+    static void StartSideAt(float x, float y) {
+        newsign = 1;
+        Click(x, y);
     }
     // A shape in the scene and the tables, as a load leaves it.
     static void AddToScene(std::unique_ptr<Shape> shape) {
@@ -227,6 +233,32 @@ TEST_F(NewShapeTest, TheArmedDrawingIsRearmedAfterAnUndoAndADrawingIsCancelledBe
     EXPECT_EQ(newpointnumber(), 0);
 }
 
+TEST_F(NewShapeTest, AnUndoInAnotherViewGlidesBackFirst) {
+    SetNewShapeMode(true);
+    for (auto [x, y] : {std::pair{0.f, 0.f}, {0.2f, 0.f}, {0.2f, 0.2f}, {0.f, 0.f}}) Click(x, y);
+    mainview.rotation.rows[0] = {0, 0, -1};
+    mainview.rotation.rows[2] = {1, 0, 0};
+    mainview.freerotation = mainview.rotation;
+    PopUndo();
+    EXPECT_EQ(shapenumber(), 1);   // only the glide
+    for (int k = 0; k < 20; k++) PlayCamera();
+    PopUndo();
+    EXPECT_EQ(shapenumber(), 0);
+}
+
+TEST_F(NewShapeTest, TheToggleGoingDownCancelsASideDrawingFirst) {
+    AddToScene(SmallSquare());
+    StartSideAt(0, 0);
+    Click(0.1f, 0.5f);
+    SetNewShapeMode(true);
+    EXPECT_EQ(newsign, 1);
+    EXPECT_EQ(newpointnumber(), 0);
+    EXPECT_EQ(activepointnumber(), 4);
+    EXPECT_FALSE(PointPickable(0, 2));
+    EXPECT_EQ(activepointer, nullptr);
+    EXPECT_EQ(shapes[0]->sidenumber(), 1);
+}
+
 // [SECTION] Depths
 
 TEST_F(NewShapeTest, OrientationFingerprint) {
@@ -297,15 +329,6 @@ TEST_F(NewShapeTest, TurningTheViewAnchorsTheDepthAndTheClosingClickTiltsThePoin
 }
 
 // [SECTION] New side
-
-// The start click of a new side, as a left click on a point gives it.
-void StartSideAt(float x, float y) {
-    newsign = 1;
-    mouse = {x, y, 0};
-    SearchActive();
-    SetGradientMouse();
-    PutNewPoints(0);
-}
 
 TEST_F(NewShapeTest, ADiagonalOfASquareMakesThreeSidesAndNoPoint) {
     AddToScene(SmallSquare());

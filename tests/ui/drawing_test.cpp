@@ -101,6 +101,39 @@ TEST_F(DrawingTest, ARightClickWhileDrawingPutsTheToggleUpAndEndsTheDrawing) {
     EXPECT_EQ(shapenumber(), 0);
 }
 
+// The darkest brightness within a few pixels of the view point, up and down.
+float DarkestNear(const Frame& frame, float x, float y) {
+    float darkest = 255;
+    for (float dy = -0.005f; dy <= 0.005f; dy += 0.001f) darkest = std::min(darkest, frame.Brightness(x, y + dy));
+    return darkest;
+}
+
+TEST_F(DrawingTest, ThePathTheRubberBandAndThePointerMarkerFollowTheDrawing) {
+    mainview.bgshape = 2;
+    Ticks(16);
+    const float background = ReadFrame().Brightness(0, 0.2f);
+    KeyDown(GDK_n);
+    ClickAt(-0.3f, 0);
+    ClickAt(0.3f, 0);
+    const Place pointer = PixelOf(0.3f, 0.3f);
+    Motion(pointer.x, pointer.y);
+    Ticks(1);
+    Frame frame = ReadFrame();
+    EXPECT_LT(DarkestNear(frame, 0, 0), background - 30);       // the path between the points
+    EXPECT_LT(DarkestNear(frame, 0.3f, 0.15f), background - 6);  // the band up to the pointer
+    const unsigned char* marker = frame.AtView(0.3f, 0.3f);
+    EXPECT_TRUE(marker[0] > 180 && marker[1] > 180 && marker[2] < 150);
+    // The space bar hides the band and the marker; the path stays.
+    KeyDown(GDK_space);
+    Ticks(1);
+    frame = ReadFrame();
+    EXPECT_LT(DarkestNear(frame, 0, 0), background - 30);
+    EXPECT_GT(DarkestNear(frame, 0.3f, 0.15f), background - 6);
+    marker = frame.AtView(0.3f, 0.3f);
+    EXPECT_FALSE(marker[0] > 180 && marker[1] > 180 && marker[2] < 150);
+    Key(GDK_KEY_RELEASE, GDK_space);
+}
+
 TEST_F(DrawingTest, TwoClicksOnOppositeCornersSplitASquareIntoThreeSides) {
     AddShape(MakeShape({{0, 0, 0}, {0.4f, 0, 0}, {0.4f, 0.4f, 0}, {0, 0.4f, 0}}, {{0, 1, 2, 3}}));
     AddTreeIter(0, TREE_SIDE, "square");
