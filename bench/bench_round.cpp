@@ -8,8 +8,9 @@
 // [SECTION] Rounding
 // [SECTION] Entry
 //
-// Run `bench_round --write-scenes DIR` to write double-cone-80k.pvn, stacked-50k.pvn and
-// stacked-turned-50k.pvn into DIR instead of benchmarking, for timing `tolvane-cli info`.
+// Run `bench_round --write-scenes DIR` to write cone-80k.pvn, double-cone-80k.pvn,
+// stacked-50k.pvn and stacked-turned-50k.pvn into DIR instead of benchmarking, for timing
+// `tolvane-cli info` on them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -38,13 +39,14 @@ enum Input {
     TORUS_100K,
     TORUS_1M,
     SHARP_TORUS_1M,     // the outer equator a chain of sharp points, eight single sharp points
+    CONE,               // a tip that is a corner of 80,000 triangles, and a flat base
     DOUBLE_CONE,        // two tips, each a corner of 80,000 triangles
     STACKED,            // 50,000 triangle sides on the same three points, all one way round
     STACKED_TURNED,     // the same, every second side turned over
     INPUTS
 };
 const char* const inputnames[INPUTS] = {"torus 10k", "torus 100k", "torus 1M", "sharp torus 1M",
-                                        "double cone 80k", "stacked 50k", "stacked turned 50k"};
+                                        "cone 80k", "double cone 80k", "stacked 50k", "stacked turned 50k"};
 
 std::unique_ptr<Shape> MakeInput(Input input) {
     switch (input) {
@@ -52,6 +54,7 @@ std::unique_ptr<Shape> MakeInput(Input input) {
     case TORUS_100K: return MakeTorusOfTriangles(100000);
     case TORUS_1M: return MakeTorusOfTriangles(1000000);
     case SHARP_TORUS_1M: return MakeTorusOfTriangles(1000000, TORUS_SHARP);
+    case CONE: return MakeCone(80000);
     case DOUBLE_CONE: return MakeDoubleCone(80000);
     case STACKED: return MakeStackedSides(50000, false);
     case STACKED_TURNED: return MakeStackedSides(50000, true);
@@ -146,62 +149,47 @@ void SetEdgesByBucketScan(Shape& shape) {
 
 // [SECTION] Normals and edges
 
-// The pairing alone on the source shape: the bucketed binary search, the previous bucket
-// scan and, where it ends in reasonable time, the plain scan over all edges made so far.
-void BM_SetEdgesOfShape(benchmark::State& state) {
-    const Shape& source = Source(static_cast<int>(state.range(0)));
-    const std::unique_ptr<Shape> shape = CopyShape(source);
+// Times `step` on a copy of `shape`, which it rebuilds in place each time, and checks the
+// edges it leaves against `want` unless that is null.
+void TimeOnCopy(benchmark::State& state, const Shape& shape, const std::function<void(Shape&)>& step,
+                const std::vector<Edge>* want) {
+    const std::unique_ptr<Shape> copy = CopyShape(shape);
     for (auto _ : state) {
-        SetEdgesOfShape(*shape);
-        benchmark::DoNotOptimize(shape->edges.data());
+        step(*copy);
+        benchmark::DoNotOptimize(copy->edges.data());
+        benchmark::DoNotOptimize(copy->normals.data());
     }
-    if (!SameEdges(shape->edges, source.edges)) state.SkipWithError("edges differ from the source's");
-    Label(state, *shape);
+    if (want && !SameEdges(copy->edges, *want)) state.SkipWithError("the edges differ");
+    Label(state, *copy);
+}
+int Arg(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
+// The pairing alone on the source shape: the bucketed search, the previous bucket scan and,
+// where it ends in reasonable time, the plain scan over all edges made so far.
+void BM_SetEdgesOfShape(benchmark::State& state) {
+    TimeOnCopy(state, Source(Arg(state)), SetEdgesOfShape, &Source(Arg(state)).edges);
 }
 BENCHMARK(BM_SetEdgesOfShape)->Apply(AllInputs);
 
 void BM_SetEdgesByBucketScan(benchmark::State& state) {
-    const Shape& source = Source(static_cast<int>(state.range(0)));
-    const std::unique_ptr<Shape> shape = CopyShape(source);
-    for (auto _ : state) {
-        SetEdgesByBucketScan(*shape);
-        benchmark::DoNotOptimize(shape->edges.data());
-    }
-    if (!SameEdges(shape->edges, source.edges)) state.SkipWithError("edges differ from the source's");
-    Label(state, *shape);
+    TimeOnCopy(state, Source(Arg(state)), SetEdgesByBucketScan, &Source(Arg(state)).edges);
 }
 BENCHMARK(BM_SetEdgesByBucketScan)->Apply(AllInputs);
 
 void BM_SearchEdges(benchmark::State& state) {
-    const Shape& source = Source(static_cast<int>(state.range(0)));
-    std::vector<Edge> edges;
-    for (auto _ : state) {
-        edges = SearchEdges(source);
-        benchmark::DoNotOptimize(edges.data());
-    }
-    if (!SameEdges(edges, source.edges)) state.SkipWithError("edges differ from the source's");
-    Label(state, source);
+    TimeOnCopy(state, Source(Arg(state)), [](Shape& shape) { shape.edges = SearchEdges(shape); },
+               &Source(Arg(state)).edges);
 }
 BENCHMARK(BM_SearchEdges)->Arg(TORUS_10K)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The triangle and corner normals without the edges, and the whole SetNormalsOfShape.
 void BM_SetCornerNormalsOfShape(benchmark::State& state) {
-    const std::unique_ptr<Shape> shape = CopyShape(Source(static_cast<int>(state.range(0))));
-    for (auto _ : state) {
-        SetCornerNormalsOfShape(*shape);
-        benchmark::DoNotOptimize(shape->normals.data());
-    }
-    Label(state, *shape);
+    TimeOnCopy(state, Source(Arg(state)), SetCornerNormalsOfShape, nullptr);
 }
 BENCHMARK(BM_SetCornerNormalsOfShape)->Apply(AllInputs);
 
 void BM_SetNormalsOfShape(benchmark::State& state) {
-    const std::unique_ptr<Shape> shape = CopyShape(Source(static_cast<int>(state.range(0))));
-    for (auto _ : state) {
-        SetNormalsOfShape(*shape);
-        benchmark::DoNotOptimize(shape->normals.data());
-    }
-    Label(state, *shape);
+    TimeOnCopy(state, Source(Arg(state)), SetNormalsOfShape, &Source(Arg(state)).edges);
 }
 BENCHMARK(BM_SetNormalsOfShape)->Apply(AllInputs);
 
@@ -210,7 +198,7 @@ BENCHMARK(BM_SetNormalsOfShape)->Apply(AllInputs);
 // RoundShape complete, its normals and edges included. Releasing the previous copy is not
 // timed.
 void BM_RoundShape(benchmark::State& state) {
-    const Shape& source = Source(static_cast<int>(state.range(0)));
+    const Shape& source = Source(Arg(state));
     std::unique_ptr<Shape> round;
     for (auto _ : state) {
         state.PauseTiming();
@@ -224,61 +212,40 @@ void BM_RoundShape(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundShape)->Apply(AllInputs);
 
-// The rounded copy's triangle and corner normals, the other half of its SetNormalsOfShape.
+// The two halves of the rounded copy's normals and edges: its triangle and corner normals,
+// and its edges three ways: derived from the source's tables, paired by the bucketed search
+// and by the previous bucket scan (the last two checked against the derived ones).
 void BM_SetCornerNormalsOfRounded(benchmark::State& state) {
-    const std::unique_ptr<Shape> round = CopyShape(Rounded(static_cast<int>(state.range(0))));
-    for (auto _ : state) {
-        SetCornerNormalsOfShape(*round);
-        benchmark::DoNotOptimize(round->normals.data());
-    }
-    Label(state, *round);
+    TimeOnCopy(state, Rounded(Arg(state)), SetCornerNormalsOfShape, nullptr);
 }
 BENCHMARK(BM_SetCornerNormalsOfRounded)->Apply(AllInputs);
 
-// The rounded copy's edges three ways: derived from the source's tables, paired by the
-// bucketed search, and by the previous bucket scan.
 void BM_SetEdgesOfRoundShape(benchmark::State& state) {
-    const Shape& source = Source(static_cast<int>(state.range(0)));
-    const std::unique_ptr<Shape> round = CopyShape(Rounded(static_cast<int>(state.range(0))));
+    const Shape& source = Source(Arg(state));
     bool derived = true;
-    for (auto _ : state) {
-        derived = SetEdgesOfRoundShape(source, *round);
-        benchmark::DoNotOptimize(round->edges.data());
-    }
+    TimeOnCopy(state, Rounded(Arg(state)), [&](Shape& round) { derived = SetEdgesOfRoundShape(source, round); },
+               &Rounded(Arg(state)).edges);
     if (!derived) state.SkipWithError("the source's tables do not give the edges");
-    Label(state, *round);
 }
 BENCHMARK(BM_SetEdgesOfRoundShape)->Apply(AllInputs);
 
 void BM_SetEdgesOfShapeOnRounded(benchmark::State& state) {
-    const Shape& rounded = Rounded(static_cast<int>(state.range(0)));
-    const std::unique_ptr<Shape> round = CopyShape(rounded);
-    for (auto _ : state) {
-        SetEdgesOfShape(*round);
-        benchmark::DoNotOptimize(round->edges.data());
-    }
-    if (!SameEdges(round->edges, rounded.edges)) state.SkipWithError("edges differ from the derived ones");
-    Label(state, *round);
+    TimeOnCopy(state, Rounded(Arg(state)), SetEdgesOfShape, &Rounded(Arg(state)).edges);
 }
 BENCHMARK(BM_SetEdgesOfShapeOnRounded)->Apply(AllInputs);
 
 void BM_SetEdgesByBucketScanOnRounded(benchmark::State& state) {
-    const Shape& rounded = Rounded(static_cast<int>(state.range(0)));
-    const std::unique_ptr<Shape> round = CopyShape(rounded);
-    for (auto _ : state) {
-        SetEdgesByBucketScan(*round);
-        benchmark::DoNotOptimize(round->edges.data());
-    }
-    if (!SameEdges(round->edges, rounded.edges)) state.SkipWithError("edges differ from the derived ones");
-    Label(state, *round);
+    TimeOnCopy(state, Rounded(Arg(state)), SetEdgesByBucketScan, &Rounded(Arg(state)).edges);
 }
 BENCHMARK(BM_SetEdgesByBucketScanOnRounded)->Apply(AllInputs);
 
 // [SECTION] Entry
 
 int WriteScenes(const std::string& folder) {
-    const std::pair<Input, const char*> scenes[] = {
-        {DOUBLE_CONE, "double-cone-80k"}, {STACKED, "stacked-50k"}, {STACKED_TURNED, "stacked-turned-50k"}};
+    const std::pair<Input, const char*> scenes[] = {{CONE, "cone-80k"},
+                                                    {DOUBLE_CONE, "double-cone-80k"},
+                                                    {STACKED, "stacked-50k"},
+                                                    {STACKED_TURNED, "stacked-turned-50k"}};
     for (const auto& [input, name] : scenes) {
         ResetScene();
         ResetTree();

@@ -126,6 +126,34 @@ void ExpectNewSharpPointsOnFoundEdges(const Shape& source, const Shape& round) {
     }
 }
 
+// Two sides: triangle 0 (0 1 2) and triangle 1 (0 0 3), which passes point 0 twice.
+std::unique_ptr<Shape> MakeRepeatedCornerShape() {
+    auto shape = MakeRawShape({{0, 0, 0}, {6, 0, 0}, {0, 6, 0}, {0, 0, 6}}, {{0, 1, 2}, {0, 0, 3}});
+    shape->triangles = {Triangle{{0, 1, 2}, {0, 0, 0}, nullptr}, Triangle{{0, 0, 3}, {0, 0, 0}, nullptr}};
+    shape->sides[0].triangles = {0};
+    shape->sides[1].triangles = {1};
+    SetOwners(*shape);
+    SetNormalsOfShape(*shape);
+    return shape;
+}
+
+// Tables broken after a cube with sharp points 0, 1, 3 is complete. Those that leave a corner
+// pair uncut or list a triangle twice keep the rounded copy's edges from being derived.
+struct Breakage {
+    const char* name;
+    bool derived;  // whether the rounded copy's edges still come from the source's tables
+    void (*breakit)(Shape&);
+};
+const Breakage breakages[] = {
+    {"stripe segment without an edge", true, [](Shape& s) { s.stripes.push_back(Stripe{{0, 7}, &s}); }},
+    {"stripe through a point twice", true, [](Shape& s) { s.stripes.push_back(Stripe{{0, 0, 1, 1, 3}, &s}); }},
+    {"sharp point out of range", true, [](Shape& s) { s.vertexes = {0, 1, 99}; }},
+    {"four edges on a triangle", true, [](Shape& s) { s.edges.push_back(s.edges[0]); }},
+    {"corner pair without an edge", false, [](Shape& s) { s.edges.erase(s.edges.begin() + 4); }},
+    {"no edges", false, [](Shape& s) { s.edges.clear(); }},
+    {"triangle listed twice", false, [](Shape& s) { s.sides[2].triangles.push_back(s.sides[2].triangles[0]); }},
+};
+
 // A shape with three sharp points in a row along the cube edge 4-5: 8 is a crease point.
 std::unique_ptr<Shape> MakeCreasedCube() {
     std::vector<Vec3> points = CubePoints();
@@ -305,14 +333,8 @@ TEST(Rounding, SmoothCubeWorkedOutByHand) {
     ExpectNear(round->points[8 + 1], {133.0f / 405, 133.0f / 405, 358.0f / 405});
 }
 
-// Two sides: triangle 0 (0 1 2) and triangle 1 (0 0 3), which passes point 0 twice.
 TEST(Rounding, ARepeatedCornerCountsOnceAmongThePointsTrianglesAndEdges) {
-    auto source = MakeRawShape({{0, 0, 0}, {6, 0, 0}, {0, 6, 0}, {0, 0, 6}}, {{0, 1, 2}, {0, 0, 3}});
-    source->triangles = {Triangle{{0, 1, 2}, {0, 0, 0}, nullptr}, Triangle{{0, 0, 3}, {0, 0, 0}, nullptr}};
-    source->sides[0].triangles = {0};
-    source->sides[1].triangles = {1};
-    SetOwners(*source);
-    SetNormalsOfShape(*source);
+    auto source = MakeRepeatedCornerShape();
     // Edges (0 1) (1 2) (2 0) of triangle 0, then (0 0) and (0 3), the last paired by 3 -> 0.
     ASSERT_EQ(source->edgenumber(), 5);
     ASSERT_EQ(source->edges[3].points[0], 0);
@@ -356,27 +378,10 @@ TEST(Rounding, RoundingTwiceKeepsStripesOnEdges) {
 }
 
 TEST(Rounding, BrokenTablesGiveInRangeResults) {
-    struct Case {
-        const char* name;
-        std::function<void(Shape&)> breakit;
-    };
-    const Case cases[] = {
-        {"stripe segment without an edge",
-         [](Shape& s) {
-             s.stripes.push_back(Stripe{{0, 7}, &s});
-         }},
-        {"corner pair without an edge", [](Shape& s) { s.edges.erase(s.edges.begin() + 4); }},
-        {"four edges on a triangle", [](Shape& s) { s.edges.push_back(s.edges[0]); }},
-        {"no edges", [](Shape& s) { s.edges.clear(); }},
-        {"sharp point out of range",
-         [](Shape& s) {
-             s.vertexes = {0, 1, 99};
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const Breakage& b : breakages) {
+        SCOPED_TRACE(b.name);
         auto source = MakeCube({0, 1, 3});
-        c.breakit(*source);
+        b.breakit(*source);
         auto round = RoundShape(*source);
         ExpectIndexesInRange(*round);
         EXPECT_EQ(round->trianglenumber(), 9 * source->trianglenumber());
@@ -402,33 +407,12 @@ TEST(Rounding, EdgesAndStripesEqualThePlainSearch) {
     cases.push_back({"double cone of 400", MakeDoubleCone(400, {0}), true});
     cases.push_back({"500 stacked sides", MakeStackedSides(500, false), true});
     cases.push_back({"500 stacked sides, every second turned", MakeStackedSides(500, true, {0, 1}), true});
-    // Broken tables: those that leave a corner pair uncut, repeat a corner or list a triangle
-    // twice are paired by search.
-    const struct {
-        const char* name;
-        bool derived;
-        std::function<void(Shape&)> breakit;
-    } broken[] = {
-        {"stripe segment without an edge", true, [](Shape& s) { s.stripes.push_back(Stripe{{0, 7}, &s}); }},
-        {"stripe through a point twice", true, [](Shape& s) { s.stripes.push_back(Stripe{{0, 0, 1, 1, 3}, &s}); }},
-        {"sharp point out of range", true, [](Shape& s) { s.vertexes = {0, 1, 99}; }},
-        {"four edges on a triangle", true, [](Shape& s) { s.edges.push_back(s.edges[0]); }},
-        {"corner pair without an edge", false, [](Shape& s) { s.edges.erase(s.edges.begin() + 4); }},
-        {"no edges", false, [](Shape& s) { s.edges.clear(); }},
-        {"triangle listed twice", false, [](Shape& s) { s.sides[2].triangles.push_back(s.sides[2].triangles[0]); }},
-    };
-    for (const auto& b : broken) {
+    for (const Breakage& b : breakages) {
         auto source = MakeCube({0, 1, 3});
         b.breakit(*source);
         cases.push_back({b.name, std::move(source), b.derived});
     }
-    auto repeated = MakeRawShape({{0, 0, 0}, {6, 0, 0}, {0, 6, 0}, {0, 0, 6}}, {{0, 1, 2}, {0, 0, 3}});
-    repeated->triangles = {Triangle{{0, 1, 2}, {0, 0, 0}, nullptr}, Triangle{{0, 0, 3}, {0, 0, 0}, nullptr}};
-    repeated->sides[0].triangles = {0};
-    repeated->sides[1].triangles = {1};
-    SetOwners(*repeated);
-    SetNormalsOfShape(*repeated);
-    cases.push_back({"a corner repeated", std::move(repeated), false});
+    cases.push_back({"a corner repeated", MakeRepeatedCornerShape(), false});
 
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -158,6 +158,23 @@ inline std::unique_ptr<Shape> MakeDoubleCone(int n, const std::vector<int>& vert
     return MakeShape(points, sides, vertexes);
 }
 
+// A cone over a ring of n points (n >= 3) in the x-y plane: point 0 is the tip, 1..n the
+// ring; n triangle sides around the tip and one flat base side of n corners, all facing
+// outwards, so the tip is a corner of n triangles.
+inline std::unique_ptr<Shape> MakeCone(int n, const std::vector<int>& vertexes = {}) {
+    const double pi = 3.14159265358979323846;
+    std::vector<Vec3> points = {{0, 0, 1}};
+    for (int i = 0; i < n; i++)
+        points.push_back({static_cast<float>(std::cos(2 * pi * i / n)),
+                          static_cast<float>(std::sin(2 * pi * i / n)), 0});
+    std::vector<std::vector<int>> sides;
+    for (int i = 0; i < n; i++) sides.push_back({0, 1 + i, 1 + (i + 1) % n});
+    std::vector<int> base;
+    for (int i = n - 1; i >= 0; i--) base.push_back(1 + i);
+    sides.push_back(base);
+    return MakeShape(points, sides, vertexes);
+}
+
 // n triangle sides on the same three points (a shape that breaks the closed-surface rule):
 // all running the same way round, or every second one turned over.
 inline std::unique_ptr<Shape> MakeStackedSides(int n, bool alternate, const std::vector<int>& vertexes = {}) {

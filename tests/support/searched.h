@@ -89,6 +89,8 @@ inline std::vector<NamedShape> MakeComparisonShapes() {
     }
     ResetScene();
     ResetTree();
+    add("cone of 40", MakeCone(40));
+    add("cone of 40, sharp tip and base", MakeCone(40, {0, 1, 2, 3, 4, 5}));
     add("double cone of 3", MakeDoubleCone(3));
     add("double cone of 40", MakeDoubleCone(40));
     add("double cone of 40, sharp tips", MakeDoubleCone(40, {0, 1}));
