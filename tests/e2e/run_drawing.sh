@@ -23,19 +23,8 @@ fi
 export LIBGL_ALWAYS_SOFTWARE=1
 
 tmp=$(mktemp -d)
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$tmp"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-if command -v openbox >/dev/null; then
-    XDG_CONFIG_HOME=$tmp XDG_CACHE_HOME=$tmp openbox --sm-disable >/dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 50); do xdotool get_num_desktops >/dev/null 2>&1 && break; sleep 0.1; done
-fi
+# shellcheck source=tests/e2e/session.sh
+source "$here/session.sh"
 
 "$bin" >"$tmp/out" 2>"$tmp/err" &
 prog=$!
