@@ -72,28 +72,12 @@ click_at -100 100
 click_at 100 -100
 sleep 0.5
 
-# Save As (the File toolbar's fourth button), the name typed into the chooser.
+# Save As through the chooser; what it writes is what tolvane-cli reads.
 saved="$tmp/drawn.pvn"
-xdotool mousemove $((X + 125)) $((Y + 32)) click 1
-for _ in $(seq 100); do
-    dialog=$(xdotool search --onlyvisible --pid "$prog" --name '.' 2>/dev/null | grep -v "^$wid\$" | head -n 1) || true
-    [[ -n $dialog ]] && break
-    sleep 0.1
-done
-if [[ -z ${dialog:-} ]]; then
-    fail "Save As showed no dialog"
-else
-    sleep 0.5
-    xdotool type --delay 20 "$saved"
-    xdotool key Return
-    for _ in $(seq 50); do [[ -s $saved ]] && break; sleep 0.1; done
-    if [[ ! -s $saved ]]; then
-        fail "Save As wrote no file"
-    else
-        info=$("$cli" info "$saved" 2>&1) || fail "tolvane-cli cannot read the saved file: $info"
-        echo "$info" | head -n 1 | grep -q '^shape 0 /shape points=4 sides=3 ' ||
-            fail "the saved scene is not a shape named 'shape' of 4 points and 3 sides: $info"
-    fi
+if save_as "$saved" "drawing"; then
+    info=$("$cli" info "$saved" 2>&1) || fail "tolvane-cli cannot read the saved file: $info"
+    echo "$info" | head -n 1 | grep -q '^shape 0 /shape points=4 sides=3 ' ||
+        fail "the saved scene is not a shape named 'shape' of 4 points and 3 sides: $info"
 fi
 
 xdotool key --window "$wid" Escape 2>/dev/null || true

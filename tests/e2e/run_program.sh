@@ -213,15 +213,6 @@ over_view() {
     xdotool mousemove $((viewx + $1)) $((viewy + $2))
     sleep 0.3
 }
-# Waits up to 10 s for a window of the program beyond the main one; sets `dialog`.
-wait_dialog() {
-    dialog=""
-    for _ in $(seq 100); do
-        dialog=$(xdotool search --onlyvisible --pid "$prog" --name '.' 2>/dev/null | grep -v "^$wid\$" | head -n 1) || true
-        [[ -n $dialog ]] && return
-        sleep 0.1
-    done
-}
 if [[ -f examples/cube.pvn ]]; then
     start_program examples/cube.pvn
     if [[ -z $wid ]]; then
@@ -275,25 +266,12 @@ if [[ -f examples/cube.pvn ]]; then
 
         # Save As through the real chooser: the name typed, Return; then tolvane-cli reads it.
         saved="$tmp/saved.pvn"
-        xdotool mousemove "$saveasx" "$toolsy" click 1
-        wait_dialog
-        if [[ -z $dialog ]]; then
-            fail "working: Save As showed no dialog"
-        else
-            sleep 0.5
-            xdotool type --delay 20 "$saved"
-            xdotool key Return
-            for _ in $(seq 50); do [[ -s $saved ]] && break; sleep 0.1; done
-            if [[ ! -s $saved ]]; then
-                fail "working: Save As wrote no file"
-                xdotool key Escape
-            else
-                "$cli" info "$saved" >"$tmp/saved.info" 2>&1 || fail "working: tolvane-cli cannot read the saved file"
-                "$cli" info examples/cube.pvn >"$tmp/cube.info" 2>&1
-                tail -n 1 "$tmp/saved.info" | grep -q "shapes=1 " || fail "working: saved $(tail -n 1 "$tmp/saved.info")"
-                diff <(tail -n 1 "$tmp/saved.info") <(tail -n 1 "$tmp/cube.info") >/dev/null ||
-                    fail "working: the saved scene differs from the example: $(tail -n 1 "$tmp/saved.info")"
-            fi
+        if save_as "$saved" working; then
+            "$cli" info "$saved" >"$tmp/saved.info" 2>&1 || fail "working: tolvane-cli cannot read the saved file"
+            "$cli" info examples/cube.pvn >"$tmp/cube.info" 2>&1
+            tail -n 1 "$tmp/saved.info" | grep -q "shapes=1 " || fail "working: saved $(tail -n 1 "$tmp/saved.info")"
+            diff <(tail -n 1 "$tmp/saved.info") <(tail -n 1 "$tmp/cube.info") >/dev/null ||
+                fail "working: the saved scene differs from the example: $(tail -n 1 "$tmp/saved.info")"
         fi
         sleep 0.5
 

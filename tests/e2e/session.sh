@@ -28,3 +28,34 @@ else
     echo "note: openbox is not installed: the maximise check is skipped"
     havewm=0
 fi
+
+# Waits up to 10 s for a window of the program beyond the main one; sets `dialog`.
+wait_dialog() {
+    dialog=""
+    for _ in $(seq 100); do
+        dialog=$(xdotool search --onlyvisible --pid "$prog" --name '.' 2>/dev/null | grep -v "^$wid\$" | head -n 1) || true
+        [[ -n $dialog ]] && return
+        sleep 0.1
+    done
+}
+
+# Save As through the real chooser (the File toolbar's fourth button, from the window's top
+# left as $X, $Y give it): the file name $1 typed, Return. True when the file was written;
+# otherwise a failure under the heading $2, and the dialog is closed.
+save_as() {
+    xdotool mousemove $((X + 125)) $((Y + 32)) click 1
+    wait_dialog
+    if [[ -z $dialog ]]; then
+        fail "$2: Save As showed no dialog"
+        return 1
+    fi
+    sleep 0.5
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    for _ in $(seq 50); do [[ -s $1 ]] && break; sleep 0.1; done
+    if [[ ! -s $1 ]]; then
+        fail "$2: Save As wrote no file"
+        xdotool key Escape
+        return 1
+    fi
+}
