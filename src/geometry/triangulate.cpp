@@ -1,4 +1,8 @@
 // Ear clipping of sides.
+//
+// Sections: the shared angles, [SECTION] The plain scan (small sides), [SECTION] The grid of
+// remaining corners, [SECTION] Where the point-in-triangle test can say inside (the pruned
+// search), [SECTION] The heap of candidate ears, then the public functions.
 #include "geometry/triangulate.h"
 
 #include <algorithm>
