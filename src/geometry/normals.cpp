@@ -168,21 +168,17 @@ void SetEdgesOfShape(Shape& shape) {
     const int pointnumber = shape.pointnumber();
     const bool onesided = shape.sidenumber() == 1;
 
-    // Each directed edge has an entry in the bucket of its start point: its end point and its
-    // state, the edge it made while that edge is still unpaired, else kClosed (it paired an
-    // earlier edge, or its own edge was paired), kUnvisited before it is reached. The edges
-    // that may pair with (from, to) are those of the visited entries (to, from) that are not
-    // closed, and the earliest of them wins. A point that at most kFew directed edges leave
-    // fills its bucket in visiting order as they are reached, and a lookup compares its few
-    // entries in that order. A crowded point's bucket is filled beforehand and sorted by end
-    // point, stably, so that the entries (to, from) form one run in visiting order, found by a
-    // binary search.
+    // Each directed edge has an entry in the bucket of its start point: its state, the edge it
+    // made while that edge is still unpaired, else kClosed (it paired an earlier edge, or its
+    // own edge was paired), kUnvisited before it is reached. The edges that may pair with
+    // (from, to) are the unpaired edges made by visited entries (to, from), and the earliest
+    // of them wins. A point that at most kFew directed edges leave fills its bucket in
+    // visiting order as they are reached, and a lookup compares the end points of the few
+    // unpaired edges there in that order. A crowded point's bucket is filled beforehand with
+    // the end points (`ends`) and sorted by them, stably, so that the entries (to, from) form
+    // one run in visiting order, found by a binary search.
     constexpr int kFew = 16;
     enum : int { kClosed = -1, kUnvisited = -2 };
-    struct Entry {
-        int end = 0;
-        int state = kUnvisited;
-    };
     std::vector<int> start(static_cast<size_t>(pointnumber) + 1, 0);
     ForEachDirectedEdge(shape, [&](int from, int, int, int) { start[from + 1]++; });
     bool crowds = false;
@@ -191,7 +187,7 @@ void SetEdgesOfShape(Shape& shape) {
         start[p + 1] += start[p];
     }
     auto crowded = [&](int p) { return start[p + 1] - start[p] > kFew; };
-    std::vector<Entry> entries(start[pointnumber]);
+    std::vector<int> states(start[pointnumber], kUnvisited);
     std::vector<int> fill(start.begin(), start.end() - 1);
 
     // A run of a crowded bucket, the entries (p, q): its first entry. At that entry, `visited`
@@ -203,58 +199,58 @@ void SetEdgesOfShape(Shape& shape) {
         int visited = 0;
         int skip = 0;
     };
+    std::vector<int> ends;
     std::vector<Run> runs;
     auto find = [&](int p, int q) {
-        const auto begin = entries.begin() + start[p], end = entries.begin() + start[p + 1];
-        const auto at = std::lower_bound(begin, end, q, [](const Entry& e, int v) { return e.end < v; });
-        return at != end && at->end == q ? static_cast<int>(at - entries.begin()) : -1;
+        const auto begin = ends.begin() + start[p], end = ends.begin() + start[p + 1];
+        const auto at = std::lower_bound(begin, end, q);
+        return at != end && *at == q ? static_cast<int>(at - ends.begin()) : -1;
     };
     if (crowds) {
+        ends.resize(states.size());
         ForEachDirectedEdge(shape, [&](int from, int to, int, int) {
-            if (crowded(from)) entries[fill[from]++].end = to;
+            if (crowded(from)) ends[fill[from]++] = to;
         });
         for (int p = 0; p < pointnumber; p++)
-            if (crowded(p))
-                std::stable_sort(entries.begin() + start[p], entries.begin() + start[p + 1],
-                                 [](const Entry& a, const Entry& b) { return a.end < b.end; });
-        runs.resize(entries.size());
+            if (crowded(p)) std::stable_sort(ends.begin() + start[p], ends.begin() + start[p + 1]);
+        runs.resize(states.size());
     }
 
     shape.edges.clear();
     const int stripe0 = onesided && shape.stripenumber() > 0 ? shape.stripes[0].pointnumber() : 0;
     shape.edges.reserve((3 * static_cast<size_t>(shape.trianglenumber()) + stripe0) / 2);
     ForEachDirectedEdge(shape, [&](int from, int to, int t, int s) {
-        Entry* match = nullptr;  // the entry whose edge this one pairs with
+        int match = -1;  // the entry whose edge this one pairs with
         if (!crowded(to)) {
             for (int c = start[to], end = fill[to]; c < end; c++)
-                if (entries[c].end == from && entries[c].state >= 0) {
-                    match = &entries[c];
+                if (states[c] >= 0 && shape.edges[states[c]].points[1] == from) {
+                    match = c;
                     break;
                 }
         } else if (const int run = find(to, from); run >= 0) {
             const int end = start[to + 1];
             int c = run + runs[run].skip;
-            while (c < end && entries[c].end == from && entries[c].state == kClosed) c++;
+            while (c < end && ends[c] == from && states[c] == kClosed) c++;
             runs[run].skip = c - run;
-            if (c < end && entries[c].end == from && entries[c].state >= 0) match = &entries[c];
+            if (c < end && ends[c] == from && states[c] >= 0) match = c;
         }
         int state = kClosed;
-        if (match) {
-            Edge& edge = shape.edges[match->state];
+        if (match >= 0) {
+            Edge& edge = shape.edges[states[match]];
             edge.triangles[1] = t;
             edge.sides[1] = s;
             // Paired with its own triangle the edge still has two equal triangles and stays
             // open for a later pairing.
-            if (edge.triangles[0] != t) match->state = kClosed;
+            if (edge.triangles[0] != t) states[match] = kClosed;
         } else {
             state = shape.edgenumber();
             shape.edges.push_back(Edge{{from, to}, {t, t}, {s, s}});
         }
         if (!crowded(from)) {
-            entries[fill[from]++] = Entry{to, state};
+            states[fill[from]++] = state;
         } else {
             const int run = find(from, to);
-            entries[run + runs[run].visited++].state = state;
+            states[run + runs[run].visited++] = state;
         }
     });
 }
