@@ -17,9 +17,9 @@
 // of a file (tools/bench-cli.sh times tolvane-cli on the files beside it).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +101,19 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 // [SECTION] Reading
 
+// Times OpenPvnFromMemory of the text into an empty scene per iteration.
+void TimeLoads(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        EmptyScene();
+        state.ResumeTiming();
+        if (!OpenPvnFromMemory(text)) {
+            state.SkipWithError("the scene does not read");
+            break;
+        }
+    }
+}
+
 // The whole reader into an empty scene: tokens and numbers, then per shape its triangles,
 // stripes, normals and edges, then AddShape with the rounded copy (RoundShape) and the view
 // copies, the tree entry, the active tables and the view transfer. Emptying the previous
@@ -108,15 +121,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 void BM_ReadScene(benchmark::State& state) {
     const int triangles = static_cast<int>(state.range(0));
     const std::string& text = TorusText(triangles);
-    for (auto _ : state) {
-        state.PauseTiming();
-        EmptyScene();
-        state.ResumeTiming();
-        if (!OpenPvnFromMemory(text)) {
-            state.SkipWithError("the generated scene does not read back");
-            break;
-        }
-    }
+    TimeLoads(state, text);
     if (shapenumber() != 1 || shapes[0]->trianglenumber() != triangles)
         state.SkipWithError("the scene read back differs from the generated one");
     EmptyScene();
@@ -339,16 +344,7 @@ std::string StackedSidesText(int sides) {
 // The whole load of a file of sides that all share the same three points (the hostile case of
 // lists kept per point).
 void BM_ReadStackedSides(benchmark::State& state) {
-    const std::string text = StackedSidesText(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        EmptyScene();
-        state.ResumeTiming();
-        if (!OpenPvnFromMemory(text)) {
-            state.SkipWithError("the stacked sides do not read");
-            break;
-        }
-    }
+    TimeLoads(state, StackedSidesText(static_cast<int>(state.range(0))));
     EmptyScene();
 }
 BENCHMARK(BM_ReadStackedSides)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Times `tolvane-cli info` on the generated 100k and 1M triangle tori and prints the ratio.
+# Times `tolvane-cli info` on generated tori beside a bare std::from_chars pass over the same
+# file's numbers, and prints the ratios: info / bare per size and the growth of info between sizes.
 #
-# Usage: tools/bench-cli.sh [BUILD_DIR [SCENE_DIR [RUNS]]]
+# Usage: tools/bench-cli.sh [BUILD_DIR [SCENE_DIR [RUNS [SIZES]]]]
 #   BUILD_DIR  a build configured with -DTOLVANE_BENCH=ON (default: build-bench)
 #   SCENE_DIR  where the torus-*.pvn scenes are written (default: /tmp)
 #   RUNS       timed runs per scene; the best wall time counts (default: 3)
+#   SIZES      the tori, of 10k 100k 1m 4m (default: "100k 1m"; 4m needs about 12 GB)
+#
+# The bare pass (`bench_scene --bare-numbers FILE RUNS`) reads the file into memory, turns its
+# commas into points and then times only one scan that calls std::from_chars at every number.
 set -euo pipefail
 
 build=${1:-build-bench}
 scenes=${2:-/tmp}
 runs=${3:-3}
+read -r -a sizes <<< "${4:-100k 1m}"
 cli=$build/tolvane-cli
 generator=$build/bench_scene
 
@@ -20,7 +26,7 @@ for binary in "$cli" "$generator"; do
     fi
 done
 
-"$generator" --write-scenes "$scenes" >/dev/null
+"$generator" --write-scenes "$scenes" "${sizes[@]}" >/dev/null
 
 # Best wall-clock seconds of $runs runs of `tolvane-cli info FILE`, output discarded.
 best_time() {
@@ -33,14 +39,25 @@ best_time() {
     done
     echo "$best"
 }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-declare -A seconds
-for size in 10k 100k 1m; do
+declare -A seconds bare
+for size in "${sizes[@]}"; do
     file=$scenes/torus-$size.pvn
     seconds[$size]=$(best_time "$file")
-    printf 'info torus-%-4s  %8.3f s  (%s MB, best of %d)\n' "$size" "${seconds[$size]}" \
+    bare[$size]=$("$generator" --bare-numbers "$file" "$runs")
+    printf 'torus-%-4s  info %8.3f s  bare numbers %7.3f s  info/bare %6s  (%s MB, best of %d)\n' "$size" \
+        "${seconds[$size]}" "${bare[$size]}" "$(ratio "${seconds[$size]}" "${bare[$size]}")" \
         "$(awk -v n="$(stat -c %s "$file")" 'BEGIN { printf "%.1f", n / 1e6 }')" "$runs"
 done
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-printf 'ratio 100k/10k  %6s\n' "$(ratio "${seconds[100k]}" "${seconds[10k]}")"
-printf 'ratio 1m/100k   %6s  (target < 12)\n' "$(ratio "${seconds[1m]}" "${seconds[100k]}")"
+growth() {
+    if [[ -n ${seconds[$1]:-} && -n ${seconds[$2]:-} ]]; then
+        printf 'info %s/%s  %6s  (%s)\n' "$2" "$1" "$(ratio "${seconds[$2]}" "${seconds[$1]}")" "$3"
+    fi
+}
+growth 10k 100k "10x the triangles"
+growth 100k 1m "target < 11"
+growth 1m 4m "target < 4.4"
+if [[ -n ${seconds[1m]:-} ]]; then
+    printf 'info/bare at 1m  %6s  (target < 3)\n' "$(ratio "${seconds[1m]}" "${bare[1m]}")"
+fi
