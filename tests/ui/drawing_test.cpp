@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "edit/newshape.h"
@@ -23,8 +24,7 @@ class DrawingTest : public GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        // Other window tests put fakes in place of the operations.
-        editoperations = EditOperations{};
+        // Other window tests put fakes in place of the operations or clear them.
         editoperations.PutNewPoints = PutNewPoints;
     }
     void TearDown() override {
@@ -88,6 +88,47 @@ TEST_F(DrawingTest, UndoDuringADrawingCancelsItFirstAndAnArmedDrawingStaysArmed)
     EXPECT_EQ(newpointnumber(), 0);
     EXPECT_EQ(activepointnumber(), 4);
     EXPECT_EQ(shapenumber(), 1);
+}
+
+TEST_F(DrawingTest, AMiddleClickOnTheOnlyPointEndsTheDrawingAndLeavesTheToggleDown) {
+    KeyDown(GDK_n);
+    ClickAt(0, 0);
+    ClickAt(0.1f, 0.1f, 2);
+    EXPECT_TRUE(NewShapeDown());
+    EXPECT_EQ(newsign, 0);
+    EXPECT_EQ(newpointnumber(), 0);
+    ClickAt(0.1f, 0);   // not armed: the click draws nothing
+    EXPECT_EQ(newpointnumber(), 0);
+}
+
+// The item of `menu` with this label.
+GtkMenuItem* ItemOf(GtkWidget* menu, const char* label) {
+    GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+    GtkMenuItem* found = nullptr;
+    for (GList* at = items; at && !found; at = at->next)
+        if (GTK_IS_MENU_ITEM(at->data) && !GTK_IS_SEPARATOR_MENU_ITEM(at->data)) {
+            const char* text = gtk_menu_item_get_label(GTK_MENU_ITEM(at->data));
+            if (text && std::string(text) == label) found = GTK_MENU_ITEM(at->data);
+        }
+    g_list_free(items);
+    return found;
+}
+
+TEST_F(DrawingTest, TheMenusItemsPutTheToggleDownAndLeaveItDown) {
+    struct Case {
+        GtkWidget* menu;
+        const char* label;
+    };
+    for (const Case& c : {Case{treemenu, "New shape..."}, Case{bgmenu, "New Shape"}, Case{bgmenu2, "New Shape"}}) {
+        GtkMenuItem* item = ItemOf(c.menu, c.label);
+        ASSERT_NE(item, nullptr) << c.label;
+        SetNewShape(false);
+        gtk_menu_item_activate(item);
+        EXPECT_TRUE(NewShapeDown()) << c.label;
+        EXPECT_EQ(newsign, 1) << c.label;
+        gtk_menu_item_activate(item);
+        EXPECT_TRUE(NewShapeDown()) << c.label;
+    }
 }
 
 TEST_F(DrawingTest, ARightClickWhileDrawingPutsTheToggleUpAndEndsTheDrawing) {
