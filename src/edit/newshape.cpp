@@ -8,6 +8,7 @@
 #include "edit/newshape.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -248,8 +249,9 @@ void LaterClick() {
         CreateOneSideShape(end);
         EndNewShape();
     } else {
-        CreateNewSide(shapei, pstart, end);
+        const bool split = CreateNewSide(shapei, pstart, end);
         DelNewPoints();
+        if (!split) SetActives();   // the split rebuilds the tables itself
     }
 }
 
@@ -288,6 +290,7 @@ void PutNewPoints(int mode) {
 
 void CreateOneSideShape(int first) {
     const int m = newpointnumber() - 1 - first;
+    assert(first >= 0 && m >= 3 && "a new shape needs three points before the closing copy");
     auto shape = std::make_unique<Shape>();
     shape->points.assign(newpoints.begin() + first, newpoints.begin() + first + m);
     Side side;
