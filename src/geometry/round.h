@@ -38,6 +38,9 @@
 // Pre: the source's triangles, edges (with their triangles), stripes and vertexes are current,
 // with every triangle and edge index in range; stripe entries and sharp points outside the
 // point range are ignored.
+// Cost: linear in the points, triangles and edges, plus a binary search among the edges at a
+// point per stripe segment, however many triangles share the point; the rounded copy's edges
+// are paired by SetEdgesOfShape only where SetEdgesOfRoundShape cannot derive them.
 std::unique_ptr<Shape> RoundShape(const Shape& shape);
 
 // Sets the edges of `round`, the result of RoundShape(source), to exactly what
