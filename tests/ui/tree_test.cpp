@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "scene/pvn.h"
 #include "edit/sceneedit.h"
-#include "ui/input.h"
+#include "scene/pvn.h"
 #include "support/builders.h"
 #include "support/gui_fixture.h"
+#include "ui/input.h"
+#include "ui/sceneedit.h"
 #include "support/tree_rows.h"
 #include "ui/tree.h"
 
@@ -258,7 +259,7 @@ TEST_F(TreeViewTest, TheStatusBarShowsTheLatestTextOnly) {
 // stays a mirror of the table (rows, names, indexes, kept handles) and the view's selection is
 // the table's.
 TEST_F(TreeViewTest, TheEditCommandsKeepTheStoreAMirrorOfTheTable) {
-    ASSERT_NE(editoperations.PasteSelected, nullptr);
+    InstallSceneEditOperations();   // as the window does (other tests may have cleared them)
     // Folders show the closed picture while collapsed, as the mirror check expects.
     const auto ExpectMirror = [] {
         gtk_tree_view_collapse_all(GTK_TREE_VIEW(treeview));
