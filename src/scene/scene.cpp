@@ -24,6 +24,7 @@ unsigned long long NewRevision() { return ++lastrevision; }
 void MarkShapeEdited(int i) { shapes[i]->revision = NewRevision(); }
 
 unsigned long long scenestamp = 0;
+std::vector<unsigned long long> copystamps;
 
 void SetCenterPointOfShape(Shape& shape) {
     float x = 0, y = 0, z = 0;
@@ -74,6 +75,7 @@ void AddShape(std::unique_ptr<Shape> shape) {
     shapes.push_back(std::move(shape));
     showtable.push_back(0);
     selected.push_back(80);
+    copystamps.push_back(++scenestamp);
 }
 
 void ChangeShape(int i) {
@@ -85,6 +87,7 @@ void ChangeShape(int i) {
     round1[i] = RoundShape(shape);
     shapest[i] = CopyShape(shape);
     round1t[i] = CopyShape(*round1[i]);
+    copystamps[i] = ++scenestamp;
 }
 
 void DeleteShapeByIndex(int i) {
@@ -95,6 +98,7 @@ void DeleteShapeByIndex(int i) {
     round1t.erase(round1t.begin() + i);
     showtable.erase(showtable.begin() + i);
     selected.erase(selected.begin() + i);
+    copystamps.erase(copystamps.begin() + i);
     SetActives();
 }
 
@@ -114,6 +118,7 @@ void DeleteShapesByIndex(const std::vector<int>& indexes) {
     compact(round1t);
     compact(showtable);
     compact(selected);
+    compact(copystamps);
     scenestamp++;
     SetActives();
 }
@@ -126,6 +131,7 @@ void ResetScene() {
     round1t.clear();
     showtable.clear();
     selected.clear();
+    copystamps.clear();
 }
 
 void DelScene() {

@@ -19,6 +19,11 @@ inline int shapenumber() { return static_cast<int>(shapes.size()); }
 // Changes whenever a shape is added, rebuilt or removed (the view copies are then new).
 extern unsigned long long scenestamp;
 
+// Per shape, in step with the tables: a value no other copies had, given whenever the shape's
+// view copies are made anew (AddShape, ChangeShape), so that the view transfer can tell which
+// copies it has not carried into view space yet.
+extern std::vector<unsigned long long> copystamps;
+
 // Appends a complete shape as shape shapenumber(): sets its centre and radius, makes its
 // rounded and view copies and gives it the selected value 80 (selected, shown, fading in).
 // showtable gets 0 until the next view transfer.

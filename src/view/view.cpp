@@ -276,35 +276,33 @@ void ChangePosition(float fx, float fy, float fz, float tx, float ty, float tz) 
 namespace {
 // Everything the view copies and showtable follow from. The background drawing asks for a
 // transfer on every frame; when none of this changed since the last one, the copies are
-// already what a transfer would make.
+// already what a transfer would make. The camera and the view are kept for all shapes, and
+// per shape the copies that were carried over and whether it had faded out, so that after an
+// edit of one shape only that shape is carried over again.
 struct TransferKey {
     Vec3 position;
     Matrix3 rotation;
     float scale = 0;
     int perspective = 0, width = 0, height = 0, cisign = 0;
-    unsigned long long scene = 0;
-    std::vector<bool> fadedout;   // per shape: (selected & 31) == 0
+    std::vector<unsigned long long> copies;   // per shape: copystamps at its transfer, 0 for none
+    std::vector<bool> fadedout;               // per shape: (selected & 31) == 0 at its transfer
 };
 TransferKey lasttransfer;
 
 bool SameVec(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-// True when the view copies already are what a transfer would make now.
-bool SameAsLastTransfer() {
+// True when the camera and the view are those of the last transfer of all shapes.
+bool SameView() {
     const TransferKey& k = lasttransfer;
     for (int r = 0; r < 3; r++)
         if (!SameVec(mainview.rotation.rows[r], k.rotation.rows[r])) return false;
-    if (!SameVec(mainview.position, k.position) || mainview.scale != k.scale ||
-        (mainview.perspective & 15) != k.perspective || width != k.width || height != k.height ||
-        cisign != k.cisign || scenestamp != k.scene || selected.size() != k.fadedout.size())
-        return false;
-    for (size_t i = 0; i < selected.size(); i++)
-        if (((selected[i] & 31) == 0) != k.fadedout[i]) return false;
-    return true;
+    return SameVec(mainview.position, k.position) && mainview.scale == k.scale &&
+           (mainview.perspective & 15) == k.perspective && width == k.width && height == k.height &&
+           cisign == k.cisign;
 }
 
-// Records what the copies were just made from (in place: no allocation from frame to frame).
-void RememberTransfer() {
+// Records the camera and the view the copies are now made for; forgets every shape's entry.
+void RememberView() {
     TransferKey& k = lasttransfer;
     k.position = mainview.position;
     k.rotation = mainview.rotation;
@@ -313,9 +311,26 @@ void RememberTransfer() {
     k.width = width;
     k.height = height;
     k.cisign = cisign;
-    k.scene = scenestamp;
-    k.fadedout.resize(selected.size());
-    for (size_t i = 0; i < selected.size(); i++) k.fadedout[i] = (selected[i] & 31) == 0;
+    std::fill(k.copies.begin(), k.copies.end(), 0);
+}
+
+// Records that shape i's copies were just carried over for the remembered view. A stamp is
+// never given twice, so an entry left at an index whose shape moved (a deletion) only costs a
+// transfer.
+void RememberShape(int i) {
+    TransferKey& k = lasttransfer;
+    if (k.copies.size() < copystamps.size()) {
+        k.copies.resize(copystamps.size(), 0);
+        k.fadedout.resize(copystamps.size(), false);
+    }
+    k.copies[i] = copystamps[i];
+    k.fadedout[i] = (selected[i] & 31) == 0;
+}
+
+bool ShapeIsCurrent(int i) {
+    const TransferKey& k = lasttransfer;
+    return static_cast<size_t>(i) < k.copies.size() && k.copies[i] == copystamps[i] &&
+           k.fadedout[i] == ((selected[i] & 31) == 0);
 }
 }  // namespace
 
@@ -326,12 +341,20 @@ void ForgetViewTransfer() {
 
 namespace {
 void TransferAllShapeOnly() {
-    if (lasttransfervalid && SameAsLastTransfer()) return;
-    float ex, ey;
-    GetViewExtents(ex, ey);
-    for (int i = 0; i < shapenumber(); i++) TransferShape(i, cisign != 0, ex, ey);
-    RememberTransfer();
-    lasttransfervalid = true;
+    const bool all = !lasttransfervalid || !SameView();
+    if (all) {
+        RememberView();
+        lasttransfervalid = true;
+    }
+    float ex = 0, ey = 0;
+    bool extents = false;
+    for (int i = 0; i < shapenumber(); i++) {
+        if (!all && ShapeIsCurrent(i)) continue;
+        if (!extents) GetViewExtents(ex, ey);
+        extents = true;
+        TransferShape(i, cisign != 0, ex, ey);
+        RememberShape(i);
+    }
 }
 }  // namespace
 
@@ -354,4 +377,7 @@ void TransferOneShape(int i) {
     float ex, ey;
     GetViewExtents(ex, ey);
     TransferShape(i, false, ex, ey);
+    // What a transfer of all shapes would make of it too, unless an image is being rendered
+    // (which admits every shown shape) or the view changed since.
+    if (lasttransfervalid && cisign == 0 && SameView()) RememberShape(i);
 }

@@ -86,10 +86,12 @@ void ChangeScaleFromOrigo(int zoomin);
 // Pans so that the model content at `from` moves to `to` (view space).
 void ChangePosition(float fx, float fy, float fz, float tx, float ty, float tz);
 
-// Rebuilds the view copies and showtable of every shape, then picks again. The rebuild is
-// skipped when nothing it depends on (camera, perspective level, view size, image rendering,
-// the shapes themselves through scenestamp, which shapes have faded out) changed since the
-// last one; code that writes the view copies itself calls ForgetViewTransfer first.
+// Rebuilds the view copies and showtable of every shape, then picks again. When the camera,
+// the perspective level, the view size and image rendering are those of the last transfer,
+// only the shapes whose copies were made anew since their last transfer (copystamps) or whose
+// fading out began or ended are carried over: after an edit of one shape and its
+// TransferOneShape, nothing. Code that writes the view copies itself calls ForgetViewTransfer
+// first.
 void TransferAllShape();
 void ForgetViewTransfer();
 // After a change of the camera or the projection: the cube wall records for the new camera

@@ -209,6 +209,42 @@ TEST_F(ViewTest, TransferIsSkippedOnlyWhileNothingItFollowsChanged) {
     EXPECT_EQ(showtable[0], 0);
 }
 
+// After an edit of one shape (new copies, carried over by TransferOneShape), the next transfer
+// of all shapes carries nothing over; a shape rebuilt without its own transfer is carried over
+// alone; a deletion shifts the shapes and costs transfers only.
+TEST_F(ViewTest, TheTransferCarriesOverOnlyTheShapesWhoseCopiesAreNew) {
+    for (int k = 0; k < 3; k++) AddShape(MakeCube());
+    mainview.scale = 0.5f;
+    TransferAllShape();
+    const auto mark = [] {
+        for (const auto& view : shapest) view->points[0].x = 42;
+    };
+    const auto marked = [] {
+        std::vector<bool> kept;
+        for (const auto& view : shapest) kept.push_back(view->points[0].x == 42);
+        return kept;
+    };
+    ChangeShape(1);
+    TransferOneShape(1);
+    EXPECT_EQ(shapest[1]->points[0].x, -0.5f) << "the edited shape is in view space";
+    mark();
+    TransferAllShape();
+    EXPECT_EQ(marked(), (std::vector<bool>{true, true, true}));
+
+    ChangeShape(2);   // no transfer of its own
+    mark();
+    shapest[2]->points[0].x = 7;   // its fresh copy holds model space
+    TransferAllShape();
+    EXPECT_EQ(marked(), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(shapest[2]->points[0].x, -0.5f);
+
+    DeleteShapeByIndex(0);
+    mark();
+    TransferAllShape();
+    EXPECT_EQ(marked(), (std::vector<bool>{false, false}));
+    EXPECT_EQ(shapest[0]->points[0].x, -0.5f);
+}
+
 TEST_F(ViewTest, GridStepsFollowTheScale) {
     struct Case {
         float scale, step;
