@@ -47,20 +47,24 @@ void SetRadiusOfShape(Shape& shape) {
     shape.radius = radius;
 }
 
+void CopyShapeInto(Shape& to, const Shape& from) {
+    to.vertexes = from.vertexes;
+    to.points = from.points;
+    to.normals = from.normals;
+    to.trianglenormals = from.trianglenormals;
+    to.stripes = from.stripes;
+    to.triangles = from.triangles;
+    to.edges = from.edges;
+    to.sides = from.sides;
+    to.center = from.center;
+    to.radius = from.radius;
+    to.revision = from.revision;
+    SetOwners(to);
+}
+
 std::unique_ptr<Shape> CopyShape(const Shape& shape) {
     auto copy = std::make_unique<Shape>();
-    copy->vertexes = shape.vertexes;
-    copy->points = shape.points;
-    copy->normals = shape.normals;
-    copy->trianglenormals = shape.trianglenormals;
-    copy->stripes = shape.stripes;
-    copy->triangles = shape.triangles;
-    copy->edges = shape.edges;
-    copy->sides = shape.sides;
-    copy->center = shape.center;
-    copy->radius = shape.radius;
-    copy->revision = shape.revision;
-    SetOwners(*copy);
+    CopyShapeInto(*copy, shape);
     return copy;
 }
 
@@ -85,8 +89,10 @@ void ChangeShape(int i) {
     SetCenterPointOfShape(shape);
     SetRadiusOfShape(shape);
     round1[i] = RoundShape(shape);
-    shapest[i] = CopyShape(shape);
-    round1t[i] = CopyShape(*round1[i]);
+    // Into the old view copies: their arrays keep their memory, which for a large shape saves
+    // allocating, first touching and freeing every array of both copies.
+    CopyShapeInto(*shapest[i], shape);
+    CopyShapeInto(*round1t[i], *round1[i]);
     copystamps[i] = ++scenestamp;
 }
 

@@ -37,6 +37,10 @@ void ChangeShape(int i);
 // Deep copy; the copy's sides, triangles and stripes refer to the copy.
 std::unique_ptr<Shape> CopyShape(const Shape& shape);
 
+// Makes `to` a deep copy of `from` in place, its arrays reusing the memory they hold; the
+// records inside refer to `to`. `to` keeps its address, so pointers to it stay valid.
+void CopyShapeInto(Shape& to, const Shape& from);
+
 // Removes shape i from all six tables and rebuilds the active-element tables. Indexes
 // stored elsewhere (tree entries, undo steps) are the caller's to adjust.
 void DeleteShapeByIndex(int i);
