@@ -23,6 +23,8 @@
 #include "scene/tree.h"
 #include "scene/undo.h"
 
+static_assert(MAXREALTOKEN == MAXTOKEN, "the real readers take every token the tokenizer gives");
+
 namespace {
 const char* const openerror = "Can't open the scene!";
 const char* const saveerror = "Can't save the scene!";
@@ -149,8 +151,10 @@ struct PvnParser {
         const size_t start = SkipToToken(reader, reader.pos);
         const char* const first = reader.data + start;
         const char* const end = reader.data + reader.size;
+        // A scan of more than MAXTOKEN characters stops there; the token is then too long.
+        const char* const limit = static_cast<size_t>(end - first) > MAXTOKEN + 1 ? first + MAXTOKEN + 1 : end;
         CommaReal number;
-        const char* const stop = ScanCommaReal(first, end, number);
+        const char* const stop = ScanCommaReal(first, limit, number);
         const size_t length = static_cast<size_t>(stop - first);
         if (length > 0 && length <= MAXTOKEN && (stop == end || !IsTokenChar(*stop)) && NearestFloat(number, value)) {
             token = std::string_view(first, length);

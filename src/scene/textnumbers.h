@@ -52,10 +52,13 @@ inline bool IsTinyNumber(std::string_view number) {
     return order + (negative ? -exponent : exponent) <= 0;
 }
 
+// Longest token the real readers take; a longer one is refused.
+constexpr size_t MAXREALTOKEN = 2047;
+
 // ReadCommaReal the long way: the token copied with its comma turned into a point and handed
-// to std::from_chars. For any token of at most `capacity` - 1 characters.
+// to std::from_chars.
 inline bool ReadCommaRealByCopy(std::string_view token, float& value) {
-    constexpr size_t capacity = 2048;
+    constexpr size_t capacity = MAXREALTOKEN + 1;
     char buffer[capacity];
     const size_t n = token.size();
     if (n >= capacity) return false;
@@ -95,7 +98,8 @@ struct CommaReal {
 
 // Gathers "[-]digits[,digits][(e|E)[-]digits]" from p on, as far as that form goes, and returns
 // where it stopped: at `end`, at the first byte that does not fit, or at an 'e' or 'E' with no
-// digits after it (number.simple false).
+// digits after it (number.simple false). Pre: end - p <= MAXREALTOKEN + 1, which keeps the
+// exponent's count in range.
 inline const char* ScanCommaReal(const char* p, const char* end, CommaReal& number) {
     number = CommaReal{};
     number.negative = p < end && *p == '-';
@@ -165,9 +169,11 @@ inline bool NearestFloat(const CommaReal& number, float& value) {
 // "nan" and "inf" among them). Returns false when the token is not one such number as a whole,
 // or is not finite, or lies beyond a float's range; a number too small for a float reads as 0
 // with its sign. The value is the float nearest to the decimal number, ties to even: bit for
-// bit what from_chars gives. Locale-free; reads the token where it lies, and goes the long way
-// (ReadCommaRealByCopy) only for what NearestFloat cannot tell.
+// bit what from_chars gives. A token of more than MAXREALTOKEN characters is refused.
+// Locale-free; reads the token where it lies, and goes the long way (ReadCommaRealByCopy) only
+// for what NearestFloat cannot tell.
 inline bool ReadCommaReal(std::string_view token, float& value) {
+    if (token.size() > MAXREALTOKEN) return false;
     const char* const end = token.data() + token.size();
     CommaReal number;
     if (ScanCommaReal(token.data(), end, number) == end && NearestFloat(number, value)) return true;

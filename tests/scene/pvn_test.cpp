@@ -338,6 +338,13 @@ const std::vector<std::string>& TrickyTokens() {
 TEST(ReadCommaReal, GivesTheCopyingConversionOnTrickyTokens) {
     for (const std::string& token : TrickyTokens()) EXPECT_EQ(ConvertInPlace(token), ConvertByCopy(token)) << token;
 
+    // No token longer than the tokenizer's limit is a number, whatever it would read as.
+    float value = 0;
+    EXPECT_TRUE(ReadCommaReal("1" + std::string(MAXTOKEN - 7, '0') + "e-2030", value));
+    EXPECT_EQ(value, 1e10f);
+    EXPECT_FALSE(ReadCommaReal("1" + std::string(MAXTOKEN - 6, '0') + "e-2030", value));
+    EXPECT_FALSE(ReadCommaReal(std::string(MAXTOKEN + 1, '1'), value));
+
     // In place: the bytes after the token's end are not read.
     const std::string text = "1,5777e9";
     EXPECT_EQ(ConvertInPlace(std::string_view(text).substr(0, 3)), ConvertByCopy("1,5"));
