@@ -43,7 +43,10 @@ inline void DescribeShape(std::vector<std::string>& lines, const std::string& at
         const Side& side = shape.sides[s];
         const std::string here = at + " side " + std::to_string(s);
         std::string corners = here + " corners:";
-        for (int p : side.points) corners += " " + std::to_string(p);
+        for (int p : side.points) {
+            corners += ' ';
+            corners += std::to_string(p);
+        }
         Add(lines, corners);
         Add(lines, here + " visibility: " + std::to_string(side.visibility));
         const ColorBlock& c = side.colors;
@@ -107,8 +110,11 @@ inline std::vector<std::string> DescribeParsed(const PvnScene& scene) {
                        (line.filed() ? "" : " (not filed)"));
     for (const PvnShape& r : scene.shapes) {
         std::string folder;
-        for (int k = r.folderline; k >= 0; k = scene.folders[k].parentline)
-            folder = "/" + std::string(FolderName(scene, scene.folders[k])) + folder;
+        for (int k = r.folderline; k >= 0; k = scene.folders[k].parentline) {
+            std::string above(1, '/');
+            above += FolderName(scene, scene.folders[k]);
+            folder.insert(0, above);
+        }
         const std::string path = folder + "/" + std::string(ShapeName(scene, r));
         Add(lines, "shape " + path + " in folder line " + std::to_string(r.folderline + 1));
         DescribeShape(lines, path, *r.shape);
