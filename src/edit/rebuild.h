@@ -5,6 +5,8 @@
 // (derived arrays, copies, transfer, active tables, pick) lives in one place.
 #pragma once
 
+#include <vector>
+
 struct Shape;
 
 // What changed in a master copy since its copies were made.
@@ -34,3 +36,27 @@ void RebuildShape(int i, ShapeChange change);
 // the active tables and a pick under the pointer, and requests a frame. The transfer runs
 // before the tables are built, since only shapes drawn in detail are pickable.
 void RebuildScene(ShapeChange change);
+
+// After the caller moved shapes[i]'s points at the indexes in `moved` (0 <= i < shapenumber(),
+// indexes in range, repeats allowed), nothing else of the shape changed: bit for bit what
+// RebuildShape(i, CHANGE_POINTS) gives (points, triangles, normals, edges, the rounded copy,
+// the view copies, showtable, the active tables), but recomputing only what reads the moved
+// points: the sides holding them are cut again, and the triangle and corner normals, rounded
+// points and normals and view-copy entries within two rings of them are recomputed from
+// scratch in the full computation's order. Centre and radius are recomputed over all points
+// (a mean and a maximum: linear, about 2 ms at 1M points). The shape gets a new revision and
+// copystamps[i] a new stamp, as after ChangeShape.
+//
+// It falls back to RebuildShape(i, CHANGE_POINTS) when a re-cut side gives other triangles
+// than it had (an ear choice flipped: edges and the rounded copy's topology change), when a
+// re-cut nudges a degenerate side's point, when the shape is not the one the tables were
+// built for (the first move of a shape, or any edit since the last move), and always for a
+// shape whose rounded copy is not the plain one (SetPointMoveTables). On the 1M-triangle
+// torus, small drags of one point (up to a tenth of the grid spacing) never fall back after
+// the first step; moving a whole flat side keeps its cut, since its shape stays the same.
+// The tables for the last shape moved are kept between calls: for 1M triangles about 90 MB
+// (see PointMoveTables), built in the fall-back step.
+void RebuildShapePoints(int i, const std::vector<int>& moved);
+
+// Counts the calls of RebuildShapePoints that fell back to the full rebuild, for measuring.
+extern unsigned long long pointmovefallbacks;

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum PointClass : unsigned char { kSmooth, kCornerFlat, kCrease };
+constexpr unsigned char kSmooth = POINT_SMOOTH, kCornerFlat = POINT_CORNER_FLAT, kCrease = POINT_CREASE;
 
 // (B - A) x (C - A) of the triangle's corners.
 Vec3 CrossOfTriangle(const std::vector<Vec3>& points, const Triangle& triangle) {
@@ -56,6 +56,55 @@ void ForEachDirectedEdge(const Shape& shape, const Visit& visit) {
 
 }  // namespace
 
+std::vector<unsigned char> GetPointClassesOfShape(const Shape& shape) {
+    const int pointnumber = shape.pointnumber();
+    std::vector<unsigned char> classes(pointnumber, kSmooth);
+    if (shape.sidenumber() == 1) return classes;
+    std::vector<unsigned char> sharp(pointnumber, 0);
+    for (int p : shape.vertexes)
+        if (p >= 0 && p < pointnumber) sharp[p] = 1;
+    auto is_sharp = [&](int p) { return p >= 0 && p < pointnumber && sharp[p]; };
+    for (int p = 0; p < pointnumber; p++)
+        if (sharp[p]) classes[p] = kCornerFlat;
+    for (const Stripe& stripe : shape.stripes)
+        for (int i = 1; i + 1 < stripe.pointnumber(); i++)
+            if (is_sharp(stripe.points[i - 1]) && is_sharp(stripe.points[i]) && is_sharp(stripe.points[i + 1]))
+                classes[stripe.points[i]] = kCrease;
+    return classes;
+}
+
+Vec3 GetUnitNormalOfTriangle(const Shape& shape, int t) {
+    const Vec3 normal = Normalised(CrossOfTriangle(shape.points, shape.triangles[t]));
+    return HasNan(normal) ? Vec3{1, 0, 0} : normal;
+}
+
+void SetCornerNormalsOfPoint(Shape& shape, unsigned char pointclass, const int* corners, int count,
+                             std::vector<int>& written) {
+    if (count == 0) return;
+    auto normal = [&](int c) -> const Vec3& { return shape.trianglenormals[c / 3]; };
+    auto index = [&](int c) { return shape.triangles[c / 3].normals[c % 3]; };
+    if (pointclass == kCornerFlat) {
+        for (int k = 0; k < count; k++) {
+            shape.normals[index(corners[k])] = normal(corners[k]);
+            written.push_back(index(corners[k]));
+        }
+        return;
+    }
+    // The sums run over the corners in collection order, as SetCornerNormalsOfShape adds them.
+    const int first = index(corners[0]);
+    Vec3 sum, othersum;
+    for (int k = 0; k < count; k++) AddTo(index(corners[k]) == first ? sum : othersum, normal(corners[k]));
+    const Vec3 unit = Normalised(sum);
+    written.push_back(first);
+    if (pointclass == kSmooth) {
+        shape.normals[first] = HasNan(unit) ? Vec3{1, 1, 1} : unit;
+        return;
+    }
+    shape.normals[first] = unit;
+    shape.normals[first + 1] = Normalised(othersum);
+    written.push_back(first + 1);
+}
+
 void SetTriangleNormalsOfShape(Shape& shape) {
     const int trianglenumber = shape.trianglenumber();
     shape.trianglenormals.resize(trianglenumber);
@@ -77,31 +126,13 @@ void SetCornerNormalsOfShape(Shape& shape) {
     const bool onesided = shape.sidenumber() == 1;
 
     shape.trianglenormals.resize(trianglenumber);
-    for (int t = 0; t < trianglenumber; t++) {
-        const Vec3 normal = Normalised(CrossOfTriangle(shape.points, shape.triangles[t]));
-        shape.trianglenormals[t] = HasNan(normal) ? Vec3{1, 0, 0} : normal;
-    }
+    for (int t = 0; t < trianglenumber; t++) shape.trianglenormals[t] = GetUnitNormalOfTriangle(shape, t);
 
     // The corner table is never stored: its uses are running sums and, for points that are
     // not smooth, corner counts and running ranks per point in collection order.
-    std::vector<unsigned char> classes(pointnumber, kSmooth);
-    bool creases = false, flats = false;
-    if (!onesided) {
-        std::vector<unsigned char> sharp(pointnumber, 0);
-        for (int p : shape.vertexes)
-            if (p >= 0 && p < pointnumber) sharp[p] = 1;
-        auto is_sharp = [&](int p) { return p >= 0 && p < pointnumber && sharp[p]; };
-        for (int p = 0; p < pointnumber; p++)
-            if (sharp[p]) classes[p] = kCornerFlat;
-        flats = !shape.vertexes.empty();
-        for (const Stripe& stripe : shape.stripes)
-            for (int i = 1; i + 1 < stripe.pointnumber(); i++)
-                if (is_sharp(stripe.points[i - 1]) && is_sharp(stripe.points[i]) &&
-                    is_sharp(stripe.points[i + 1])) {
-                    classes[stripe.points[i]] = kCrease;
-                    creases = true;
-                }
-    }
+    const std::vector<unsigned char> classes = GetPointClassesOfShape(shape);
+    const bool flats = !onesided && !shape.vertexes.empty();
+    const bool creases = flats && std::find(classes.begin(), classes.end(), kCrease) != classes.end();
 
     std::vector<int> corners(pointnumber, 0);
     if (flats) ForEachDirectedEdge(shape, [&](int from, int, int, int) { corners[from]++; });

@@ -1,6 +1,8 @@
 // Triangle normals, corner normals and the edge table of a shape.
 #pragma once
 
+#include <vector>
+
 #include "scene/records.h"
 
 // Replaces trianglenormals, normals and edges, and sets Triangle.normals: SetCornerNormalsOfShape
@@ -48,3 +50,23 @@ void SetEdgesOfShape(Shape& shape);
 // (B - A) x (C - A), or the unnormalised cross product where normalising gives a value that
 // is not a number (zero length for collinear corners).
 void SetTriangleNormalsOfShape(Shape& shape);
+
+// How SetCornerNormalsOfShape gives a point its normals (see there): one normalised sum, one
+// copy of the triangle normal per corner, or two normalised sums.
+enum PointClass : unsigned char { POINT_SMOOTH = 0, POINT_CORNER_FLAT = 1, POINT_CREASE = 2 };
+
+// The class of every point, in point order, as SetCornerNormalsOfShape decides it: all smooth
+// in a shape of one side, else from vertexes and the stripes. Depends on the topology only.
+std::vector<unsigned char> GetPointClassesOfShape(const Shape& shape);
+
+// The triangle normal SetCornerNormalsOfShape gives triangle t (0 <= t < trianglenumber()).
+Vec3 GetUnitNormalOfTriangle(const Shape& shape, int t);
+
+// Sets the normals of one point from the triangle normals of its corners, bit for bit what
+// SetCornerNormalsOfShape gives it: `corners` lists all `count` corners of the point, each as
+// 3 * triangle + corner, in collection order; `pointclass` is the point's class. The normal
+// indexes are read from Triangle.normals, so the triangles' normal indexes must be current
+// (the topology unchanged since SetCornerNormalsOfShape). Appends every normal index written
+// to `written`. A point without corners is left alone (its normal does not depend on points).
+void SetCornerNormalsOfPoint(Shape& shape, unsigned char pointclass, const int* corners, int count,
+                             std::vector<int>& written);

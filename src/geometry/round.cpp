@@ -11,20 +11,13 @@
 
 namespace {
 
-// Working marks of a source point; a point with none of them is smooth.
-enum : unsigned char { kSharp = 1, kCrease = 2, kCorner = 4 };
+constexpr unsigned char kSharp = ROUND_SHARP, kCrease = ROUND_CREASE, kCorner = ROUND_CORNER;
 
-Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 Times(float f, const Vec3& v) { return {f * v.x, f * v.y, f * v.z}; }
-Vec3 Over(const Vec3& v, float f) { return {v.x / f, v.y / f, v.z / f}; }
+using rounding::Add;
+using rounding::Over;
 
-// The nine triangles that replace a source triangle with corners a, b, c (in its order), face
-// point m and the edge points ab1, ab2 on the edge between a and b (ab1 nearer a), bc1, bc2
-// (bc1 nearer b) and ca1, ca2 (ca1 nearer c), in symbols.
-enum Symbol : unsigned char { A, B, C, M, AB1, AB2, BC1, BC2, CA1, CA2 };
-constexpr unsigned char kNine[9][3] = {{A, AB1, CA2}, {AB1, AB2, M}, {AB2, B, BC1},
-                                       {M, CA2, AB1}, {BC1, M, AB2}, {CA2, M, CA1},
-                                       {M, BC1, BC2}, {BC2, CA1, M}, {CA1, BC2, C}};
+using enum rounding::Symbol;
+using rounding::kNine;
 
 // What each of the 27 directed edges of the nine triangles (triangle by triangle, corner
 // 0 -> 1, 1 -> 2, 2 -> 0) is: a third of a source corner pair (pair 0 a -> b, 1 b -> c,
@@ -83,11 +76,12 @@ constexpr std::array<int, 10> MakeWhere() {
 }
 constexpr std::array<int, 10> kWhere = MakeWhere();
 
-// Sets the sharp, crease and corner marks, and for each crease point the two neighbours
-// it is smoothed between. Stripe entries and sharp points outside the point range are
-// ignored.
-void MarkPoints(const Shape& shape, std::vector<unsigned char>& marks,
-                std::vector<std::array<int, 2>>& neighbours) {
+}  // namespace
+
+void MarkPointsOfShape(const Shape& shape, std::vector<unsigned char>& marks,
+                       std::vector<std::array<int, 2>>& neighbours) {
+    marks.assign(shape.pointnumber(), 0);
+    neighbours.assign(shape.pointnumber(), {0, 0});
     const int pointnumber = shape.pointnumber();
     const bool onesided = shape.sidenumber() == 1;
     auto valid = [&](int p) { return p >= 0 && p < pointnumber; };
@@ -161,8 +155,6 @@ void MarkPoints(const Shape& shape, std::vector<unsigned char>& marks,
     }
 }
 
-}  // namespace
-
 std::unique_ptr<Shape> RoundShape(const Shape& shape) {
     const int pointnumber = shape.pointnumber();
     const int trianglenumber = shape.trianglenumber();
@@ -171,9 +163,9 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
     const std::vector<Vec3>& old = shape.points;
     const std::vector<Edge>& edges = shape.edges;
 
-    std::vector<unsigned char> marks(pointnumber, 0);
-    std::vector<std::array<int, 2>> neighbours(pointnumber);
-    MarkPoints(shape, marks, neighbours);
+    std::vector<unsigned char> marks;
+    std::vector<std::array<int, 2>> neighbours;
+    MarkPointsOfShape(shape, marks, neighbours);
     auto smooth = [&](int p) { return marks[p] == 0; };
 
     auto round = std::make_unique<Shape>();
@@ -186,8 +178,7 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
     const int edgebase = pointnumber + trianglenumber;
 
     for (int t = 0; t < trianglenumber; t++) {
-        const int* c = shape.triangles[t].points;
-        faces[t] = Over(Add(Add(old[c[0]], old[c[1]]), old[c[2]]), 3.0f);
+        faces[t] = rounding::FaceOfTriangle(old, shape.triangles[t]);
     }
 
     // Running sums per point in triangle order (later in edge order) give the same result as
@@ -205,17 +196,7 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
         if (c[2] != c[0] && c[2] != c[1] && smooth(c[2])) add(c[2], faces[t]);
     }
     for (int p = 0; p < pointnumber; p++) {
-        const unsigned char m = marks[p];
-        if (m == 0) {
-            moved[p] = Over(Add(old[p], Over(sums[p], static_cast<float>(counts[p]))), 2.0f);
-        } else if ((m & kCrease) && !(m & kCorner)) {
-            const Vec3& k1 = old[neighbours[p][0]];
-            const Vec3& k2 = old[neighbours[p][1]];
-            moved[p] = Over(Add(Add(k1, k2), Times(6.0f, old[p])), 8.0f);
-        } else {
-            // Corners stay, and so does a sharp point that is neither crease nor corner.
-            moved[p] = old[p];
-        }
+        moved[p] = rounding::FirstMove(old, p, marks[p], neighbours[p], sums[p], counts[p]);
     }
 
     for (int e = 0; e < edgenumber; e++) {
@@ -224,15 +205,7 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
         assert(a >= 0 && a < pointnumber && b >= 0 && b < pointnumber && "edge table is not current");
         assert(edge.triangles[0] >= 0 && edge.triangles[0] < trianglenumber && edge.triangles[1] >= 0 &&
                edge.triangles[1] < trianglenumber && "edge table is not current");
-        if (smooth(a) || smooth(b)) {
-            const Vec3& f1 = faces[edge.triangles[0]];
-            const Vec3& f2 = faces[edge.triangles[1]];
-            edgepoints[2 * e] = Over(Add(Add(moved[a], f1), f2), 3.0f);
-            edgepoints[2 * e + 1] = Over(Add(Add(moved[b], f1), f2), 3.0f);
-        } else {
-            edgepoints[2 * e] = Over(Add(Add(old[a], moved[a]), old[b]), 3.0f);
-            edgepoints[2 * e + 1] = Over(Add(Add(old[a], moved[b]), old[b]), 3.0f);
-        }
+        rounding::EdgePoints(old, moved, faces, edge, smooth(a) || smooth(b), &edgepoints[2 * e]);
     }
 
     // The edges of each triangle in edge order; beyond three (a broken edge table) they are
@@ -254,7 +227,7 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
             sum = Add(sum, edgepoints[2 * e]);
             sum = Add(sum, edgepoints[2 * e + 1]);
         }
-        faces[t] = Over(Add(Times(6.0f, faces[t]), sum), 12.0f);
+        faces[t] = rounding::FinalFace(faces[t], sum);
     }
 
     std::fill(sums.begin(), sums.end(), Vec3{});
@@ -266,7 +239,7 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
     }
     for (int p = 0; p < pointnumber; p++)
         if (smooth(p))
-            moved[p] = Over(Add(moved[p], Over(sums[p], static_cast<float>(counts[p]))), 2.0f);
+            moved[p] = rounding::FinalMove(moved[p], sums[p], counts[p]);
 
     // Nine triangles per source triangle, all running the source's way round.
     r.triangles.reserve(9 * static_cast<size_t>(trianglenumber));

@@ -2,9 +2,11 @@
 #include "view/view.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "edit/active.h"
 #include "geometry/normals.h"
+#include "geometry/vector.h"
 #include "scene/scene.h"
 #include "view/background.h"
 #include "view/grid.h"
@@ -48,9 +50,55 @@ void RebuildViewCopy(const Shape& from, Shape& to) {
     Rotate(mainview, to.normals.data(), to.normalnumber());
 }
 
-// Steps 1-3 of the transfer of one shape; `rendering` admits every shown shape.
-void TransferShape(int i, bool rendering, float ex, float ey) {
-    TouchActives();
+// What each view copy of a shape holds, known by the copies' stamp: the model copy that
+// AddShape and ChangeShape made (also after transfers that left the copy alone), the
+// transfer for a camera, or unknown (code wrote the copies itself, ForgetViewTransfer).
+// A stamp without an entry is a model copy when given after the last ForgetViewTransfer.
+enum CopyHolds : unsigned char { kHoldsUnknown, kHoldsModel, kHoldsView };
+struct Camera {
+    Vec3 position;
+    Matrix3 rotation;
+    float scale = 0;
+    int perspective = 0;
+};
+struct CopyState {
+    CopyHolds holds[2] = {kHoldsUnknown, kHoldsUnknown};   // shapest, round1t
+    Camera camera;                                         // for kHoldsView
+};
+std::unordered_map<unsigned long long, CopyState> copystates;
+unsigned long long forgotten = 0;   // scenestamp at the last ForgetViewTransfer
+
+Camera CurrentCamera() { return {mainview.position, mainview.rotation, mainview.scale, mainview.perspective & 15}; }
+
+bool SameCamera(const Camera& a, const Camera& b) {
+    auto same = [](const Vec3& u, const Vec3& v) { return u.x == v.x && u.y == v.y && u.z == v.z; };
+    for (int r = 0; r < 3; r++)
+        if (!same(a.rotation.rows[r], b.rotation.rows[r])) return false;
+    return same(a.position, b.position) && a.scale == b.scale && a.perspective == b.perspective;
+}
+
+CopyState StateOfCopies(unsigned long long stamp) {
+    if (const auto at = copystates.find(stamp); at != copystates.end()) return at->second;
+    CopyState state;
+    if (stamp > forgotten) state.holds[0] = state.holds[1] = kHoldsModel;
+    return state;
+}
+
+// Keeps the entry of shape i's copies; entries of stamps no shape has any more are dropped
+// once they outnumber the shapes.
+void RememberCopies(int i, const CopyState& state) {
+    copystates[copystamps[i]] = state;
+    if (copystates.size() <= 2 * copystamps.size() + 8) return;
+    std::unordered_map<unsigned long long, CopyState> kept;
+    for (unsigned long long stamp : copystamps)
+        if (const auto at = copystates.find(stamp); at != copystates.end()) kept.insert(*at);
+    copystates.swap(kept);
+}
+
+// Steps 1-2 of the transfer of one shape: the view centre and radius of shapest[i], and
+// showtable[i]; returns which copies step 3 rebuilds (bit 0 shapest, bit 1 round1t).
+// `rendering` admits every shown shape.
+int DecideTransfer(int i, bool rendering, float ex, float ey) {
     Shape& view = *shapest[i];
     view.center = shapes[i]->center;
     view.radius = shapes[i]->radius;
@@ -66,21 +114,54 @@ void TransferShape(int i, bool rendering, float ex, float ey) {
         (!rendering && (c.x + r <= -ex || c.x - r >= ex || c.y + r <= -ey || c.y - r >= ey || c.z + r <= -1 ||
                         c.z - r >= 1))) {
         showtable[i] = 0;
-        return;
+        return 0;
     }
     const float q = r * r / static_cast<float>(view.trianglenumber());
     if (q > 0.0001f || rendering) {
         showtable[i] = q > 0.0001f ? 2 : 1;
-        RebuildViewCopy(*shapes[i], view);
+        return 3;
+    }
+    showtable[i] = q > 1e-6f ? 1 : 0;
+    return q > 1e-6f ? 1 : 0;
+}
+
+// The transfer of one shape; `rendering` admits every shown shape.
+void TransferShape(int i, bool rendering, float ex, float ey) {
+    TouchActives();
+    const int copies = DecideTransfer(i, rendering, ex, ey);
+    CopyState state = StateOfCopies(copystamps[i]);
+    if (copies & 2) {
         RebuildViewCopy(*round1[i], *round1t[i]);
         SetTriangleNormalsOfShape(*round1t[i]);
-        SetTriangleNormalsOfShape(view);
-    } else if (q > 1e-6f) {
-        showtable[i] = 1;
-        RebuildViewCopy(*shapes[i], view);
-        SetTriangleNormalsOfShape(view);
-    } else {
-        showtable[i] = 0;
+    }
+    if (copies & 1) {
+        RebuildViewCopy(*shapes[i], *shapest[i]);
+        SetTriangleNormalsOfShape(*shapest[i]);
+    }
+    for (int c = 0; c < 2; c++)
+        if (copies & (1 << c)) state.holds[c] = kHoldsView;
+    state.camera = CurrentCamera();
+    RememberCopies(i, state);
+}
+
+// Carries the listed entries of `from` into the view copy `to` as RebuildViewCopy and
+// SetTriangleNormalsOfShape (view) or CopyShapeInto (model) would make them.
+void CarryEntries(const Shape& from, Shape& to, const MovedEntries& entries, bool view) {
+    for (int p : entries.points) {
+        to.points[p] = from.points[p];
+        if (view) TransferPoints(mainview, &to.points[p], 1);
+    }
+    for (int n : entries.normals) {
+        to.normals[n] = from.normals[n];
+        if (view) Rotate(mainview, &to.normals[n], 1);
+    }
+    for (int t : entries.triangles) {
+        if (view) {
+            const int* c = to.triangles[t].points;
+            to.trianglenormals[t] = GetNormalOfCorners(to.points[c[0]], to.points[c[1]], to.points[c[2]]);
+        } else {
+            to.trianglenormals[t] = from.trianglenormals[t];
+        }
     }
 }
 }  // namespace
@@ -88,6 +169,8 @@ void TransferShape(int i, bool rendering, float ex, float ey) {
 void ResetView() {
     mainview = ViewState{};
     lasttransfervalid = false;
+    copystates.clear();
+    forgotten = scenestamp;
     rdstate = 0;
     cisign = 0;
 }
@@ -336,6 +419,8 @@ bool ShapeIsCurrent(int i) {
 
 void ForgetViewTransfer() {
     lasttransfervalid = false;
+    copystates.clear();
+    forgotten = scenestamp;
     TouchActives();
 }
 
@@ -379,5 +464,43 @@ void TransferOneShape(int i) {
     TransferShape(i, false, ex, ey);
     // What a transfer of all shapes would make of it too, unless an image is being rendered
     // (which admits every shown shape) or the view changed since.
+    if (lasttransfervalid && cisign == 0 && SameView()) RememberShape(i);
+}
+
+void TransferMovedEntries(int i, unsigned long long oldstamp, const MovedEntries& source, const MovedEntries& rounded) {
+    TouchActives();
+    float ex, ey;
+    GetViewExtents(ex, ey);
+    const int copies = DecideTransfer(i, false, ex, ey);
+    CopyState state = StateOfCopies(oldstamp);
+    const Camera camera = CurrentCamera();
+    const Shape* froms[2] = {shapes[i].get(), round1[i].get()};
+    Shape* tos[2] = {shapest[i].get(), round1t[i].get()};
+    const MovedEntries* entries[2] = {&source, &rounded};
+    for (int c = 0; c < 2; c++) {
+        const bool view = copies & (1 << c);
+        const CopyHolds want = view ? kHoldsView : kHoldsModel;
+        const bool known = state.holds[c] == want && (!view || SameCamera(state.camera, camera));
+        if (known) {
+            CarryEntries(*froms[c], *tos[c], *entries[c], view);
+        } else {
+            // What the rebuild chain would make: a model copy, transferred when shown.
+            const Vec3 center = tos[c]->center;
+            const float radius = tos[c]->radius;
+            CopyShapeInto(*tos[c], *froms[c]);
+            if (c == 0) {
+                tos[c]->center = center;
+                tos[c]->radius = radius;
+            }
+            if (view) {
+                RebuildViewCopy(*froms[c], *tos[c]);
+                SetTriangleNormalsOfShape(*tos[c]);
+            }
+        }
+        state.holds[c] = want;
+    }
+    state.camera = camera;
+    copystates.erase(oldstamp);
+    RememberCopies(i, state);
     if (lasttransfervalid && cisign == 0 && SameView()) RememberShape(i);
 }

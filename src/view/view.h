@@ -6,6 +6,7 @@
 // x r0 + y r1 + z r2.
 #pragma once
 
+#include "geometry/pointmove.h"
 #include "scene/records.h"
 
 struct Matrix3 {
@@ -102,3 +103,12 @@ void RebuildView();
 
 // The same for one shape, without the exceptions for image rendering and without picking.
 void TransferOneShape(int i);
+
+// After a move of points of shapes[i] whose rounded copy was updated in place (the shape's
+// and its copy's rewritten entries listed in `source` and `rounded`, the shape given the new
+// stamp copystamps[i] in place of `oldstamp`): what TransferOneShape(i) after ChangeShape(i)
+// would leave, bit for bit. showtable, the view centre and radius are decided as a transfer
+// decides them; a view copy that held the transfer of the old shape for the current camera,
+// or its model copy where it stays one, gets only the listed entries; any other copy is made
+// anew. Costs the listed entries when the copies were known.
+void TransferMovedEntries(int i, unsigned long long oldstamp, const MovedEntries& source, const MovedEntries& rounded);

@@ -1,0 +1,277 @@
+// The rebuild chain after a move of points: the partial update against the full rebuild.
+#include "edit/rebuild.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../../bench/generate.h"
+#include "edit/active.h"
+#include "geometry/pointmove.h"
+#include "geometry/round.h"
+#include "support/builders.h"
+#include "support/scene_fixture.h"
+#include "view/view.h"
+
+namespace {
+
+bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
+// Every record of the two shapes, floats compared bit for bit; the revision is left out (the
+// two are given theirs apart), the owners must be each shape's own.
+void ExpectSameRecords(const Shape& a, const Shape& b, const std::string& what) {
+    SCOPED_TRACE(what);
+    auto same_vectors = [&](const std::vector<Vec3>& u, const std::vector<Vec3>& v, const char* name) {
+        ASSERT_EQ(u.size(), v.size()) << name;
+        for (size_t k = 0; k < u.size(); k++) ASSERT_TRUE(SameBits(u[k], v[k])) << name << " " << k;
+    };
+    same_vectors(a.points, b.points, "points");
+    same_vectors(a.normals, b.normals, "normals");
+    same_vectors(a.trianglenormals, b.trianglenormals, "trianglenormals");
+    EXPECT_TRUE(SameBits(a.center, b.center));
+    EXPECT_EQ(std::memcmp(&a.radius, &b.radius, sizeof(float)), 0);
+    EXPECT_EQ(a.vertexes, b.vertexes);
+    ASSERT_EQ(a.trianglenumber(), b.trianglenumber());
+    for (int t = 0; t < a.trianglenumber(); t++) {
+        ASSERT_EQ(std::memcmp(a.triangles[t].points, b.triangles[t].points, sizeof(int[3])), 0) << t;
+        ASSERT_EQ(std::memcmp(a.triangles[t].normals, b.triangles[t].normals, sizeof(int[3])), 0) << t;
+        ASSERT_EQ(a.triangles[t].owner, &a);
+    }
+    ASSERT_EQ(a.edgenumber(), b.edgenumber());
+    for (int e = 0; e < a.edgenumber(); e++) ASSERT_EQ(std::memcmp(&a.edges[e], &b.edges[e], sizeof(Edge)), 0) << e;
+    ASSERT_EQ(a.stripenumber(), b.stripenumber());
+    for (int s = 0; s < a.stripenumber(); s++) EXPECT_EQ(a.stripes[s].points, b.stripes[s].points);
+    ASSERT_EQ(a.sidenumber(), b.sidenumber());
+    for (int s = 0; s < a.sidenumber(); s++) {
+        EXPECT_EQ(a.sides[s].points, b.sides[s].points);
+        EXPECT_EQ(a.sides[s].triangles, b.sides[s].triangles);
+    }
+}
+
+// Shape 0 is moved through RebuildShapePoints, shape 1, its twin, through the full rebuild;
+// everything the chain leaves must agree.
+void ExpectTwinsAgree(const std::string& what) {
+    ExpectSameRecords(*shapes[0], *shapes[1], what + ": master");
+    ExpectSameRecords(*round1[0], *round1[1], what + ": rounded");
+    ExpectSameRecords(*shapest[0], *shapest[1], what + ": view copy");
+    ExpectSameRecords(*round1t[0], *round1t[1], what + ": rounded view copy");
+    EXPECT_EQ(showtable[0], showtable[1]) << what;
+    EXPECT_EQ(shapest[0]->revision, shapes[0]->revision) << what;
+    EXPECT_EQ(round1t[0]->revision, round1t[1]->revision) << what;
+    EXPECT_NE(copystamps[0], copystamps[1]) << what;
+    for (int kind : {ACTIVE_POINT, ACTIVE_STRIPE, ACTIVE_SIDE}) {
+        const int count = kind == ACTIVE_POINT ? shapes[0]->pointnumber()
+                                               : (kind == ACTIVE_STRIPE ? shapes[0]->stripenumber() : shapes[0]->sidenumber());
+        for (int j = 0; j < count; j++) {
+            const Active* a = RecordOfElement(kind, 0, j);
+            const Active* b = RecordOfElement(kind, 1, j);
+            ASSERT_TRUE(a && b) << what;
+            ASSERT_EQ(a->pickable, b->pickable) << what << " kind " << kind << " element " << j;
+        }
+    }
+}
+
+// A shape completed as the reader completes one: triangles, stripes, normals and edges.
+std::unique_ptr<Shape> Completed(std::unique_ptr<Shape> shape) {
+    SetTrianglesOfShape(*shape);
+    SetStripesOfShape(*shape);
+    SetNormalsOfShape(*shape);
+    return shape;
+}
+
+struct MoveCase {
+    const char* name;
+    std::function<std::unique_ptr<Shape>()> make;
+    bool keepscuts = true;   // most moves keep the cuts; long strips of corners in a line flip theirs
+};
+
+// Sharp points, creases, one-side shapes, flat sides of many corners, points shared by many
+// triangles.
+const MoveCase kMoveCases[] = {
+    {"smooth torus", [] { return MakeTorus(12, 6); }},
+    {"sharp torus", [] { return MakeTorus(12, 6, TORUS_SHARP); }},
+    {"cube", [] { return MakeCube(); }},
+    {"sharp cube", [] { return MakeCube({0, 1, 2, 3, 4, 5, 6, 7}); }},
+    {"half sharp cube", [] { return MakeCube({0, 1, 3, 5}); }},
+    {"split cube", [] { return Completed(MakeSplitCube()); }},
+    {"strip cube", [] { return Completed(MakeStripCube(4)); }, false},
+    {"prism", [] { return Completed(MakePrism()); }},
+    {"square", [] { return MakeSquare(); }},
+    {"L", [] { return MakeLShape(); }},
+    {"cone of 40", [] { return MakeCone(40); }},
+    {"sharp cone", [] { return MakeCone(12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}); }},
+    {"double cone", [] { return MakeDoubleCone(16, {0, 2, 3, 4}); }},
+    {"stacked sides", [] { return MakeStackedSides(4, true); }},
+};
+
+class RebuildPointsTest : public SceneTest, public ::testing::WithParamInterface<MoveCase> {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        width = 800;
+        height = 600;
+    }
+};
+
+// The ways an editing tool moves points: one point a little, one point far (an ear choice may
+// flip), a whole side, the whole shape moved, turned about its centre or scaled.
+enum MoveKind { kNudge, kJump, kSide, kShift, kTurn, kScale, kMoveKinds };
+
+std::vector<int> ApplyMove(Shape& shape, MoveKind kind, std::mt19937& random) {
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const int n = shape.pointnumber();
+    std::vector<int> moved;
+    const Vec3 offset = {unit(random), unit(random), unit(random)};
+    switch (kind) {
+    case kNudge:
+    case kJump: {
+        const int p = std::uniform_int_distribution<int>(0, n - 1)(random);
+        const float f = kind == kNudge ? 0.01f : 0.7f;
+        shape.points[p] = {shape.points[p].x + f * offset.x, shape.points[p].y + f * offset.y,
+                           shape.points[p].z + f * offset.z};
+        moved = {p, p};
+        break;
+    }
+    case kSide: {
+        const Side& side = shape.sides[std::uniform_int_distribution<int>(0, shape.sidenumber() - 1)(random)];
+        for (int p : side.points) {
+            shape.points[p] = {shape.points[p].x + 0.05f * offset.x, shape.points[p].y + 0.05f * offset.y,
+                               shape.points[p].z + 0.05f * offset.z};
+            moved.push_back(p);
+        }
+        break;
+    }
+    case kShift:
+    case kTurn:
+    case kScale: {
+        const float c = std::cos(0.1f), s = std::sin(0.1f);
+        for (int p = 0; p < n; p++) {
+            Vec3& v = shape.points[p];
+            if (kind == kShift) v = {v.x + 0.1f * offset.x, v.y + 0.1f * offset.y, v.z};
+            if (kind == kTurn) v = {c * v.x - s * v.y, s * v.x + c * v.y, v.z};
+            if (kind == kScale) v = {1.05f * v.x, 1.05f * v.y, 1.05f * v.z};
+            moved.push_back(p);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return moved;
+}
+
+// Random moves of every kind in a table of views (drawn in detail, drawn plain, too small to
+// draw, off screen, faded out), with view changes, a forgotten transfer and edits through
+// the full chain in between: after every step the partial update equals the full rebuild.
+TEST_P(RebuildPointsTest, RandomMovesGiveWhatTheFullRebuildGives) {
+    const MoveCase& c = GetParam();
+    AddShape(c.make());
+    AddShape(c.make());
+    SetActives();
+    TransferAllShape();
+    const float radius = shapes[0]->radius;
+    const float triangles = static_cast<float>(shapes[0]->trianglenumber());
+    std::mt19937 random(12345);
+    const unsigned long long fallbacks = pointmovefallbacks;
+    int steps = 0;
+    // View radius squared over triangles: 1 (rounded copy drawn), 1e-5 (plain), 1e-7 (not drawn).
+    for (float level : {1.0f, 1e-5f, 1e-7f}) {
+        mainview.scale = std::sqrt(level * triangles) / radius;
+        for (int view = 0; view < 4; view++) {
+            mainview.position = view == 1 ? Vec3{1000, 0, 0} : Vec3{};
+            selected[0] = selected[1] = view == 2 ? 64 : 80;
+            if (view == 3) VectorRotate(mainview.rotation, {1, 0, 0}, {0.9798f, 0.1960f, 0.0490f});
+            RebuildView();
+            for (int step = 0; step < 12; step++) {
+                const MoveKind kind = static_cast<MoveKind>(step % kMoveKinds);
+                std::mt19937 twin = random;
+                const std::vector<int> moved = ApplyMove(*shapes[0], kind, random);
+                ApplyMove(*shapes[1], kind, twin);
+                RebuildShapePoints(0, moved);
+                RebuildShape(1, CHANGE_POINTS);
+                steps++;
+                ExpectTwinsAgree(std::string(c.name) + " view " + std::to_string(view) + " level " +
+                                 std::to_string(level) + " step " + std::to_string(step));
+                if (HasFailure()) return;
+                if (step == 5) {
+                    // A view transfer in between, and a full rebuild of both (a tool's other edit).
+                    TransferAllShape();
+                    RebuildShape(0, CHANGE_POINTS);
+                    RebuildShape(1, CHANGE_POINTS);
+                }
+                if (step == 8) {
+                    ForgetViewTransfer();
+                    RebuildView();
+                }
+            }
+        }
+    }
+    // Most steps are partial: only the first after an edit through the full chain, and cuts
+    // that change (jumps, sides bent out of their plane, turns of sides with tied angles),
+    // fall back.
+    if (c.keepscuts) {
+        EXPECT_LT(pointmovefallbacks - fallbacks, static_cast<unsigned long long>(steps) * 3 / 4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RebuildPointsTest, ::testing::ValuesIn(kMoveCases),
+                         [](const ::testing::TestParamInfo<MoveCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+// The partial update of the geometry alone, on shapes whose tables refuse it or accept it.
+TEST(PointMoveTables, AcceptOnlyThePlainRoundedCopy) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<Shape> shape;
+        bool usable;
+    };
+    Case cases[] = {
+        {"torus", MakeTorus(6, 4), true},
+        {"one side", MakeLShape(), true},
+        {"repeated corner", MakeShape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 1}, {0, 1, 1, 2}}), false},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<Shape> round = RoundShape(*c.shape);
+        PointMoveTables tables;
+        SetPointMoveTables(*c.shape, *round, tables);
+        EXPECT_EQ(tables.usable, c.usable);
+    }
+}
+
+// Moving every point of a shape through UpdateMovedPoints, one at a time, gives what the full
+// computations give, each triangle normal, normal and rounded point.
+TEST(PointMoveTables, EveryPointMovedAloneMatchesTheFullComputation) {
+    for (const MoveCase& c : kMoveCases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<Shape> shape = c.make();
+        std::unique_ptr<Shape> round = RoundShape(*shape);
+        PointMoveTables tables;
+        SetPointMoveTables(*shape, *round, tables);
+        if (!tables.usable) continue;
+        MovedEntries source, rounded;
+        for (int p = 0; p < shape->pointnumber(); p++) {
+            // Across the side's plane, so that a flat side keeps its cut.
+            shape->points[p] = {shape->points[p].x * 1.001f, shape->points[p].y, shape->points[p].z + 0.002f};
+            UpdateMovedPoints(*shape, *round, tables, {p}, source, rounded);
+            const std::unique_ptr<Shape> full = CopyShape(*shape);
+            SetNormalsOfShape(*full);
+            ExpectSameRecords(*shape, *full, "master after point " + std::to_string(p));
+            const std::unique_ptr<Shape> fullround = RoundShape(*full);
+            ExpectSameRecords(*round, *fullround, "rounded after point " + std::to_string(p));
+            if (HasFailure()) return;
+        }
+    }
+}
+
+}  // namespace
