@@ -51,9 +51,12 @@ void RebuildScene(ShapeChange change);
 // than it had (an ear choice flipped: edges and the rounded copy's topology change), when a
 // re-cut nudges a degenerate side's point, when the shape is not the one the tables were
 // built for (the first move of a shape, or any edit since the last move), and always for a
-// shape whose rounded copy is not the plain one (SetPointMoveTables). On the 1M-triangle
-// torus, small drags of one point (up to a tenth of the grid spacing) never fall back after
-// the first step; moving a whole flat side keeps its cut, since its shape stays the same.
+// shape whose rounded copy is not the plain one (SetPointMoveTables). How often that is
+// depends on ties in the ear choice: the quads of the generated torus are isosceles
+// trapezoids whose two smallest angles tie, so any drag of a torus point breaks a tie in one
+// of its quads and flips the cut there: all of 200 random drags (up to a tenth of the grid
+// spacing) of the 100k torus fell back. Points only on triangle sides never fall back, and
+// neither does a flat side moved as a whole (its shape stays the same).
 // The tables for the last shape moved are kept between calls: for 1M triangles about 90 MB
 // (see PointMoveTables), built in the fall-back step.
 void RebuildShapePoints(int i, const std::vector<int>& moved);

@@ -1,0 +1,143 @@
+// Benchmark of a drag step: one point of a torus of 100k or 1M triangles moved a little, and a
+// flat side of 1,000 corners moved as a whole, through the partial update (RebuildShapePoints)
+// beside the full rebuild chain (RebuildShape with CHANGE_POINTS), with the view copies, the
+// view transfer and the active tables. The shape is shown close up, so that both view copies
+// are carried over (the dearest case); and once too small to draw, where they stay model copies.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/reset.h"
+#include "edit/active.h"
+#include "edit/rebuild.h"
+#include "generate.h"
+#include "scene/scene.h"
+#include "view/view.h"
+
+namespace {
+
+constexpr int kRing = 1000;   // corners of the flat side
+
+// The torus of about `triangles` triangles with, beside it in the same shape, a cone whose
+// base is a flat side of kRing corners: the tip last, the ring before it.
+std::unique_ptr<Shape> MakeTorusAndRing(int triangles) {
+    const std::unique_ptr<Shape> torus = MakeTorusOfTriangles(triangles);
+    auto shape = std::make_unique<Shape>();
+    shape->points = torus->points;
+    for (const Side& from : torus->sides) {
+        Side side;
+        side.points = from.points;
+        shape->sides.push_back(std::move(side));
+    }
+    const int first = shape->pointnumber();
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i < kRing; i++)
+        shape->points.push_back({static_cast<float>(5 + std::cos(2 * pi * i / kRing)),
+                                 static_cast<float>(std::sin(2 * pi * i / kRing)), 0});
+    const int tip = shape->pointnumber();
+    shape->points.push_back({5, 0, 1});
+    for (int i = 0; i < kRing; i++) {
+        Side side;
+        side.points = {tip, first + i, first + (i + 1) % kRing};
+        shape->sides.push_back(std::move(side));
+    }
+    Side base;
+    for (int i = kRing - 1; i >= 0; i--) base.points.push_back(first + i);
+    shape->sides.push_back(std::move(base));
+    SetOwners(*shape);
+    SetTrianglesOfShape(*shape);
+    SetStripesOfShape(*shape);
+    SetNormalsOfShape(*shape);
+    return shape;
+}
+
+// A scene of that one shape; `close` shows it close up (both view copies drawn), else so
+// small that it is not drawn.
+void MakeScene(int triangles, bool close) {
+    ResetCoreGlobals();
+    width = 800;
+    height = 600;
+    AddShape(MakeTorusAndRing(triangles));
+    const Shape& shape = *shapes[0];
+    mainview.scale = close ? 2 * std::sqrt(1e-4f * static_cast<float>(shape.trianglenumber())) / shape.radius : 0.15f;
+    RebuildScene(CHANGE_COMPLETE);
+}
+
+// Moves the points by (d, 0, 0); the sign alternates between steps, so the shape stays put.
+void Shift(const std::vector<int>& points, float d) {
+    Shape& shape = *shapes[0];
+    for (int p : points) shape.points[p].x += d;
+}
+
+// One drag step: range(0) triangles, range(1) 1 for the partial update, 0 for the full chain,
+// range(2) 0 for one point of the torus, 1 for the side of kRing corners, 2 for the cone's tip
+// (a point of kRing triangle sides, whose cut cannot change), range(3) 1 close up.
+void BM_DragStep(benchmark::State& state) {
+    MakeScene(static_cast<int>(state.range(0)), state.range(3) != 0);
+    const bool partial = state.range(1) != 0;
+    std::vector<int> moved;
+    if (state.range(2) == 1)
+        moved = shapes[0]->sides.back().points;
+    else if (state.range(2) == 2)
+        moved = {shapes[0]->pointnumber() - 1};
+    else
+        moved = {shapes[0]->pointnumber() / 3};
+    // The first partial step builds the tables through the full chain.
+    Shift(moved, 0.001f);
+    RebuildShapePoints(0, moved);
+    const unsigned long long fallbacks = pointmovefallbacks;
+    float d = -0.001f;
+    for (auto _ : state) {
+        Shift(moved, d);
+        d = -d;
+        if (partial)
+            RebuildShapePoints(0, moved);
+        else
+            RebuildShape(0, CHANGE_POINTS);
+        benchmark::DoNotOptimize(round1t[0]->points.data());
+    }
+    state.counters["triangles"] = static_cast<double>(shapes[0]->trianglenumber());
+    state.counters["showtable"] = showtable[0];
+    if (partial) state.counters["fallbacks"] = static_cast<double>(pointmovefallbacks - fallbacks);
+}
+BENCHMARK(BM_DragStep)
+    ->ArgNames({"triangles", "partial", "side", "close"})
+    ->ArgsProduct({{100000, 1000000}, {1, 0}, {0, 1, 2}, {1}})
+    ->Args({1000000, 1, 2, 0})
+    ->Args({1000000, 0, 2, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+// The fall-back rate on the torus: drag steps of random points, each moved by up to a tenth
+// of the grid spacing in a random direction, through the partial update.
+void BM_FallbackRate(benchmark::State& state) {
+    MakeScene(static_cast<int>(state.range(0)), true);
+    unsigned seed = 1;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2 - 1;
+    };
+    const int torus = shapes[0]->pointnumber() - kRing - 1;
+    int u = 0, v = 0;
+    GetTorusGrid(static_cast<int>(state.range(0)), u, v);
+    const float spacing = 2 * 3.14159265f * 0.75f / static_cast<float>(v);   // around the tube
+    RebuildShapePoints(0, {0});
+    const unsigned long long fallbacks = pointmovefallbacks;
+    long steps = 0;
+    for (auto _ : state) {
+        const int p = static_cast<int>((next() + 1) / 2 * (torus - 1));
+        Vec3& v = shapes[0]->points[p];
+        v = {v.x + 0.1f * spacing * next(), v.y + 0.1f * spacing * next(), v.z + 0.1f * spacing * next()};
+        RebuildShapePoints(0, {p});
+        steps++;
+    }
+    state.counters["fallbacks"] = static_cast<double>(pointmovefallbacks - fallbacks);
+    state.counters["steps"] = static_cast<double>(steps);
+}
+BENCHMARK(BM_FallbackRate)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace
+
+BENCHMARK_MAIN();
