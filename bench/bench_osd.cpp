@@ -18,7 +18,10 @@
 // --memory=fresh (the default) maps every block over 128 KiB anew and, after each release,
 // hands all free heap pages back (malloc_trim, not timed), so every call writes into new
 // pages as a first load does; --memory=reused keeps everything in the heap and never gives it
-// back, so every call after the first writes into pages already touched.
+// back, so every call after the first writes into pages already touched. The pages are 4 KB
+// ones unless the environment asks glibc for transparent huge pages on its blocks
+// (GLIBC_TUNABLES=glibc.malloc.hugetlb=1), which is near what the programs' own operator new
+// does for blocks of 4 MB or more (src/app/bigpages.cpp, not linked here).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
