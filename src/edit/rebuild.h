@@ -57,7 +57,7 @@ void RebuildScene(ShapeChange change);
 // of its quads and flips the cut there: all of 200 random drags (up to a tenth of the grid
 // spacing) of the 100k torus fell back. Points only on triangle sides never fall back, and
 // neither does a flat side moved as a whole (its shape stays the same).
-// The tables for the last shape moved are kept between calls: for 1M triangles about 90 MB
+// The tables for the last shape moved are kept between calls: for 1M triangles about 110 MB
 // (see PointMoveTables), built in the fall-back step.
 void RebuildShapePoints(int i, const std::vector<int>& moved);
 

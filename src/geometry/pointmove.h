@@ -9,10 +9,11 @@
 
 // What a shape's topology fixes for a partial update, built once from a shape and its rounded
 // copy and valid while their topology stays (a move of points keeps it).
-// Memory, for P points, T triangles and E edges of the source and R rounded points: 16 ints
-// per triangle (corners, edge lists, stages), 2 per edge (the edges at each point), about
-// 8 per point (offsets, marks, first moves) and R bytes of rounded point classes: about 90 MB
-// for a shape of 1M triangles.
+// Memory, in 4-byte words, for P points, T triangles, E edges and R rounded points: 10 per
+// triangle (corners, edge lists, first face points, a scratch mark), 3 per edge (the edges at
+// each point, a mark), about 10 per point plus one per side corner (offsets, side lists,
+// crease neighbours, first moves, marks) and 1.25 per rounded point (its class and mark):
+// about 110 MB for the 1M-triangle torus.
 struct PointMoveTables {
     bool usable = false;                // false: the shapes are outside what the update handles
     std::vector<int> cornerstart;       // per point p: its corners are corners[cornerstart[p] ..
