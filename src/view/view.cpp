@@ -63,7 +63,7 @@ struct Camera {
 };
 struct CopyState {
     CopyHolds holds[2] = {kHoldsUnknown, kHoldsUnknown};   // shapest, round1t
-    Camera camera;                                         // for kHoldsView
+    Camera cameras[2];                                     // each copy's camera, for kHoldsView
 };
 std::unordered_map<unsigned long long, CopyState> copystates;
 unsigned long long forgotten = 0;   // scenestamp at the last ForgetViewTransfer
@@ -139,8 +139,10 @@ void TransferShape(int i, bool rendering, float ex, float ey) {
         SetTriangleNormalsOfShape(*shapest[i]);
     }
     for (int c = 0; c < 2; c++)
-        if (copies & (1 << c)) state.holds[c] = kHoldsView;
-    state.camera = CurrentCamera();
+        if (copies & (1 << c)) {
+            state.holds[c] = kHoldsView;
+            state.cameras[c] = CurrentCamera();
+        }
     RememberCopies(i, state);
 }
 
@@ -480,7 +482,7 @@ void TransferMovedEntries(int i, unsigned long long oldstamp, const MovedEntries
     for (int c = 0; c < 2; c++) {
         const bool view = copies & (1 << c);
         const CopyHolds want = view ? kHoldsView : kHoldsModel;
-        const bool known = state.holds[c] == want && (!view || SameCamera(state.camera, camera));
+        const bool known = state.holds[c] == want && (!view || SameCamera(state.cameras[c], camera));
         if (known) {
             CarryEntries(*froms[c], *tos[c], *entries[c], view);
         } else {
@@ -498,8 +500,8 @@ void TransferMovedEntries(int i, unsigned long long oldstamp, const MovedEntries
             }
         }
         state.holds[c] = want;
+        state.cameras[c] = camera;
     }
-    state.camera = camera;
     copystates.erase(oldstamp);
     RememberCopies(i, state);
     if (lasttransfervalid && cisign == 0 && SameView()) RememberShape(i);

@@ -85,6 +85,18 @@ std::unique_ptr<Shape> Completed(std::unique_ptr<Shape> shape) {
     return shape;
 }
 
+// The torus of u x v quads with each quad cut into two triangle sides: no cut to flip.
+std::unique_ptr<Shape> MakeTriangleTorus(int u, int v) {
+    const std::unique_ptr<Shape> torus = MakeTorus(u, v);
+    std::vector<std::vector<int>> sides;
+    for (const Side& side : torus->sides) {
+        const std::vector<int>& q = side.points;
+        sides.push_back({q[0], q[1], q[2]});
+        sides.push_back({q[0], q[2], q[3]});
+    }
+    return MakeShape(torus->points, sides);
+}
+
 struct MoveCase {
     const char* name;
     std::function<std::unique_ptr<Shape>()> make;
@@ -96,6 +108,7 @@ struct MoveCase {
 const MoveCase kMoveCases[] = {
     {"smooth torus", [] { return MakeTorus(12, 6); }},
     {"sharp torus", [] { return MakeTorus(12, 6, TORUS_SHARP); }},
+    {"triangle torus", [] { return MakeTriangleTorus(12, 6); }},
     {"cube", [] { return MakeCube(); }},
     {"sharp cube", [] { return MakeCube({0, 1, 2, 3, 4, 5, 6, 7}); }},
     {"half sharp cube", [] { return MakeCube({0, 1, 3, 5}); }},
@@ -227,6 +240,32 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RebuildPointsTest, ::testing::ValuesIn(kMoveCas
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
                          });
+
+// A rounded view copy left from an earlier camera (drawn close up, then zoomed out so that only
+// the plain copy is drawn) is made anew, not patched, when a move brings the rounded copy back
+// into view under the new camera.
+TEST_F(RebuildPointsTest, ACopyLeftFromAnEarlierCameraIsMadeAnew) {
+    AddShape(MakeTriangleTorus(12, 6));
+    AddShape(MakeTriangleTorus(12, 6));
+    SetActives();
+    const float triangles = static_cast<float>(shapes[0]->trianglenumber());
+    mainview.scale = std::sqrt(2e-4f * triangles) / shapes[0]->radius;
+    RebuildView();
+    ASSERT_EQ(showtable[0], 2);
+    auto raise = [&](float by, const std::string& what) {
+        for (int i = 0; i < 2; i++) shapes[i]->points[0].x += by;
+        RebuildShapePoints(0, {0});
+        RebuildShape(1, CHANGE_POINTS);
+        ExpectTwinsAgree(what);
+    };
+    raise(0.01f, "close up");   // builds the tables through the full chain
+    mainview.scale = mainview.scale * 0.6f;
+    RebuildView();
+    ASSERT_EQ(showtable[0], 1);
+    raise(3.0f, "zoomed out, raised far");
+    raise(0.25f, "raised again");
+    EXPECT_EQ(showtable[0], 2);
+}
 
 // The partial update of the geometry alone, on shapes whose tables refuse it or accept it.
 TEST(PointMoveTables, AcceptOnlyThePlainRoundedCopy) {
