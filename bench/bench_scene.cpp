@@ -1,5 +1,5 @@
 // Benchmarks of the scene file, the normals and the rounded copy on tori of 10k to 1M
-// triangles, with OpenSubdiv's Loop refinement of the same triangles beside the rounding.
+// triangles (bench_osd holds the rounding beside OpenSubdiv's Loop refinement).
 //
 // [SECTION] Shared inputs
 // [SECTION] Reading
@@ -8,7 +8,6 @@
 // [SECTION] Completion
 // [SECTION] Normals
 // [SECTION] Rounding
-// [SECTION] OpenSubdiv
 // [SECTION] Entry
 //
 // Run `bench_scene --write-scenes DIR [SIZE...]` to write torus-10k.pvn, torus-100k.pvn and
@@ -41,11 +40,6 @@
 #include "scene/tree.h"
 #include "scene/undo.h"
 
-#ifdef TOLVANE_HAVE_OPENSUBDIV
-#include <opensubdiv/far/primvarRefiner.h>
-#include <opensubdiv/far/topologyDescriptor.h>
-#include <opensubdiv/far/topologyRefinerFactory.h>
-#endif
 
 namespace {
 
@@ -508,99 +502,6 @@ void BM_SetNormalsOfRounded(benchmark::State& state) {
     state.counters["per_out_triangle"] = TimePer(9.0 * triangles);
 }
 BENCHMARK(BM_SetNormalsOfRounded)->Apply(Sizes);
-
-// [SECTION] OpenSubdiv
-
-#ifdef TOLVANE_HAVE_OPENSUBDIV
-namespace Far = OpenSubdiv::Far;
-namespace Sdc = OpenSubdiv::Sdc;
-
-// A position as the primvar refiner wants it.
-struct OsdPoint {
-    float x = 0, y = 0, z = 0;
-    void Clear(void* = nullptr) { x = y = z = 0; }
-    void AddWithWeight(const OsdPoint& p, float w) {
-        x += w * p.x;
-        y += w * p.y;
-        z += w * p.z;
-    }
-};
-
-// The torus's own triangles as a descriptor; the arrays must outlive the descriptor.
-struct OsdMesh {
-    std::vector<int> counts;
-    std::vector<int> corners;
-    std::vector<OsdPoint> points;
-    Far::TopologyDescriptor descriptor;
-
-    explicit OsdMesh(const Shape& shape) {
-        counts.assign(shape.trianglenumber(), 3);
-        corners.reserve(3 * static_cast<size_t>(shape.trianglenumber()));
-        for (const Triangle& t : shape.triangles) corners.insert(corners.end(), t.points, t.points + 3);
-        for (const Vec3& p : shape.points) points.push_back({p.x, p.y, p.z});
-        descriptor.numVertices = shape.pointnumber();
-        descriptor.numFaces = shape.trianglenumber();
-        descriptor.numVertsPerFace = counts.data();
-        descriptor.vertIndicesPerFace = corners.data();
-    }
-
-    std::unique_ptr<Far::TopologyRefiner> Create() const {
-        Sdc::Options options;
-        using Factory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
-        return std::unique_ptr<Far::TopologyRefiner>(
-            Factory::Create(descriptor, Factory::Options(Sdc::SCHEME_LOOP, options)));
-    }
-};
-
-// One uniform Loop level and the positions of the refined points; returns the face count.
-int OsdRefine(Far::TopologyRefiner& refiner, const OsdMesh& mesh, std::vector<OsdPoint>& out) {
-    refiner.RefineUniform(Far::TopologyRefiner::UniformOptions(1));
-    out.resize(refiner.GetNumVerticesTotal());
-    std::copy(mesh.points.begin(), mesh.points.end(), out.begin());
-    OsdPoint* src = out.data();
-    OsdPoint* dst = out.data() + mesh.points.size();
-    Far::PrimvarRefiner(refiner).Interpolate(1, src, dst);
-    return refiner.GetLevel(1).GetNumFaces();
-}
-
-// RefineUniform + Interpolate; building the refiner from the descriptor is not timed.
-void BM_OsdLoopRefine(benchmark::State& state) {
-    const OsdMesh mesh(Torus(static_cast<int>(state.range(0)), TORUS_SMOOTH));
-    std::vector<OsdPoint> out;
-    int faces = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<Far::TopologyRefiner> refiner = mesh.Create();
-        state.ResumeTiming();
-        faces = OsdRefine(*refiner, mesh, out);
-        benchmark::DoNotOptimize(out.data());
-        state.PauseTiming();
-        refiner.reset();
-        state.ResumeTiming();
-    }
-    state.counters["out_faces"] = faces;
-    state.counters["per_out_face"] = TimePer(faces);
-}
-BENCHMARK(BM_OsdLoopRefine)->Apply(Sizes);
-
-// Factory::Create (the topology tables from the descriptor) + RefineUniform + Interpolate.
-void BM_OsdLoopCreateRefine(benchmark::State& state) {
-    const OsdMesh mesh(Torus(static_cast<int>(state.range(0)), TORUS_SMOOTH));
-    std::vector<OsdPoint> out;
-    int faces = 0;
-    for (auto _ : state) {
-        std::unique_ptr<Far::TopologyRefiner> refiner = mesh.Create();
-        faces = OsdRefine(*refiner, mesh, out);
-        benchmark::DoNotOptimize(out.data());
-        state.PauseTiming();
-        refiner.reset();
-        state.ResumeTiming();
-    }
-    state.counters["out_faces"] = faces;
-    state.counters["per_out_face"] = TimePer(faces);
-}
-BENCHMARK(BM_OsdLoopCreateRefine)->Apply(Sizes);
-#endif
 
 // [SECTION] Entry
 

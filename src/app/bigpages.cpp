@@ -1,5 +1,5 @@
 // Large blocks on large pages: the program's own operator new asks the kernel for transparent
-// huge pages over the interior of every block of 8 MB or more. A loaded million-triangle scene
+// huge pages over the interior of every block of 4 MB or more. A loaded million-triangle scene
 // holds some 2.5 GB in a few dozen such arrays, written once from start to end; with 4 KB
 // pages their first touch costs about 600,000 page faults, as much time as the loading itself.
 // Linked into the programs only (not the core library, whose tests and benchmarks keep the
