@@ -12,42 +12,12 @@
 
 #include "support/builders.h"
 #include "support/near.h"
+#include "support/same_shape.h"
 #include "support/searched.h"
 
 namespace {
 
 float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-// Every record field, including the derived ones.
-void ExpectSameShape(const Shape& a, const Shape& b) {
-    EXPECT_EQ(a.vertexes, b.vertexes);
-    ASSERT_EQ(a.pointnumber(), b.pointnumber());
-    for (int p = 0; p < a.pointnumber(); p++) ExpectNear(a.points[p], b.points[p], 0);
-    ASSERT_EQ(a.normalnumber(), b.normalnumber());
-    for (int n = 0; n < a.normalnumber(); n++) ExpectNear(a.normals[n], b.normals[n], 0);
-    ASSERT_EQ(a.trianglenumber(), b.trianglenumber());
-    for (int t = 0; t < a.trianglenumber(); t++) {
-        ExpectNear(a.trianglenormals[t], b.trianglenormals[t], 0);
-        for (int j = 0; j < 3; j++) {
-            EXPECT_EQ(a.triangles[t].points[j], b.triangles[t].points[j]);
-            EXPECT_EQ(a.triangles[t].normals[j], b.triangles[t].normals[j]);
-        }
-    }
-    ASSERT_EQ(a.edgenumber(), b.edgenumber());
-    for (int e = 0; e < a.edgenumber(); e++)
-        for (int i = 0; i < 2; i++) {
-            EXPECT_EQ(a.edges[e].points[i], b.edges[e].points[i]);
-            EXPECT_EQ(a.edges[e].triangles[i], b.edges[e].triangles[i]);
-            EXPECT_EQ(a.edges[e].sides[i], b.edges[e].sides[i]);
-        }
-    ASSERT_EQ(a.stripenumber(), b.stripenumber());
-    for (int s = 0; s < a.stripenumber(); s++) EXPECT_EQ(a.stripes[s].points, b.stripes[s].points);
-    ASSERT_EQ(a.sidenumber(), b.sidenumber());
-    for (int s = 0; s < a.sidenumber(); s++) {
-        EXPECT_EQ(a.sides[s].points, b.sides[s].points);
-        EXPECT_EQ(a.sides[s].triangles, b.sides[s].triangles);
-    }
-}
 
 // Every index of the shape refers to an existing record.
 void ExpectIndexesInRange(const Shape& shape) {
@@ -194,7 +164,7 @@ TEST(Rounding, KeepsTheLayoutOfTheSource) {
         SetRadiusOfShape(*source);
         auto before = CopyShape(*source);
         auto round = RoundShape(*source);
-        ExpectSameShape(*source, *before);
+        ExpectSameRecords(*source, *before, "the source after rounding");
 
         const int P = source->pointnumber(), T = source->trianglenumber(), E = source->edgenumber();
         const Shape& r = *round;
