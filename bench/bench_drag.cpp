@@ -124,7 +124,7 @@ void BM_FallbackRate(benchmark::State& state) {
     GetTorusGrid(static_cast<int>(state.range(0)), u, v);
     const float spacing = 2 * 3.14159265f * 0.75f / static_cast<float>(v);   // around the tube
     RebuildShapePoints(0, {0});
-    const unsigned long long fallbacks = pointmovefallbacks;
+    const unsigned long long fallbacks = pointmovefallbacks, recuts = pointmoverecuts;
     long steps = 0;
     for (auto _ : state) {
         const int p = static_cast<int>((next() + 1) / 2 * (torus - 1));
@@ -134,6 +134,7 @@ void BM_FallbackRate(benchmark::State& state) {
         steps++;
     }
     state.counters["fallbacks"] = static_cast<double>(pointmovefallbacks - fallbacks);
+    state.counters["recuts"] = static_cast<double>(pointmoverecuts - recuts);
     state.counters["steps"] = static_cast<double>(steps);
 }
 BENCHMARK(BM_FallbackRate)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(200);

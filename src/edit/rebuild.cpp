@@ -44,6 +44,7 @@ void RebuildScene(ShapeChange change) {
 }
 
 unsigned long long pointmovefallbacks = 0;
+unsigned long long pointmoverecuts = 0;
 
 namespace {
 // The tables of the last shape moved, valid while it keeps the revision they were made for.
@@ -53,6 +54,8 @@ struct PointMoveCache {
     PointMoveTables tables;
     MovedEntries source, rounded;
     std::vector<Triangle> saved;
+    RecutEntries recut;
+    std::vector<int> points;
 };
 PointMoveCache pointmovecache;
 
@@ -73,11 +76,13 @@ void RebuildShapeFully(int i) {
     cache.revision = shape.revision;
 }
 
-// Cuts the sides that hold a moved point again; false when a cut differs from the old one or
-// nudged a point, with the triangles and points as they were.
-bool SidesKeepTheirCuts(Shape& shape, const std::vector<int>& moved) {
+// Cuts the sides that hold a moved point again and follows each cut that changed
+// (FollowNewCutOfSide, which lists what it rewrote in cache.recut); false when a cut nudged a
+// point or a changed cut cannot be followed locally, and the shape must be rebuilt in full.
+bool RecutSides(Shape& shape, Shape& round, const std::vector<int>& moved) {
     PointMoveCache& cache = pointmovecache;
     const PointMoveTables& t = cache.tables;
+    cache.recut.clear();
     std::vector<int> sides;
     for (int p : moved)
         for (int k = t.sidestart[p]; k < t.sidestart[p + 1]; k++) sides.push_back(t.sides[k]);
@@ -92,17 +97,43 @@ bool SidesKeepTheirCuts(Shape& shape, const std::vector<int>& moved) {
         const auto begin = shape.triangles.begin() + start, end = begin + side.trianglenumber();
         cache.saved.assign(begin, end);
         SetTrianglesOfSide(side, start);
-        bool same = true;
-        for (int k = 0; k < side.trianglenumber() && same; k++)
-            same = std::equal(cache.saved[k].points, cache.saved[k].points + 3, shape.triangles[start + k].points);
-        std::copy(cache.saved.begin(), cache.saved.end(), begin);
         if (shape.points[0].x != first.x || shape.points[0].y != first.y || shape.points[0].z != first.z) {
             shape.points[0] = first;
             return false;
         }
-        if (!same) return false;
+        bool same = true;
+        for (int k = 0; k < side.trianglenumber() && same; k++)
+            same = std::equal(cache.saved[k].points, cache.saved[k].points + 3, shape.triangles[start + k].points);
+        if (same) {
+            std::copy(cache.saved.begin(), cache.saved.end(), begin);
+            continue;
+        }
+        if (!FollowNewCutOfSide(shape, round, cache.tables, s, cache.saved, cache.recut)) return false;
+        pointmoverecuts++;
     }
     return true;
+}
+
+// While the view copies hold the topology, the records a re-cut rewrote go over to them too;
+// a copy whose arrays are empty holds none.
+void CarryRecut(int i, const RecutEntries& recut) {
+    auto carry = [](const Shape& from, Shape& to, const std::vector<int>& triangles, const std::vector<int>& edges) {
+        if (to.trianglenumber() == from.trianglenumber())
+            for (int t : triangles) {
+                std::copy(from.triangles[t].points, from.triangles[t].points + 3, to.triangles[t].points);
+                std::copy(from.triangles[t].normals, from.triangles[t].normals + 3, to.triangles[t].normals);
+            }
+        if (to.edgenumber() == from.edgenumber())
+            for (int e : edges) to.edges[e] = from.edges[e];
+    };
+    carry(*shapes[i], *shapest[i], recut.triangles, recut.edges);
+    carry(*round1[i], *round1t[i], recut.roundtriangles, recut.roundedges);
+    const Shape& round = *round1[i];
+    Shape& view = *round1t[i];
+    if (view.stripenumber() == round.stripenumber())
+        for (const auto& [stripe, k] : recut.roundstripes)
+            if (view.stripes[stripe].pointnumber() == round.stripes[stripe].pointnumber())
+                view.stripes[stripe].points[k] = round.stripes[stripe].points[k];
 }
 }  // namespace
 
@@ -110,12 +141,20 @@ void RebuildShapePoints(int i, const std::vector<int>& moved) {
     assert(i >= 0 && i < shapenumber() && "RebuildShapePoints needs the index of a shape");
     Shape& shape = *shapes[i];
     PointMoveCache& cache = pointmovecache;
-    if (cache.shape != &shape || cache.revision != shape.revision || !SidesKeepTheirCuts(shape, moved)) {
+    Shape& round = *round1[i];
+    if (cache.shape != &shape || cache.revision != shape.revision || !RecutSides(shape, round, moved)) {
         RebuildShapeFully(i);
         return;
     }
-    Shape& round = *round1[i];
-    UpdateMovedPoints(shape, round, cache.tables, moved, cache.source, cache.rounded);
+    if (cache.recut.points.empty()) {
+        UpdateMovedPoints(shape, round, cache.tables, moved, cache.source, cache.rounded);
+    } else {
+        // The re-cut sides' corners read other triangles now: their entries follow too.
+        cache.points.assign(moved.begin(), moved.end());
+        cache.points.insert(cache.points.end(), cache.recut.points.begin(), cache.recut.points.end());
+        UpdateMovedPoints(shape, round, cache.tables, cache.points, cache.source, cache.rounded);
+        CarryRecut(i, cache.recut);
+    }
     // The tail of ChangeShape, without the copies it would make anew.
     shape.revision = NewRevision();
     scenestamp++;

@@ -61,5 +61,7 @@ void RebuildScene(ShapeChange change);
 // (see PointMoveTables), built in the fall-back step.
 void RebuildShapePoints(int i, const std::vector<int>& moved);
 
-// Counts the calls of RebuildShapePoints that fell back to the full rebuild, for measuring.
+// Counts the calls of RebuildShapePoints that fell back to the full rebuild, and the re-cut
+// sides whose new triangles it followed locally, for measuring.
 extern unsigned long long pointmovefallbacks;
+extern unsigned long long pointmoverecuts;

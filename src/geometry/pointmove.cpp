@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 
 #include "geometry/normals.h"
 #include "geometry/round.h"
@@ -34,16 +35,24 @@ int PointOfBlock(const Shape& round, int t, int symbol) {
     return round.triangles[9 * static_cast<size_t>(t) + h / 3].points[h % 3];
 }
 
-// A compressed table: entries of key k at values[start[k] .. start[k + 1]), in the order
-// `each(add)` adds them (add(key, value)), which calls it twice: to count, then to fill.
-template <class Each>
-void SetTable(int keys, std::vector<int>& start, std::vector<int>& values, const Each& each) {
+// A compressed table: entries of key k at values[start[k] .. end[k]), in the order
+// `each(add)` adds them (add(key, value)), which calls it twice: to count, then to fill. With
+// `room`, key k has room for at least room[k] entries (end[k] <= start[k + 1]); without, the
+// entries fill the table and end[k] = start[k + 1].
+template <class Value, class Each>
+void SetRoomyTable(int keys, const std::vector<int>* room, std::vector<int>& start, std::vector<int>& end,
+                   std::vector<Value>& values, const Each& each) {
     start.assign(static_cast<size_t>(keys) + 1, 0);
-    each([&](int key, int) { start[key + 1]++; });
-    for (int k = 0; k < keys; k++) start[k + 1] += start[k];
-    values.resize(start[keys]);
-    std::vector<int> fill(start.begin(), start.end() - 1);
-    each([&](int key, int value) { values[fill[key]++] = value; });
+    each([&](int key, const Value&) { start[key + 1]++; });
+    for (int k = 0; k < keys; k++) start[k + 1] = start[k] + (room ? std::max(start[k + 1], (*room)[k]) : start[k + 1]);
+    values.assign(start[keys], Value{});
+    end.assign(start.begin(), start.end() - 1);
+    each([&](int key, const Value& value) { values[end[key]++] = value; });
+}
+template <class Value, class Each>
+void SetTable(int keys, std::vector<int>& start, std::vector<Value>& values, const Each& each) {
+    std::vector<int> end;
+    SetRoomyTable(keys, nullptr, start, end, values, each);
 }
 
 bool IsSmooth(const PointMoveTables& tables, int p) { return tables.marks[p] == 0; }
@@ -56,7 +65,7 @@ Vec3 FirstMoveOf(const Shape& shape, const PointMoveTables& tables, int p) {
         // Each triangle once, in triangle order: the corners are ascending, so a triangle's
         // corners at p come in a row.
         int last = -1;
-        for (int k = tables.cornerstart[p]; k < tables.cornerstart[p + 1]; k++) {
+        for (int k = tables.cornerstart[p]; k < tables.cornerend[p]; k++) {
             const int t = tables.corners[k] / 3;
             if (t == last) continue;
             last = t;
@@ -111,7 +120,16 @@ void SetPointMoveTables(const Shape& shape, const Shape& round, PointMoveTables&
         for (int p : triangle.points)
             if (p < 0 || p >= pointnumber) return;
 
-    SetTable(pointnumber, tables.cornerstart, tables.corners, [&](const auto& add) {
+    // Room for any cut of the point's sides: n - 2 corners and n - 1 edges for each corner of a
+    // side of n corners.
+    std::vector<int> cornerroom(pointnumber, 0), edgeroom(pointnumber, 0);
+    for (const Side& side : shape.sides)
+        for (int p : side.points)
+            if (p >= 0 && p < pointnumber) {
+                cornerroom[p] += std::max(side.pointnumber() - 2, 0);
+                edgeroom[p] += side.pointnumber() - 1;
+            }
+    SetRoomyTable(pointnumber, &cornerroom, tables.cornerstart, tables.cornerend, tables.corners, [&](const auto& add) {
         for (int t = 0; t < trianglenumber; t++)
             for (int j = 0; j < 3; j++) add(shape.triangles[t].points[j], 3 * t + j);
     });
@@ -124,7 +142,7 @@ void SetPointMoveTables(const Shape& shape, const Shape& round, PointMoveTables&
                     add(p, s);
                 }
     });
-    SetTable(pointnumber, tables.edgestart, tables.edgeslots, [&](const auto& add) {
+    SetRoomyTable(pointnumber, &edgeroom, tables.edgestart, tables.edgeend, tables.edgeslots, [&](const auto& add) {
         for (int e = 0; e < edgenumber; e++) {
             const int a = shape.edges[e].points[0], b = shape.edges[e].points[1];
             add(a, 2 * e);
@@ -184,6 +202,24 @@ void SetPointMoveTables(const Shape& shape, const Shape& round, PointMoveTables&
             }
     });
 
+    SetTable(pointnumber, tables.stripestart, tables.stripeslots, [&](const auto& add) {
+        for (int s = 0; s < shape.stripenumber(); s++)
+            for (int k = 0; k < shape.stripes[s].pointnumber(); k++) {
+                const int p = shape.stripes[s].points[k];
+                if (p >= 0 && p < pointnumber) add(p, std::array<int, 2>{s, k});
+            }
+    });
+    // Block t makes its nine inner edges and three for each corner pair whose edge it made
+    // (its first triangle); a shape where that does not give the rounded copy's edges keeps
+    // no starts, and its re-cut sides are not followed.
+    tables.roundedgestart.assign(static_cast<size_t>(trianglenumber) + 1, 0);
+    for (int t = 0; t < trianglenumber; t++) {
+        int makes = 0;
+        for (int e : tables.triangleedges[t]) makes += shape.edges[e].triangles[0] == t;
+        tables.roundedgestart[t + 1] = tables.roundedgestart[t] + 9 + 3 * makes;
+    }
+    if (tables.roundedgestart[trianglenumber] != round.edgenumber()) tables.roundedgestart.clear();
+
     tables.faces.resize(trianglenumber);
     for (int t = 0; t < trianglenumber; t++) tables.faces[t] = rounding::FaceOfTriangle(shape.points, shape.triangles[t]);
     tables.moved.resize(pointnumber);
@@ -209,7 +245,7 @@ void UpdateMovedPoints(Shape& shape, Shape& round, PointMoveTables& tables, cons
         return Collector{marks, NextGeneration(tables), out};
     };
     auto corners_of = [&](int p, const auto& visit) {
-        for (int k = t.cornerstart[p]; k < t.cornerstart[p + 1]; k++) visit(t.corners[k]);
+        for (int k = t.cornerstart[p]; k < t.cornerend[p]; k++) visit(t.corners[k]);
     };
 
     // The moved points and their triangles.
@@ -236,7 +272,7 @@ void UpdateMovedPoints(Shape& shape, Shape& round, PointMoveTables& tables, cons
     }
     for (int p : cornerpoints)
         SetCornerNormalsOfPoint(shape, t.classes[p], &t.corners[t.cornerstart[p]],
-                                t.cornerstart[p + 1] - t.cornerstart[p], source.normals);
+                                t.cornerend[p] - t.cornerstart[p], source.normals);
 
     // The rounding, stage by stage: first face points, first moves, edge points, final face
     // points, final moves.
@@ -256,7 +292,7 @@ void UpdateMovedPoints(Shape& shape, Shape& round, PointMoveTables& tables, cons
     {
         Collector collector = collect(tables.edgemark, edges);
         for (int p : firstmoves)
-            for (int k = t.edgestart[p]; k < t.edgestart[p + 1]; k++) collector.Add(t.edgeslots[k] / 2);
+            for (int k = t.edgestart[p]; k < t.edgeend[p]; k++) collector.Add(t.edgeslots[k] / 2);
     }
     for (int e : edges) {
         const Edge& edge = shape.edges[e];
@@ -299,7 +335,7 @@ void UpdateMovedPoints(Shape& shape, Shape& round, PointMoveTables& tables, cons
         if (IsSmooth(t, p)) {
             Vec3 sum;
             int count = 0;
-            for (int k = t.edgestart[p]; k < t.edgestart[p + 1]; k++) {
+            for (int k = t.edgestart[p]; k < t.edgeend[p]; k++) {
                 sum = rounding::Add(sum, round.points[edgebase + t.edgeslots[k]]);
                 count++;
             }
@@ -355,4 +391,441 @@ void UpdateMovedPoints(Shape& shape, Shape& round, PointMoveTables& tables, cons
         SetCornerNormalsOfPoint(round, t.roundclasses[q], roundcorners.data(), static_cast<int>(roundcorners.size()),
                                 rounded.normals);
     }
+}
+
+namespace {
+
+// The 27 directed edges of a rounded block (triangle h / 3 of the nine, from its corner h % 3
+// to the next) as SetEdgesOfRoundShape meets them: a third of corner pair `pair` (pair k runs
+// from corner k to corner k + 1; third 0 starts at corner k), or an inner edge, made by its
+// first directed edge and paired by the second (`partner`, the step that made it).
+struct BlockStep {
+    signed char pair = -1;
+    unsigned char third = 0;
+    signed char partner = -1;
+};
+constexpr std::array<BlockStep, 27> MakeBlockSteps() {
+    std::array<BlockStep, 27> steps{};
+    auto symbol = [](int h, int offset) { return rounding::kNine[h / 3][(h % 3 + offset) % 3]; };
+    for (int h = 0; h < 27; h++) {
+        for (int k = 0; k < 3; k++) {
+            const int chain[4] = {k, rounding::AB1 + 2 * k, rounding::AB2 + 2 * k, (k + 1) % 3};
+            for (int third = 0; third < 3; third++)
+                if (chain[third] == symbol(h, 0) && chain[third + 1] == symbol(h, 1))
+                    steps[h] = {static_cast<signed char>(k), static_cast<unsigned char>(third), -1};
+        }
+        for (int g = 0; g < h && steps[h].pair < 0; g++)
+            if (symbol(g, 0) == symbol(h, 1) && symbol(g, 1) == symbol(h, 0)) steps[h].partner = static_cast<signed char>(g);
+    }
+    return steps;
+}
+constexpr std::array<BlockStep, 27> kBlockSteps = MakeBlockSteps();
+
+// Block t's rounded edges step by step, as SetEdgesOfRoundShape numbers them: made[h] where
+// the step makes its edge, index[h] the edge it makes or pairs (-1 for a pairing left out
+// without `pairs`). False where the block does not follow the pattern.
+struct BlockEdges {
+    int ids[10];
+    int pairedge[3];
+    int index[27];
+    bool made[27];
+};
+bool SetBlockEdges(const Shape& shape, const Shape& round, const PointMoveTables& tables, int t, bool pairs,
+                   BlockEdges& out) {
+    const int edgebase = shape.pointnumber() + shape.trianglenumber();
+    for (int symbol = 0; symbol < 10; symbol++) out.ids[symbol] = PointOfBlock(round, t, symbol);
+    bool makes[3];
+    for (int k = 0; k < 3; k++) {
+        const int near = out.ids[rounding::AB1 + 2 * k] - edgebase;
+        if (near < 0 || near >= 2 * shape.edgenumber()) return false;
+        out.pairedge[k] = near >> 1;
+        // The block that made the edge runs along it the edge's way; the one pairing it, the other.
+        makes[k] = shape.edges[near >> 1].triangles[0] == t;
+        if (makes[k] != ((near & 1) == 0)) return false;
+    }
+    int next = tables.roundedgestart[t];
+    for (int h = 0; h < 27; h++) {
+        const BlockStep& step = kBlockSteps[h];
+        out.made[h] = step.pair >= 0 ? makes[step.pair] : step.partner < 0;
+        out.index[h] = -1;
+        if (out.made[h]) {
+            out.index[h] = next++;
+        } else if (step.pair < 0) {
+            out.index[h] = out.index[step.partner];
+        } else if (pairs) {
+            // The maker's step along the same third, counted from the other end.
+            const int e = out.pairedge[step.pair];
+            BlockEdges maker;
+            if (!SetBlockEdges(shape, round, tables, shape.edges[e].triangles[0], false, maker)) return false;
+            for (int g = 0; g < 27; g++) {
+                const BlockStep& other = kBlockSteps[g];
+                if (other.pair >= 0 && maker.made[g] && maker.pairedge[other.pair] == e && other.third == 2 - step.third)
+                    out.index[h] = maker.index[g];
+            }
+            if (out.index[h] < 0) return false;
+        }
+    }
+    return next == tables.roundedgestart[t + 1] && next <= round.edgenumber();
+}
+
+// Writes block t's rounded edges as SetEdgesOfRoundShape writes them: a made edge anew (its
+// second triangle kept where a block that is not rewritten pairs it), a paired one's second
+// triangle and side.
+template <class Rewritten>
+bool RewriteBlockEdges(const Shape& shape, Shape& round, const PointMoveTables& tables, int t, int side,
+                       const Rewritten& rewritten, std::vector<int>& written) {
+    BlockEdges block;
+    if (!SetBlockEdges(shape, round, tables, t, true, block)) return false;
+    for (int h = 0; h < 27; h++) {
+        const int rt = 9 * t + h / 3;
+        Edge& edge = round.edges[block.index[h]];
+        const BlockStep& step = kBlockSteps[h];
+        if (block.made[h]) {
+            edge.points[0] = block.ids[rounding::kNine[h / 3][h % 3]];
+            edge.points[1] = block.ids[rounding::kNine[h / 3][(h % 3 + 1) % 3]];
+            edge.triangles[0] = rt;
+            edge.sides[0] = side;
+            const int pairer = step.pair >= 0 ? shape.edges[block.pairedge[step.pair]].triangles[1] : t;
+            if (pairer == t || rewritten(pairer)) {
+                edge.triangles[1] = rt;
+                edge.sides[1] = side;
+            }
+        } else {
+            edge.triangles[1] = rt;
+            edge.sides[1] = side;
+        }
+        written.push_back(block.index[h]);
+    }
+    return true;
+}
+
+// A small sorted map from keys to values, built once, looked up by binary search.
+struct SortedMap {
+    std::vector<std::pair<int, int>> pairs;
+    void Add(int key, int value) { pairs.push_back({key, value}); }
+    // False when a key was given two values.
+    bool Seal() {
+        std::sort(pairs.begin(), pairs.end());
+        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+        for (size_t k = 1; k < pairs.size(); k++)
+            if (pairs[k].first == pairs[k - 1].first) return false;
+        return true;
+    }
+    int Find(int key) const {
+        const auto at = std::lower_bound(pairs.begin(), pairs.end(), std::pair<int, int>{key, INT_MIN});
+        return at != pairs.end() && at->first == key ? at->second : -1;
+    }
+};
+
+// Rewrites the entries of a roomy table at `key` that `drop` refuses, adding `add`'s, ascending;
+// false when they do not fit its room.
+template <class Drop>
+bool RewriteEntries(std::vector<int>& values, const std::vector<int>& start, std::vector<int>& end, int key,
+                    const Drop& drop, std::vector<int>& add) {
+    for (int k = start[key]; k < end[key]; k++)
+        if (!drop(values[k])) add.push_back(values[k]);
+    std::sort(add.begin(), add.end());
+    if (static_cast<int>(add.size()) > start[key + 1] - start[key]) return false;
+    std::copy(add.begin(), add.end(), values.begin() + start[key]);
+    end[key] = start[key] + static_cast<int>(add.size());
+    return true;
+}
+
+}  // namespace
+
+// SetEdgesOfShape walks the sides in order, so the block of side s is walked in one run: it
+// pairs edges made earlier (the same ones, whatever its cut: they run along the side's
+// border) and makes a run of edges first + 0 .. first + made - 1, the side's border edges not
+// yet met and its inner cuts, in the order its triangles meet them. A new cut of the same
+// count makes as many edges, so the edges after the run keep their indexes; those of the run
+// left open (border edges) are paired later by the same triangles as before. What is numbered
+// from the edges (the rounded copy's edge points, its triangles and stripes along them, and
+// its edges, whose blocks make theirs in a run per triangle) changes only in the run, in the
+// blocks of the side and in those across its renumbered edges.
+bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int s, const std::vector<Triangle>& old,
+                        RecutEntries& changed) {
+    PointMoveTables& tb = tables;
+    const Side& side = shape.sides[s];
+    const int count = side.trianglenumber();
+    if (tb.roundedgestart.empty() || count == 0 || static_cast<int>(old.size()) != count) return false;
+    const int start = side.triangles[0], end = start + count;
+    const int pointnumber = shape.pointnumber();
+    const int edgebase = pointnumber + shape.trianglenumber();
+    const bool onesided = shape.sidenumber() == 1;
+    auto inblock = [&](int t) { return t >= start && t < end; };
+    auto openafter = [&](const Edge& edge) { return edge.triangles[1] == edge.triangles[0] || !inblock(edge.triangles[1]); };
+    // Marks as the rounding's stripes read them: a sharp segment adds sharp points.
+    auto marked = [&](int p) { return (onesided ? tb.marks[p] & ~ROUND_CREASE : tb.marks[p]) != 0; };
+
+    // A corner with a flat normal per corner would change the normal count at it.
+    for (int p : side.points)
+        if (tb.classes[p] == POINT_CORNER_FLAT || tb.roundclasses[p] == POINT_CORNER_FLAT) return false;
+    for (int t = start; t < end; t++) {
+        const int* c = shape.triangles[t].points;
+        if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0]) return false;
+    }
+
+    // The old block: the run it made, the earlier edges it paired.
+    std::vector<int> run, paired;
+    for (int t = start; t < end; t++)
+        for (int e : tb.triangleedges[t]) {
+            const Edge& edge = shape.edges[e];
+            if (inblock(edge.triangles[0]))
+                run.push_back(e);
+            else if (inblock(edge.triangles[1]))
+                paired.push_back(e);
+        }
+    for (std::vector<int>* list : {&run, &paired}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
+    const int made = static_cast<int>(run.size());
+    const int first = made > 0 ? run[0] : 0;
+    if (made > 0 && run.back() != first + made - 1) return false;
+    const std::vector<Edge> olds(shape.edges.begin() + first, shape.edges.begin() + first + made);
+
+    // The new block walked as SetEdgesOfShape walks it, against the edges as they were.
+    std::vector<Edge> news;
+    std::vector<std::array<int, 3>> owned(count);   // per new triangle, the edge of each corner pair
+    std::vector<std::pair<int, int>> closed;        // earlier edges paired, by which triangle
+    for (int t = start; t < end; t++) {
+        const int* c = shape.triangles[t].points;
+        for (int k = 0; k < 3; k++) {
+            const int from = c[k], to = c[(k + 1) % 3];
+            int match = -1;
+            for (int q = tb.edgestart[to]; q < tb.edgeend[to] && match < 0; q++) {
+                const int e = tb.edgeslots[q] >> 1;
+                const Edge& edge = shape.edges[e];
+                if ((tb.edgeslots[q] & 1) || edge.points[1] != from || edge.triangles[0] >= start) continue;
+                if (edge.triangles[1] != edge.triangles[0] && edge.triangles[1] < start) continue;
+                if (std::any_of(closed.begin(), closed.end(), [&](const auto& pair) { return pair.first == e; })) continue;
+                match = e;
+            }
+            if (match >= 0) {
+                // Paired here, it must have been paired by the old block too.
+                if (!inblock(shape.edges[match].triangles[1]) || shape.edges[match].triangles[1] == shape.edges[match].triangles[0])
+                    return false;
+                closed.push_back({match, t});
+                owned[t - start][k] = match;
+                continue;
+            }
+            for (int j = 0; j < static_cast<int>(news.size()) && match < 0; j++)
+                if (news[j].points[0] == to && news[j].points[1] == from && news[j].triangles[1] == news[j].triangles[0])
+                    match = j;
+            if (match >= 0) {
+                news[match].triangles[1] = t;
+                news[match].sides[1] = s;
+            } else {
+                match = static_cast<int>(news.size());
+                news.push_back(Edge{{from, to}, {t, t}, {s, s}});
+            }
+            owned[t - start][k] = first + match;
+        }
+    }
+    if (static_cast<int>(news.size()) != made || closed.size() != paired.size()) return false;
+
+    // The run's edges left open pair later as before; rename[i] is the new place of old edge
+    // first + i where it reaches past the block.
+    std::vector<int> rename(made, -1);
+    int openold = 0, opennew = 0;
+    for (const Edge& edge : olds) openold += openafter(edge);
+    for (int j = 0; j < made; j++) {
+        Edge& edge = news[j];
+        if (edge.triangles[1] != edge.triangles[0]) continue;
+        opennew++;
+        int found = -1, matches = 0;
+        for (int i = 0; i < made; i++)
+            if (openafter(olds[i]) && olds[i].points[0] == edge.points[0] && olds[i].points[1] == edge.points[1]) {
+                found = i;
+                matches++;
+            }
+        if (matches != 1) return false;
+        rename[found] = j;
+        edge.triangles[1] = olds[found].triangles[1] == olds[found].triangles[0] ? edge.triangles[0] : olds[found].triangles[1];
+        edge.sides[1] = olds[found].triangles[1] == olds[found].triangles[0] ? s : olds[found].sides[1];
+    }
+    if (openold != opennew) return false;
+    // A renumbered edge keeps one normal per edge point and adds no sharp points.
+    for (const std::vector<Edge>* list : {&olds, static_cast<const std::vector<Edge>*>(&news)})
+        for (const Edge& edge : *list)
+            if (marked(edge.points[0]) && marked(edge.points[1])) return false;
+    for (int q = edgebase + 2 * first; q < edgebase + 2 * (first + made); q++)
+        if (tb.roundclasses[q] != POINT_SMOOTH) return false;
+
+    // Normal indexes of the side's corners and of the rounded points of its blocks, as the old
+    // blocks used them: one per point on a side (a crease point's choice depends on the side).
+    SortedMap normalof, roundnormalof;
+    for (const Triangle& triangle : old)
+        for (int k = 0; k < 3; k++) normalof.Add(triangle.points[k], triangle.normals[k]);
+    for (size_t r = 9 * static_cast<size_t>(start); r < 9 * static_cast<size_t>(end); r++)
+        for (int k = 0; k < 3; k++) roundnormalof.Add(round.triangles[r].points[k], round.triangles[r].normals[k]);
+    if (!normalof.Seal() || !roundnormalof.Seal()) return false;
+
+    // The shape: the block's normal indexes, the run, the earlier edges paired.
+    for (int t = start; t < end; t++) {
+        Triangle& triangle = shape.triangles[t];
+        for (int k = 0; k < 3; k++)
+            if ((triangle.normals[k] = normalof.Find(triangle.points[k])) < 0) return false;
+        changed.triangles.push_back(t);
+    }
+    for (int j = 0; j < made; j++) {
+        shape.edges[first + j] = news[j];
+        changed.edges.push_back(first + j);
+    }
+    for (const auto& [e, t] : closed) {
+        shape.edges[e].triangles[1] = t;
+        shape.edges[e].sides[1] = s;
+        changed.edges.push_back(e);
+    }
+
+    // The triangles across the renumbered edges, and the rounded points renamed with them.
+    std::vector<std::pair<int, int>> across;   // (triangle, side)
+    for (int i = 0; i < made; i++)
+        if (rename[i] >= 0 && olds[i].triangles[1] != olds[i].triangles[0])
+            across.push_back({olds[i].triangles[1], olds[i].sides[1]});
+    std::sort(across.begin(), across.end());
+    across.erase(std::unique(across.begin(), across.end()), across.end());
+    auto renamed = [&](int q) {
+        const int i = (q - edgebase) / 2 - first;
+        if (q < edgebase || i < 0 || i >= made) return q;
+        const int j = rename[i];
+        if (j < 0) return -1;
+        const int x = olds[i].points[(q - edgebase) & 1];   // the end point it is nearer
+        return edgebase + 2 * (first + j) + (news[j].points[0] == x ? 0 : 1);
+    };
+
+    // The tables: corners and edges at the side's corners, the triangles' edges, the starts
+    // of the block's rounded edges.
+    std::vector<int> corners(side.points.begin(), side.points.end()), entries;
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    for (int p : corners) {
+        entries.clear();
+        for (int t = start; t < end; t++)
+            for (int k = 0; k < 3; k++)
+                if (shape.triangles[t].points[k] == p) entries.push_back(3 * t + k);
+        if (!RewriteEntries(tb.corners, tb.cornerstart, tb.cornerend, p, [&](int c) { return inblock(c / 3); }, entries))
+            return false;
+        entries.clear();
+        for (int j = 0; j < made; j++) {
+            const Edge& edge = news[j];
+            if (edge.points[0] == p) entries.push_back(2 * (first + j));
+            else if (edge.points[1] == p) entries.push_back(2 * (first + j) + 1);
+        }
+        if (!RewriteEntries(tb.edgeslots, tb.edgestart, tb.edgeend, p,
+                            [&](int slot) { return slot / 2 >= first && slot / 2 < first + made; }, entries))
+            return false;
+    }
+    // One edge per pair of points, as the rounding's stripes find them.
+    for (const Edge& edge : news) {
+        int edges = 0;
+        for (int q = tb.edgestart[edge.points[0]]; q < tb.edgeend[edge.points[0]]; q++) {
+            const Edge& other = shape.edges[tb.edgeslots[q] >> 1];
+            edges += other.points[0] == edge.points[1] || other.points[1] == edge.points[1];
+        }
+        if (edges != 1) return false;
+    }
+    for (int t = start; t < end; t++) {
+        std::array<int, 3>& list = tb.triangleedges[t];
+        list = owned[t - start];
+        std::sort(list.begin(), list.end());
+        if (list[0] == list[1] || list[1] == list[2]) return false;
+    }
+    for (const auto& [t, ts] : across) {
+        for (int& e : tb.triangleedges[t])
+            if (e >= first && e < first + made) {
+                if (rename[e - first] < 0) return false;
+                e = first + rename[e - first];
+            }
+        std::sort(tb.triangleedges[t].begin(), tb.triangleedges[t].end());
+    }
+    int next = tb.roundedgestart[start];
+    for (int t = start; t < end; t++) {
+        tb.roundedgestart[t] = next;
+        next += 9;
+        for (int e : tb.triangleedges[t]) next += 3 * (shape.edges[e].triangles[0] == t);
+    }
+    if (next != tb.roundedgestart[end]) return false;
+
+    // The rounded blocks: the side's cut anew, those across renamed.
+    for (int t = start; t < end; t++) {
+        const int* c = shape.triangles[t].points;
+        int ids[10] = {c[0], c[1], c[2], pointnumber + t};
+        for (int k = 0; k < 3; k++) {
+            const int e = owned[t - start][k];
+            const int near = shape.edges[e].points[0] == c[k] ? 0 : 1;
+            ids[rounding::AB1 + 2 * k] = edgebase + 2 * e + near;
+            ids[rounding::AB2 + 2 * k] = edgebase + 2 * e + (near ^ 1);
+        }
+        for (int h = 0; h < 9; h++) {
+            Triangle& triangle = round.triangles[9 * static_cast<size_t>(t) + h];
+            for (int k = 0; k < 3; k++) {
+                triangle.points[k] = ids[rounding::kNine[h][k]];
+                if ((triangle.normals[k] = roundnormalof.Find(triangle.points[k])) < 0) return false;
+            }
+            changed.roundtriangles.push_back(9 * t + h);
+        }
+    }
+    for (const auto& [t, ts] : across)
+        for (int h = 0; h < 9; h++) {
+            Triangle& triangle = round.triangles[9 * static_cast<size_t>(t) + h];
+            for (int k = 0; k < 3; k++) {
+                const int q = renamed(triangle.points[k]);
+                if (q < 0) return false;
+                if (q == triangle.points[k]) continue;
+                triangle.points[k] = q;
+                if ((triangle.normals[k] = roundnormalof.Find(q)) < 0) return false;
+            }
+            changed.roundtriangles.push_back(9 * t + h);
+        }
+
+    // The rounded stripes along the run's edges.
+    auto along = [&](const Edge& edge, const auto& visit) {
+        const int u = edge.points[0], v = edge.points[1];
+        for (int q = tb.stripestart[u]; q < tb.stripestart[u + 1]; q++) {
+            const auto [stripe, k] = tb.stripeslots[q];
+            const std::vector<int>& points = shape.stripes[stripe].points;
+            if (k + 1 < static_cast<int>(points.size()) && points[k + 1] == v) visit(stripe, k);
+            if (k > 0 && points[k - 1] == v) visit(stripe, k - 1);
+        }
+    };
+    auto has_pair = [](const std::vector<Edge>& list, const Edge& edge) {
+        return std::any_of(list.begin(), list.end(), [&](const Edge& other) {
+            return (other.points[0] == edge.points[0] && other.points[1] == edge.points[1]) ||
+                   (other.points[0] == edge.points[1] && other.points[1] == edge.points[0]);
+        });
+    };
+    bool outside = false;   // a stripe along an edge that entered or left the run
+    for (const Edge& edge : olds)
+        along(edge, [&](int, int) { outside = outside || !has_pair(news, edge); });
+    for (int j = 0; j < made && !outside; j++) {
+        const Edge& edge = news[j];
+        along(edge, [&](int stripe, int k) {
+            outside = outside || !has_pair(olds, edge);
+            std::vector<int>& points = round.stripes[stripe].points;
+            if (outside || points.size() != 3 * shape.stripes[stripe].points.size() - 2) {
+                outside = true;
+                return;
+            }
+            const int near = edge.points[0] == shape.stripes[stripe].points[k] ? 0 : 1;
+            points[3 * k + 1] = edgebase + 2 * (first + j) + near;
+            points[3 * k + 2] = edgebase + 2 * (first + j) + (near ^ 1);
+            changed.roundstripes.push_back({stripe, 3 * k + 1});
+            changed.roundstripes.push_back({stripe, 3 * k + 2});
+        });
+    }
+    if (outside) return false;
+
+    // The rounded edges of the blocks rewritten, in the walk's order.
+    auto rewritten = [&](int t) {
+        return inblock(t) || std::binary_search(across.begin(), across.end(), std::pair<int, int>{t, INT_MIN},
+                                                [](const auto& a, const auto& b) { return a.first < b.first; });
+    };
+    for (int t = start; t < end; t++)
+        if (!RewriteBlockEdges(shape, round, tb, t, s, rewritten, changed.roundedges)) return false;
+    for (const auto& [t, ts] : across)
+        if (!RewriteBlockEdges(shape, round, tb, t, ts, rewritten, changed.roundedges)) return false;
+
+    changed.points.insert(changed.points.end(), corners.begin(), corners.end());
+    return true;
 }

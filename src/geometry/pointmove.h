@@ -9,19 +9,28 @@
 
 // What a shape's topology fixes for a partial update, built once from a shape and its rounded
 // copy and valid while their topology stays (a move of points keeps it).
-// Memory, in 4-byte words, for P points, T triangles, E edges and R rounded points: 10 per
-// triangle (corners, edge lists, first face points, a scratch mark), 3 per edge (the edges at
-// each point, a mark), about 10 per point plus one per side corner (offsets, side lists,
-// crease neighbours, first moves, marks) and 1.25 per rounded point (its class and mark):
-// about 110 MB for the 1M-triangle torus.
+// Memory, in 4-byte words, for P points, T triangles, E edges and R rounded points: 11 per
+// triangle (corners, edge lists, first face points, the rounded edges' starts, a scratch
+// mark), 3 per edge (the edges at each point, a mark), about 12 per point plus 4 per side
+// corner (offsets, side lists, room for re-cut corners and edges, crease neighbours, first
+// moves, marks), 3 per stripe entry and 1.25 per rounded point (its class and mark): about
+// 150 MB for the 1M-triangle torus.
 struct PointMoveTables {
     bool usable = false;                // false: the shapes are outside what the update handles
+    // Corner and edge lists leave room for every cut of the point's sides: a re-cut side may
+    // give a point more corners and edges than it had.
     std::vector<int> cornerstart;       // per point p: its corners are corners[cornerstart[p] ..
-    std::vector<int> corners;           // cornerstart[p + 1]), each 3 t + j, ascending
+    std::vector<int> cornerend;         // cornerend[p]), each 3 t + j, ascending; room up to
+    std::vector<int> corners;           // cornerstart[p + 1]
     std::vector<int> sidestart;         // per point: the sides listing it among their corners,
     std::vector<int> sides;             // ascending, each once
     std::vector<int> edgestart;         // per point: its edge points' slots 2 e (as the edge's first
-    std::vector<int> edgeslots;         // end) or 2 e + 1 (as its second), in edge order
+    std::vector<int> edgeend;           // end) or 2 e + 1 (as its second), in edge order, at
+    std::vector<int> edgeslots;         // edgeslots[edgestart[p] .. edgeend[p]), room up to edgestart[p + 1]
+    std::vector<int> stripestart;       // per point: where it stands in the stripes, as pairs
+    std::vector<std::array<int, 2>> stripeslots;    // (stripe, entry)
+    std::vector<int> roundedgestart;    // per triangle: the first of the rounded copy's edges its
+                                        // block of nine makes (they follow in a row)
     std::vector<int> creasestart;       // per point: the crease points smoothed between it and
     std::vector<int> creasepoints;      // another point
     std::vector<std::array<int, 3>> triangleedges;  // per triangle its three edges in edge order
@@ -66,3 +75,36 @@ struct MovedEntries {
 // within two rings of them.
 void UpdateMovedPoints(Shape& shape, Shape& round, PointMoveTables& tables, const std::vector<int>& moved,
                        MovedEntries& source, MovedEntries& rounded);
+
+// The records a re-cut side rewrote, besides the entries UpdateMovedPoints lists afterwards:
+// the shape's triangles and edges, the rounded copy's triangles, edges and stripe entries
+// (stripe, entry); and the side's corners, whose normals and rounded entries must follow.
+struct RecutEntries {
+    std::vector<int> triangles, edges, roundtriangles, roundedges, points;
+    std::vector<std::array<int, 2>> roundstripes;
+    void clear() {
+        triangles.clear();
+        edges.clear();
+        roundtriangles.clear();
+        roundedges.clear();
+        points.clear();
+        roundstripes.clear();
+    }
+};
+
+// After SetTrianglesOfSide gave side s of `shape` other triangles than `old` (its block as it
+// was, as many triangles): rewrites what SetEdgesOfShape, SetCornerNormalsOfShape and
+// RoundShape number from the triangles, locally and as they would: the block's normal
+// indexes, the edges the block makes (a run of indexes, renumbered within it) and those it
+// pairs, the rounded blocks of the side and of the triangles across its renumbered edges,
+// their rounded edges and the rounded stripes along them, and the tables. Positions are left
+// to UpdateMovedPoints, which must then be called with the side's corners among the moved
+// points (appended to changed.points). Appends what it rewrote to `changed`.
+// Returns false when the change is not confined so (a corner with a flat normal per corner,
+// a sharp edge renumbered, a pairing that reaches beyond the block, edges or corners outside
+// the tables' room): then the shape, its rounded copy and the tables are left inconsistent
+// and the caller must rebuild them in full.
+// Pre: tables.usable and current for shape and round, except for the side's new triangles.
+// Cost: the side's triangles and the blocks across its edges.
+bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int s, const std::vector<Triangle>& old,
+                        RecutEntries& changed);

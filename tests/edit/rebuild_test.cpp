@@ -13,6 +13,7 @@
 
 #include "../../bench/generate.h"
 #include "edit/active.h"
+#include "edit/newshape.h"
 #include "geometry/pointmove.h"
 #include "geometry/round.h"
 #include "support/builders.h"
@@ -69,26 +70,31 @@ struct MoveCase {
     const char* name;
     std::function<std::unique_ptr<Shape>()> make;
     bool keepscuts = true;   // most moves keep the cuts; long strips of corners in a line flip theirs
+    // Moves that change a cut are followed without the full rebuild: kSome of them, or kAll
+    // (only the first move after an edit through the full chain falls back).
+    enum { kNone, kSome, kAll } recuts = kNone;
 };
 
 // Sharp points, creases, one-side shapes, flat sides of many corners, points shared by many
 // triangles.
 const MoveCase kMoveCases[] = {
-    {"smooth torus", [] { return MakeTorus(12, 6); }},
-    {"sharp torus", [] { return MakeTorus(12, 6, TORUS_SHARP); }},
+    {"smooth torus", [] { return MakeTorus(12, 6); }, true, MoveCase::kAll},
+    {"sharp torus", [] { return MakeTorus(12, 6, TORUS_SHARP); }, true, MoveCase::kSome},
     {"triangle torus", [] { return MakeTriangleTorus(12, 6); }},
-    {"cube", [] { return MakeCube(); }},
+    {"cube", [] { return MakeCube(); }, true, MoveCase::kAll},
     {"sharp cube", [] { return MakeCube({0, 1, 2, 3, 4, 5, 6, 7}); }},
     {"half sharp cube", [] { return MakeCube({0, 1, 3, 5}); }},
-    {"split cube", [] { return Completed(MakeSplitCube()); }},
-    {"strip cube", [] { return Completed(MakeStripCube(4)); }, false},
+    {"split cube", [] { return Completed(MakeSplitCube()); }, true, MoveCase::kSome},
+    {"strip cube", [] { return Completed(MakeStripCube(4)); }, false, MoveCase::kSome},
     {"prism", [] { return Completed(MakePrism()); }},
-    {"square", [] { return MakeSquare(); }},
+    {"square", [] { return MakeSquare(); }, true, MoveCase::kSome},
     {"L", [] { return MakeLShape(); }},
-    {"cone of 40", [] { return MakeCone(40); }},
+    {"cone of 40", [] { return MakeCone(40); }, true, MoveCase::kSome},
     {"sharp cone", [] { return MakeCone(12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}); }},
     {"double cone", [] { return MakeDoubleCone(16, {0, 2, 3, 4}); }},
     {"stacked sides", [] { return MakeStackedSides(4, true); }},
+    {"generated torus", [] { return MakeTorusOfTriangles(600); }, true, MoveCase::kAll},
+    {"generated sharp torus", [] { return MakeTorusOfTriangles(600, TORUS_SHARP); }, true, MoveCase::kSome},
 };
 
 class RebuildPointsTest : public SceneTest, public ::testing::WithParamInterface<MoveCase> {
@@ -147,9 +153,46 @@ std::vector<int> ApplyMove(Shape& shape, MoveKind kind, std::mt19937& random) {
     return moved;
 }
 
+// The topology edits mixed into the moves, each through the full chain: a point put into a
+// border of a side (and of the side across it), just off the middle of two corners; a side
+// split between two corners that are not neighbours (CreateNewSide, which lays the new blocks
+// at the end of the triangles).
+enum TopologyEdit { kInsert, kSplit };
+
+void EditTopology(int i, TopologyEdit edit, std::mt19937& random) {
+    Shape& shape = *shapes[i];
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const Side& side = shape.sides[pick(shape.sidenumber())];
+    const int n = side.pointnumber();
+    const int k = pick(n);
+    const int u = side.points[k], v = side.points[(k + 1) % n];
+    if (edit == kSplit && n >= 4) {
+        const int w = side.points[(k + 2) % n];
+        newpoints = {shape.points[u], shape.points[w]};
+        ASSERT_TRUE(CreateNewSide(i, u, w));
+        newpoints.clear();
+        return;
+    }
+    const Vec3 a = shape.points[u], b = shape.points[v];
+    shape.points.push_back({(a.x + b.x) * 0.505f, (a.y + b.y) * 0.505f, (a.z + b.z) * 0.505f});
+    const int p = shape.pointnumber() - 1;
+    for (Side& other : shape.sides) {
+        std::vector<int>& q = other.points;
+        for (int j = 0; j < other.pointnumber(); j++) {
+            const int next = q[(j + 1) % other.pointnumber()];
+            if ((q[j] == u && next == v) || (q[j] == v && next == u)) {
+                q.insert(q.begin() + j + 1, p);
+                break;
+            }
+        }
+    }
+    RebuildShape(i, CHANGE_TOPOLOGY);
+}
+
 // Random moves of every kind in a table of views (drawn in detail, drawn plain, too small to
-// draw, off screen, faded out), with view changes, a forgotten transfer and edits through
-// the full chain in between: after every step the partial update equals the full rebuild.
+// draw, off screen, faded out), with view changes, a forgotten transfer, edits through the
+// full chain and topology edits in between: after every step the partial update equals the
+// full rebuild.
 TEST_P(RebuildPointsTest, RandomMovesGiveWhatTheFullRebuildGives) {
     const MoveCase& c = GetParam();
     AddShape(c.make());
@@ -159,7 +202,7 @@ TEST_P(RebuildPointsTest, RandomMovesGiveWhatTheFullRebuildGives) {
     const float radius = shapes[0]->radius;
     const float triangles = static_cast<float>(shapes[0]->trianglenumber());
     std::mt19937 random(12345);
-    const unsigned long long fallbacks = pointmovefallbacks;
+    const unsigned long long fallbacks = pointmovefallbacks, recuts = pointmoverecuts;
     int steps = 0;
     // View radius squared over triangles: 1 (rounded copy drawn), 1e-5 (plain), 1e-7 (not drawn).
     for (float level : {1.0f, 1e-5f, 1e-7f}) {
@@ -190,8 +233,24 @@ TEST_P(RebuildPointsTest, RandomMovesGiveWhatTheFullRebuildGives) {
                     ForgetViewTransfer();
                     RebuildView();
                 }
+                if (step == 10 && level != 1e-7f) {
+                    const TopologyEdit edit = view == 3 ? kSplit : kInsert;
+                    std::mt19937 twin = random;
+                    EditTopology(0, edit, random);
+                    EditTopology(1, edit, twin);
+                    ExpectTwinsAgree(std::string(c.name) + " topology edit, view " + std::to_string(view));
+                    if (HasFailure()) return;
+                }
             }
         }
+    }
+    // Every move after an edit through the full chain (a full rebuild, a forgotten transfer,
+    // a topology edit) falls back once: 2 or 3 per view; the others are followed.
+    if (c.recuts != MoveCase::kNone) {
+        EXPECT_GT(pointmoverecuts, recuts);
+    }
+    if (c.recuts == MoveCase::kAll) {
+        EXPECT_LE(pointmovefallbacks - fallbacks, 3u * 8 + 2 * 4);
     }
     // Most steps are partial: only the first after an edit through the full chain, and cuts
     // that change (jumps, sides bent out of their plane, turns of sides with tied angles),
