@@ -188,7 +188,7 @@ void SetPickableOfShape(int i, const TableStart& start, unsigned char pickable) 
         shapepickable[i] = static_cast<signed char>(pickable);
     }
     pickstamp++;
-    const Shape& shape = *shapest[i];
+    const Shape& shape = *shapes[i];
     for (int j = 0; j < shape.pointnumber(); j++) activepoints[start.points + j].pickable = pickable;
     for (int j = 0; j < shape.stripenumber(); j++) activestripes[start.stripes + j].pickable = pickable;
     for (int j = 0; j < shape.sidenumber(); j++) activesides[start.sides + j].pickable = pickable;
@@ -199,9 +199,9 @@ const TableStart* RecordsOf(int i) {
     if (i < 0 || i + 1 >= static_cast<int>(tablestarts.size()) || i >= shapenumber()) return nullptr;
     const TableStart& a = tablestarts[i];
     const TableStart& b = tablestarts[i + 1];
-    const Shape& shape = *shapest[i];
+    const Shape& shape = *shapes[i];
     if (b.points - a.points != shape.pointnumber() || b.stripes - a.stripes != shape.stripenumber() ||
-        b.sides - a.sides != shape.sidenumber())
+        b.sides - a.sides != shape.sidenumber() || !ViewCopyFits(shape, *shapest[i]))
         return nullptr;
     return &a;
 }
@@ -287,9 +287,9 @@ void SetActives() {
     TableStart total;
     for (int i = 0; i < n; i++) {
         tablestarts[i] = total;
-        total.points += shapest[i]->pointnumber();
-        total.stripes += shapest[i]->stripenumber();
-        total.sides += shapest[i]->sidenumber();
+        total.points += shapes[i]->pointnumber();
+        total.stripes += shapes[i]->stripenumber();
+        total.sides += shapes[i]->sidenumber();
     }
     tablestarts[n] = total;
     activestripes.reserve(total.stripes);
@@ -297,7 +297,7 @@ void SetActives() {
     shapepickable.assign(n, 0);
     pickstamp++;
     for (int i = 0; i < n; i++) {
-        const Shape& shape = *shapest[i];
+        const Shape& shape = *shapes[i];
         const unsigned char pickable = showtable[i] == 2 && mainview.action == 0 ? 1 : 0;
         shapepickable[i] = static_cast<signed char>(pickable);
         for (int j = 0; j < shape.pointnumber(); j++) activepoints.push_back(MakeRecord(ACTIVE_POINT, i, j, pickable));
@@ -349,8 +349,8 @@ void SearchActive() {
     const bool wire = mainview.showwire != 0;
     const bool surfaces = mainview.showshape != 0;
     for (int i = 0; i < shapenumber(); i++) {
-        const Shape& shape = *shapest[i];
         if (showtable[i] == 0) continue;
+        const DrawnShape shape = DetailCopy(i);
         if (!(GetDistanceOfTwoPointsIn2d(shape.center, mouse) < shape.radius + pickdistance)) continue;
         const TableStart* start = RecordsOf(i);
         if (!start) continue;
@@ -452,21 +452,21 @@ Vec3& ActivePosition(const Active& a) {
 
 bool IsPointOfStripe(const Active& point, const Active& stripe) {
     if (point.shape < 0 || point.shape != stripe.shape) return false;
-    for (int p : shapest[stripe.shape]->stripes[stripe.index].points)
+    for (int p : shapes[stripe.shape]->stripes[stripe.index].points)
         if (p == point.index) return true;
     return false;
 }
 
 bool IsPointOfSide(const Active& point, const Active& side) {
     if (point.shape < 0 || point.shape != side.shape) return false;
-    for (int p : shapest[side.shape]->sides[side.index].points)
+    for (int p : shapes[side.shape]->sides[side.index].points)
         if (p == point.index) return true;
     return false;
 }
 
 bool IsStripeOfSide(const Active& stripe, const Active& side) {
     if (stripe.shape < 0 || stripe.shape != side.shape) return false;
-    const Shape& shape = *shapest[side.shape];
+    const Shape& shape = *shapes[side.shape];
     const std::vector<int>& s = shape.stripes[stripe.index].points;
     if (s.size() < 2) return false;
     const std::vector<int>& corners = shape.sides[side.index].points;

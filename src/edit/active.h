@@ -22,8 +22,8 @@ struct Active {
     unsigned char watched = 0;      // 1 while the record is in hoverlist
     int kind = ACTIVE_POINT;
     Vec3 hit;                       // view-space position of the last hit
-    // The element: shape index and index within the shape's points, stripes or sides of
-    // shapest; for a drawing point shape is DRAWING_POINT and index is its place in
+    // The element: shape index and index within the shape's points, stripes or sides (those
+    // of shapes, positions in view space from shapest); for a drawing point shape is DRAWING_POINT and index is its place in
     // `rotated`; for a candidate target of a duplication shape is DRAWING_CENTER and index is
     // its place in `rcenterpoints`; for a cube wall shape is -1 and index is the wall.
     int shape = -1;
@@ -106,7 +106,7 @@ inline int centernumber() { return static_cast<int>(centerpoints.size()); }
 // tables, the six cube records unpickable, no pick, no drawing, space bar up.
 void ResetActives();
 
-// Rebuilds the three tables from shapest, shape by shape in index order, and drops the
+// Rebuilds the three tables from the shapes' elements, shape by shape in index order, and drops the
 // drawing records. A record is pickable when its shape is drawn in detail (showtable 2) and
 // no transformation is under way (mainview.action 0). activepointer becomes nullptr.
 // Call it after the view transfer that follows a change of the number or order of shapes,

@@ -152,7 +152,7 @@ bool HidesFace(int visibility, float nz) { return (visibility == 1 && nz < 0) ||
 
 // Rule 4 of the choice: probes either side of the edge's midpoint that lie in both
 // triangles pick the nearer one; a later probe overrides an earlier. -1 when no probe does.
-int ProbeNearerTriangle(const Shape& drawn, const Edge& edge) {
+int ProbeNearerTriangle(const DrawnShape& drawn, const Edge& edge) {
     const Vec3& p0 = drawn.points[edge.points[0]];
     const Vec3& p1 = drawn.points[edge.points[1]];
     const float mx = (p0.x + p1.x) / 2, my = (p0.y + p1.y) / 2;
@@ -166,7 +166,9 @@ int ProbeNearerTriangle(const Shape& drawn, const Edge& edge) {
     int chosen = -1;
     for (const Vec3& probe : probes) {
         Vec3 a = probe, b = probe;
-        if (InTheTriangle2dSetZ(a, ta) && InTheTriangle2dSetZ(b, tb)) chosen = b.z < a.z ? edge.triangles[0] : edge.triangles[1];
+        if (InTheTriangle2dSetZ(a, drawn.points[ta.points[0]], drawn.points[ta.points[1]], drawn.points[ta.points[2]]) &&
+            InTheTriangle2dSetZ(b, drawn.points[tb.points[0]], drawn.points[tb.points[1]], drawn.points[tb.points[2]]))
+            chosen = b.z < a.z ? edge.triangles[0] : edge.triangles[1];
     }
     return chosen;
 }
@@ -176,7 +178,7 @@ int SideOfEdgeTriangle(const Edge& edge, int t) { return t == edge.triangles[0] 
 
 // Sides in one run of consecutive alike sides share a number, so that most joins are told
 // alike by one comparison.
-std::vector<int> GetSideRuns(const Shape& drawn) {
+std::vector<int> GetSideRuns(const DrawnShape& drawn) {
     std::vector<int> runs(drawn.sides.size());
     for (size_t s = 0; s < runs.size(); s++)
         runs[s] = s > 0 && AlikeSides(drawn.sides[s], drawn.sides[s - 1]) ? runs[s - 1] : static_cast<int>(s);
@@ -185,7 +187,7 @@ std::vector<int> GetSideRuns(const Shape& drawn) {
 
 // GetLineTriangle with alike(side a, side b) telling whether two sides are alike.
 template <typename Alike>
-int ChooseLineTriangle(const Shape& drawn, const Edge& edge, Alike alike) {
+int ChooseLineTriangle(const DrawnShape& drawn, const Edge& edge, Alike alike) {
     const int ta = edge.triangles[0], tb = edge.triangles[1];
     const float na = drawn.trianglenormals[ta].z, nb = drawn.trianglenormals[tb].z;
     // A border, a silhouette, or a join of sides that are not alike.
@@ -210,7 +212,7 @@ int ChooseLineTriangle(const Shape& drawn, const Edge& edge, Alike alike) {
 // Calls line(edge, chosen triangle) for every edge of the drawn copy that gets a smoothing
 // line, in edge order.
 template <typename Line>
-void ForEachSmoothingLine(const Shape& drawn, Line line) {
+void ForEachSmoothingLine(const DrawnShape& drawn, Line line) {
     const std::vector<int> runs = GetSideRuns(drawn);
     const auto alike = [&](int a, int b) { return runs[a] == runs[b] || AlikeSides(drawn.sides[a], drawn.sides[b]); };
     for (const Edge& edge : drawn.edges) {
@@ -221,12 +223,12 @@ void ForEachSmoothingLine(const Shape& drawn, Line line) {
 
 }  // namespace
 
-int GetLineTriangle(const Shape& drawn, const Edge& edge) {
+int GetLineTriangle(const DrawnShape& drawn, const Edge& edge) {
     return ChooseLineTriangle(drawn, edge,
                               [&](int a, int b) { return AlikeSides(drawn.sides[a], drawn.sides[b]); });
 }
 
-std::vector<EdgeLine> GetEdgeLines(const Shape& drawn) {
+std::vector<EdgeLine> GetEdgeLines(const DrawnShape& drawn) {
     std::vector<EdgeLine> lines;
     ForEachSmoothingLine(drawn, [&](const Edge& edge, int t) {
         EdgeLine line;
@@ -249,7 +251,7 @@ std::vector<EdgeLine> GetEdgeLines(const Shape& drawn) {
 
 // [SECTION] Processor path
 
-void SideDraw(const Shape& drawn, int side, float f, VertexBatch& batch) {
+void SideDraw(const DrawnShape& drawn, int side, float f, VertexBatch& batch) {
     const Side& s = drawn.sides[side];
     for (int t : s.triangles) {
         const Vec3& n = drawn.trianglenormals[t];
@@ -269,7 +271,7 @@ namespace {
 
 // The surfaces of one shape without programs: one triangle batch, opaque sides first; then
 // the smoothing lines in the colour of their chosen triangle.
-void DrawShapeFlat(const Shape& drawn, float f) {
+void DrawShapeFlat(const DrawnShape& drawn, float f) {
     for (int pass = 0; pass < 2; pass++)
         for (int s = 0; s < drawn.sidenumber(); s++)
             if (IsOpaqueSide(drawn.sides[s]) == (pass == 0)) SideDraw(drawn, s, f, colorbatch);
@@ -437,7 +439,7 @@ void AddSideFaces(LitBatcher& b, const ColorBlock& colors, float f, int visibili
 
 
 // The outline of a side under the pointer: every triangle as a closed loop, lifted.
-void DrawHoverOutline(const Shape& drawn, const Side& s, float f, float h) {
+void DrawHoverOutline(const DrawnShape& drawn, const Side& s, float f, float h) {
     glLineWidth(0.3f);
     for (int t : s.triangles) {
         const float sign = drawn.trianglenormals[t].z > 0 ? 1.0f : -1.0f;
@@ -456,7 +458,7 @@ void DrawHoverOutline(const Shape& drawn, const Side& s, float f, float h) {
 
 // One side with the programs: its front triangles (normal z > 0) with face sign +1, its back
 // triangles with -1, each corner with its corner normal; then its hover outline.
-void SideDrawFragment(const Shape& drawn, int shape, int side, float f, LitBatcher& b) {
+void SideDrawFragment(const DrawnShape& drawn, int shape, int side, float f, LitBatcher& b) {
     const Side& s = drawn.sides[side];
     AddSideFaces(b, s.colors, f, s.visibility, [&](bool front, float flip, VertexBatch& out) {
         for (int t : s.triangles) {
@@ -476,7 +478,7 @@ void SideDrawFragment(const Shape& drawn, int shape, int side, float f, LitBatch
 }
 
 // The smoothing lines side by side, in the colours of their sides.
-void DrawRecordedLines(const Shape& drawn, float f, const std::vector<EdgeLine>& lines) {
+void DrawRecordedLines(const DrawnShape& drawn, float f, const std::vector<EdgeLine>& lines) {
     const int n = drawn.sidenumber();
     std::vector<int> start(n + 1, 0);
     for (const EdgeLine& line : lines) start[line.side + 1]++;
@@ -503,7 +505,7 @@ void DrawRecordedLines(const Shape& drawn, float f, const std::vector<EdgeLine>&
     DrawLit(b);
 }
 
-void DrawShapeLit(const Shape& drawn, int shape, float f) {
+void DrawShapeLit(const DrawnShape& drawn, int shape, float f) {
     std::vector<EdgeLine> lines;
     if (antialiasingok) lines = GetEdgeLines(drawn);
     UseLitPrograms(true);
@@ -530,8 +532,9 @@ void SceneDraw(const ViewState& view) {
         // A shape whose fade has reached 0 keeps its showtable until the next view transfer;
         // it draws neither surfaces nor wire.
         if ((selected[i] & 31) == 0) continue;
-        const Shape& wire = *shapest[i];
-        const Shape& drawn = showtable[i] == 1 ? *shapest[i] : *round1t[i];
+        if (!ViewCopyFits(*shapes[i], *shapest[i]) || !ViewCopyFits(*round1[i], *round1t[i])) continue;
+        const DrawnShape wire = DetailCopy(i);
+        const DrawnShape drawn = ShownCopy(i);
         if (view.showwire > view.showshape)
             LineDraw(view, i, m, GetCosRate(view.showwire - view.showshape), wire);
         if (view.showshape != 0) {

@@ -9,7 +9,7 @@
 #include "view/view.h"
 
 // Draws every shape with its wire, then the overlays of drawings in progress. Works from
-// shapest, round1t, showtable and selected; the model-view matrix is the identity.
+// the view copies with their shapes' topology (DetailCopy, ShownCopy), showtable and selected; the model-view matrix is the identity.
 // For each shape whose showtable is not 0, far to near (GetDrawOrder): the wire underneath
 // while showwire > showshape; the surfaces (opaque sides first, then the others) while
 // showshape and the shape's fade are not 0; smoothing lines along the visible edges while
@@ -73,9 +73,8 @@ bool AlikeSides(const Side& a, const Side& b);
 // silhouette; or the chosen triangle's face is not shown). Choice, first rule that applies:
 // the other triangle when one shows a face its side hides; the one of the more opaque front
 // light; the nearer triangle by the depth probes either side of the edge's midpoint; the
-// one with the greater normal z. Pre: the edge's triangles and sides are in range and the
-// triangles' owner is `drawn`.
-int GetLineTriangle(const Shape& drawn, const Edge& edge);
+// one with the greater normal z. Pre: the edge's triangles and sides are in range.
+int GetLineTriangle(const DrawnShape& drawn, const Edge& edge);
 
 // A smoothing line of the program path: the chosen side, the edge's two points, the corner
 // normals the chosen triangle gives them and the chosen triangle.
@@ -87,9 +86,9 @@ struct EdgeLine {
 };
 
 // The smoothing lines of the drawn copy, in edge order.
-std::vector<EdgeLine> GetEdgeLines(const Shape& drawn);
+std::vector<EdgeLine> GetEdgeLines(const DrawnShape& drawn);
 
 // Appends, in triangle order, every triangle of side `side` of the drawn copy whose face is
 // shown, as three corners (x y z) with the colour computed on the processor (r g b a, the
 // same for all three): a batch of stride 7.
-void SideDraw(const Shape& drawn, int side, float f, VertexBatch& batch);
+void SideDraw(const DrawnShape& drawn, int side, float f, VertexBatch& batch);

@@ -117,7 +117,7 @@ const Active& RecordOr(const Active* record) { return record ? *record : norecor
 
 }  // namespace
 
-void LineDraw(const ViewState&, int shape, float m, float alpha, const Shape& wire) {
+void LineDraw(const ViewState&, int shape, float m, float alpha, const DrawnShape& wire) {
     // Stripes: black, white under the pointer.
     for (int j = 0; j < wire.stripenumber(); j++) {
         const Active& record = RecordOr(RecordOfElement(ACTIVE_STRIPE, shape, j));

@@ -12,7 +12,7 @@
 // grey when not pickable, lighter while its fade is above 0, when it also gets corner
 // brackets. A record the tables do not hold for this shape counts as not pickable, not
 // faded. Leaves texturing off and line width 1.0.
-void LineDraw(const ViewState& view, int shape, float m, float alpha, const Shape& wire);
+void LineDraw(const ViewState& view, int shape, float m, float alpha, const DrawnShape& wire);
 
 // A line of width w in (r, g, b, a), then a closed loop of width w / 4 in (1 - r, 1 - g, 1 - b,
 // a2) around it, 5/8 of w pixels to either side. A line without length in x and y gets no

@@ -91,6 +91,38 @@ struct Shape {
     int sidenumber() const { return static_cast<int>(sides.size()); }
 };
 
+// A shape as the view shows it: the topology (sharp points, stripes, triangles, edges, sides) of
+// one copy with the positions, normals, triangle normals, centre and radius of another. The view
+// copies of the scene hold only the latter and take their topology from the copy they were made
+// from; a shape that is both its own topology and positions converts implicitly. The records'
+// owner back references are those of the topology's copy. Refers to both, owns nothing.
+struct DrawnShape {
+    const std::vector<int>& vertexes;
+    const std::vector<Vec3>& points;
+    const std::vector<Vec3>& normals;
+    const std::vector<Vec3>& trianglenormals;
+    const std::vector<Stripe>& stripes;
+    const std::vector<Triangle>& triangles;
+    const std::vector<Edge>& edges;
+    const std::vector<Side>& sides;
+    const Vec3& center;
+    const float& radius;
+
+    DrawnShape(const Shape& topology, const Shape& view)
+        : vertexes(topology.vertexes), points(view.points), normals(view.normals),
+          trianglenormals(view.trianglenormals), stripes(topology.stripes), triangles(topology.triangles),
+          edges(topology.edges), sides(topology.sides), center(view.center), radius(view.radius) {}
+    DrawnShape(const Shape& shape) : DrawnShape(shape, shape) {}   // NOLINT: implicit on purpose
+
+    int pointnumber() const { return static_cast<int>(points.size()); }
+    int normalnumber() const { return static_cast<int>(normals.size()); }
+    int vertexnumber() const { return static_cast<int>(vertexes.size()); }
+    int stripenumber() const { return static_cast<int>(stripes.size()); }
+    int trianglenumber() const { return static_cast<int>(triangles.size()); }
+    int edgenumber() const { return static_cast<int>(edges.size()); }
+    int sidenumber() const { return static_cast<int>(sides.size()); }
+};
+
 // Sets every owner back reference of the shape's sides, triangles and stripes to the shape.
 inline void SetOwners(Shape& shape) {
     for (Side& side : shape.sides) side.owner = &shape;

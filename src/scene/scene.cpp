@@ -62,6 +62,35 @@ void CopyShapeInto(Shape& to, const Shape& from) {
     SetOwners(to);
 }
 
+void ViewCopyInto(Shape& to, const Shape& from) {
+    to.vertexes.clear();
+    to.stripes.clear();
+    to.triangles.clear();
+    to.edges.clear();
+    to.sides.clear();
+    to.points = from.points;
+    to.normals = from.normals;
+    to.trianglenormals = from.trianglenormals;
+    to.center = from.center;
+    to.radius = from.radius;
+    to.revision = from.revision;
+}
+
+std::unique_ptr<Shape> ViewCopyOf(const Shape& from) {
+    auto copy = std::make_unique<Shape>();
+    ViewCopyInto(*copy, from);
+    return copy;
+}
+
+bool ViewCopyFits(const Shape& topology, const Shape& view) {
+    return view.points.size() == topology.points.size() && view.normals.size() == topology.normals.size() &&
+           view.trianglenormals.size() == topology.triangles.size();
+}
+
+DrawnShape DetailCopy(int i) { return DrawnShape(*shapes[i], *shapest[i]); }
+DrawnShape RoundedCopy(int i) { return DrawnShape(*round1[i], *round1t[i]); }
+DrawnShape ShownCopy(int i) { return showtable[i] == 1 ? DetailCopy(i) : RoundedCopy(i); }
+
 std::unique_ptr<Shape> CopyShape(const Shape& shape) {
     auto copy = std::make_unique<Shape>();
     CopyShapeInto(*copy, shape);
@@ -74,8 +103,8 @@ void AddShape(std::unique_ptr<Shape> shape) {
     SetCenterPointOfShape(*shape);
     SetRadiusOfShape(*shape);
     round1.push_back(RoundShape(*shape));
-    shapest.push_back(CopyShape(*shape));
-    round1t.push_back(CopyShape(*round1.back()));
+    shapest.push_back(ViewCopyOf(*shape));
+    round1t.push_back(ViewCopyOf(*round1.back()));
     shapes.push_back(std::move(shape));
     showtable.push_back(0);
     selected.push_back(80);
@@ -91,8 +120,8 @@ void ChangeShape(int i) {
     round1[i] = RoundShape(shape);
     // Into the old view copies: their arrays keep their memory, which for a large shape saves
     // allocating, first touching and freeing every array of both copies.
-    CopyShapeInto(*shapest[i], shape);
-    CopyShapeInto(*round1t[i], *round1[i]);
+    ViewCopyInto(*shapest[i], shape);
+    ViewCopyInto(*round1t[i], *round1[i]);
     copystamps[i] = ++scenestamp;
 }
 

@@ -9,8 +9,8 @@
 // All indexed by shape index 0..shapenumber() - 1 and kept in step by the functions below.
 extern std::vector<std::unique_ptr<Shape>> shapes;   // master copies in model space; the only ones edited
 extern std::vector<std::unique_ptr<Shape>> round1;   // rounded copies (RoundShape)
-extern std::vector<std::unique_ptr<Shape>> shapest;  // view-space copies of shapes
-extern std::vector<std::unique_ptr<Shape>> round1t;  // view-space copies of round1
+extern std::vector<std::unique_ptr<Shape>> shapest;  // view-space copies of shapes (ViewCopyOf)
+extern std::vector<std::unique_ptr<Shape>> round1t;  // view-space copies of round1 (ViewCopyOf)
 extern std::vector<int> showtable;                   // 0 not drawn, 1 from shapest, 2 from round1t
 extern std::vector<unsigned char> selected;          // bits 0-3 fade level, 16 shown, 64 selected
 
@@ -30,9 +30,27 @@ extern std::vector<unsigned long long> copystamps;
 void AddShape(std::unique_ptr<Shape> shape);
 
 // Rebuilds centre, radius, the rounded copy and both view copies of shapes[i] after it was
-// edited in place; selected[i] and showtable[i] keep their values. Every edit of a master
+// edited in place (the view copies in place, ViewCopyInto); selected[i] and showtable[i] keep their values. Every edit of a master
 // shape ends here: it also gives the shape a new revision.
 void ChangeShape(int i);
+
+// The view copies hold what the view transfer writes: points, normals, triangle normals, centre
+// and radius (and the revision of what they copy); their sharp points, stripes, triangles, edges
+// and sides stay empty, since the topology does not change in view space: shapes[i] and round1[i]
+// give it. ViewCopyInto makes `to` such a copy of `from` in place (its arrays reuse their memory).
+void ViewCopyInto(Shape& to, const Shape& from);
+std::unique_ptr<Shape> ViewCopyOf(const Shape& from);
+
+// Whether a view copy holds the entries its topology refers to (as many points, normals and
+// triangle normals as the copy it was made from): false for a master copy edited since its
+// copies were made, whose records may point past the view copy's arrays until ChangeShape.
+bool ViewCopyFits(const Shape& topology, const Shape& view);
+
+// Shape i as drawn in detail (shapes[i] with shapest[i]) and rounded (round1[i] with round1t[i]);
+// ShownCopy(i) is the one showtable[i] names (1 detail, else rounded).
+DrawnShape DetailCopy(int i);
+DrawnShape RoundedCopy(int i);
+DrawnShape ShownCopy(int i);
 
 // Deep copy; the copy's sides, triangles and stripes refer to the copy.
 std::unique_ptr<Shape> CopyShape(const Shape& shape);
@@ -63,7 +81,7 @@ void SetRadiusOfShape(Shape& shape);   // needs center
 // A revision no shape has had yet.
 unsigned long long NewRevision();
 
-// After an edit that changed shapes[i] and its three copies alike in place, with nothing
+// After an edit that changed shapes[i] and its rounded copy alike in place, with nothing
 // derived from what changed (a side's colours or visibility): a new revision, so that the undo
 // history does not take the shape for a copy it stored of its old state. Any other edit ends
 // with ChangeShape (or the rebuild chain), which gives the new revision itself.

@@ -197,13 +197,17 @@ void SetPageSensitivity(int visibility) {
     gtk_widget_set_sensitive(getcvbox2, (visibility & 2) != 0);
 }
 
-// Appends the four records of side `side` of the shape (every side for -1); false when the
-// shape has no such side.
+// The records a side has: in the master copy and in the rounded copy (the view copies take
+// their sides from these two).
+constexpr size_t kVersions = 2;
+
+// Appends the records of side `side` of the shape (every side for -1); false when the shape
+// has no such side.
 bool FillSidesOfShape(int shape, int side) {
     if (shape < 0 || shape >= shapenumber()) return false;
     const int first = side < 0 ? 0 : side, last = side < 0 ? shapes[shape]->sidenumber() : side + 1;
     if (first < 0 || first >= last || last > shapes[shape]->sidenumber()) return false;
-    Shape* const versions[4] = {shapes[shape].get(), round1[shape].get(), shapest[shape].get(), round1t[shape].get()};
+    Shape* const versions[kVersions] = {shapes[shape].get(), round1[shape].get()};
     for (int j = first; j < last; j++)
         for (Shape* version : versions) csides.push_back(&version->sides[j]);
     return true;
@@ -337,11 +341,11 @@ void GetColor(const char* title, int shape, int side) {
     if (csides.empty()) return;
 
     // The look of each side before the dialog, and the mean that the dialog starts from.
-    const size_t sides = csides.size() / 4;
+    const size_t sides = csides.size() / kVersions;
     std::vector<SavedLook> saved(sides);
     double sum[18] = {};
     for (size_t s = 0; s < sides; s++) {
-        saved[s] = {csides[4 * s]->visibility, csides[4 * s]->colors};
+        saved[s] = {csides[kVersions * s]->visibility, csides[kVersions * s]->colors};
         const float* block = &saved[s].colors.frontlight[0];
         for (int c = 0; c < 18; c++) sum[c] += block[c];
     }
@@ -396,7 +400,7 @@ void GetColor(const char* title, int shape, int side) {
     // edited one returns.
     const SavedLook edited = {csides[0]->visibility, csides[0]->colors};
     for (size_t s = 0; s < sides; s++)
-        for (size_t k = 4 * s; k < 4 * s + 4; k++) {
+        for (size_t k = kVersions * s; k < kVersions * s + kVersions; k++) {
             csides[k]->visibility = saved[s].visibility;
             csides[k]->colors = saved[s].colors;
         }
@@ -406,7 +410,7 @@ void GetColor(const char* title, int shape, int side) {
         csides[0]->visibility = edited.visibility;
         csides[0]->colors = edited.colors;
         SetVisibilityAndColor();
-        // The four versions already hold the new look and nothing derives from it: no rebuild,
+        // Both versions already hold the new look and nothing derives from it: no rebuild,
         // only new revisions for the history.
         for (const int i : coloured) MarkShapeEdited(i);
     }

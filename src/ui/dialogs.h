@@ -67,8 +67,8 @@ gboolean EntrySignalFromGetName(GtkWidget* entry, GdkEventKey* event, gpointer d
 
 // [SECTION] Colour dialog
 
-// The sides being coloured: per side its records in shapes, round1, shapest and round1t, in
-// that order. csides[0] is the editing record, which the dialog's handlers change; only
+// The sides being coloured: per side its records in shapes and round1, in that order (the view
+// copies draw the sides of these). csides[0] is the editing record, which the dialog's handlers change; only
 // SetVisibilityAndColor copies it to the others. Empty outside GetColor.
 extern std::vector<Side*> csides;
 inline int csidenumber() { return static_cast<int>(csides.size()); }

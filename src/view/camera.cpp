@@ -190,13 +190,16 @@ void CubeRotate() {
 void JumpSurface() {
     if (!activepointer || activepointer->kind != ACTIVE_SIDE) return;
     const int s = activepointer->shape;
-    const Shape& drawn = showtable[s] == 1 ? *shapest[s] : *round1t[s];
+    if (!ViewCopyFits(*shapes[s], *shapest[s]) || !ViewCopyFits(*round1[s], *round1t[s])) return;
+    const DrawnShape drawn = ShownCopy(s);
     bool found = false;
     float depth = 0;
     const Triangle* nearest = nullptr;
     for (const Triangle& triangle : drawn.triangles) {
         Vec3 m = mouse;
-        if (InTheTriangle2dSetZ(m, triangle) && (!found || m.z > depth)) {
+        const Vec3 &a = drawn.points[triangle.points[0]], &b = drawn.points[triangle.points[1]],
+                   &c = drawn.points[triangle.points[2]];
+        if (InTheTriangle2dSetZ(m, a, b, c) && (!found || m.z > depth)) {
             found = true;
             depth = m.z;
             nearest = &triangle;
@@ -204,7 +207,8 @@ void JumpSurface() {
     }
     if (!found) return;
     mouse.z = depth;
-    const Vec3 n = GetNormalOfTriangle(*nearest);
+    const int* corners = nearest->points;
+    const Vec3 n = GetNormalOfCorners(drawn.points[corners[0]], drawn.points[corners[1]], drawn.points[corners[2]]);
     const float k = 80 * mainview.scale;
     Vec3 q = {mouse.x + n.x / k, mouse.y + n.y / k, depth + n.z / k};
     ReTransferPoints(mainview, &q, 1);

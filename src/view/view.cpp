@@ -5,7 +5,6 @@
 #include <unordered_map>
 
 #include "edit/active.h"
-#include "geometry/normals.h"
 #include "geometry/vector.h"
 #include "scene/scene.h"
 #include "view/background.h"
@@ -41,13 +40,23 @@ void TurnPoints(const Matrix3& m, Vec3* points, int count) {
     for (int i = 0; i < count; i++) points[i] = TurnVector(m, points[i]);
 }
 
-// Copies the model points and normals of `from` into the view copy `to` and moves them to
-// view space.
+// The normal of triangle t of `topology` from the view copy's points, as
+// SetTriangleNormalsOfShape computes it.
+Vec3 ViewTriangleNormal(const Shape& topology, const Shape& view, int t) {
+    const int* c = topology.triangles[t].points;
+    return GetNormalOfCorners(view.points[c[0]], view.points[c[1]], view.points[c[2]]);
+}
+
+// Copies the model points and normals of `from` into the view copy `to`, moves them to view
+// space and computes its triangle normals there (from's triangles, to's points).
 void RebuildViewCopy(const Shape& from, Shape& to) {
     to.points = from.points;
     to.normals = from.normals;
     TransferPoints(mainview, to.points.data(), to.pointnumber());
     Rotate(mainview, to.normals.data(), to.normalnumber());
+    const int n = from.trianglenumber();
+    to.trianglenormals.resize(n);
+    for (int t = 0; t < n; t++) to.trianglenormals[t] = ViewTriangleNormal(from, to, t);
 }
 
 // What each view copy of a shape holds, known by the copies' stamp: the model copy that
@@ -116,7 +125,7 @@ int DecideTransfer(int i, bool rendering, float ex, float ey) {
         showtable[i] = 0;
         return 0;
     }
-    const float q = r * r / static_cast<float>(view.trianglenumber());
+    const float q = r * r / static_cast<float>(shapes[i]->trianglenumber());
     if (q > 0.0001f || rendering) {
         showtable[i] = q > 0.0001f ? 2 : 1;
         return 3;
@@ -132,11 +141,9 @@ void TransferShape(int i, bool rendering, float ex, float ey) {
     CopyState state = StateOfCopies(copystamps[i]);
     if (copies & 2) {
         RebuildViewCopy(*round1[i], *round1t[i]);
-        SetTriangleNormalsOfShape(*round1t[i]);
     }
     if (copies & 1) {
         RebuildViewCopy(*shapes[i], *shapest[i]);
-        SetTriangleNormalsOfShape(*shapest[i]);
     }
     for (int c = 0; c < 2; c++)
         if (copies & (1 << c)) {
@@ -147,7 +154,7 @@ void TransferShape(int i, bool rendering, float ex, float ey) {
 }
 
 // Carries the listed entries of `from` into the view copy `to` as RebuildViewCopy and
-// SetTriangleNormalsOfShape (view) or CopyShapeInto (model) would make them.
+// SetTriangleNormalsOfShape (view) or ViewCopyInto (model) would make them.
 void CarryEntries(const Shape& from, Shape& to, const MovedEntries& entries, bool view) {
     for (int p : entries.points) {
         to.points[p] = from.points[p];
@@ -159,8 +166,7 @@ void CarryEntries(const Shape& from, Shape& to, const MovedEntries& entries, boo
     }
     for (int t : entries.triangles) {
         if (view) {
-            const int* c = to.triangles[t].points;
-            to.trianglenormals[t] = GetNormalOfCorners(to.points[c[0]], to.points[c[1]], to.points[c[2]]);
+            to.trianglenormals[t] = ViewTriangleNormal(from, to, t);
         } else {
             to.trianglenormals[t] = from.trianglenormals[t];
         }
@@ -489,15 +495,12 @@ void TransferMovedEntries(int i, unsigned long long oldstamp, const MovedEntries
             // What the rebuild chain would make: a model copy, transferred when shown.
             const Vec3 center = tos[c]->center;
             const float radius = tos[c]->radius;
-            CopyShapeInto(*tos[c], *froms[c]);
+            ViewCopyInto(*tos[c], *froms[c]);
             if (c == 0) {
                 tos[c]->center = center;
                 tos[c]->radius = radius;
             }
-            if (view) {
-                RebuildViewCopy(*froms[c], *tos[c]);
-                SetTriangleNormalsOfShape(*tos[c]);
-            }
+            if (view) RebuildViewCopy(*froms[c], *tos[c]);
         }
         state.holds[c] = want;
         state.cameras[c] = camera;

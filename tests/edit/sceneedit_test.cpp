@@ -60,7 +60,7 @@ protected:
         if (!tables) return;
         EXPECT_EQ(activesidenumber(), [] {
             int sides = 0;
-            for (const auto& s : shapest) sides += s->sidenumber();
+            for (const auto& s : shapes) sides += s->sidenumber();
             return sides;
         }());
     }

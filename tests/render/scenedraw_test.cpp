@@ -77,7 +77,7 @@ Frame DrawInView(const std::function<void()>& draw) {
 
 // The surfaces of one shape drawn the plain way, side by side with one begin/end per face:
 // what the batched drawing must look like.
-void DrawSidesOneByOne(const Shape& d, float f) {
+void DrawSidesOneByOne(const DrawnShape& d, float f) {
     if (shaderok) {
         UseLitPrograms(true);
     } else {
@@ -471,7 +471,7 @@ TEST_F(SceneDrawTest, BatchedSurfacesLookLikeSidesDrawnOneByOne) {
             selected[0] = sel;
             SCOPED_TRACE(std::string(programs ? "programs" : "processor") + (sel == 31 ? ", settled" : ", fading"));
             const Frame batched = DrawInView([] { SceneDraw(mainview); });
-            const Frame single = DrawInView([] { DrawSidesOneByOne(*round1t[0], GetFadeOfShape(mainview, 0)); });
+            const Frame single = DrawInView([] { DrawSidesOneByOne(RoundedCopy(0), GetFadeOfShape(mainview, 0)); });
             int differ = 0, covered = 0;
             for (size_t k = 0; k < batched.rgba.size(); k += 4) {
                 bool same = true;

@@ -478,18 +478,17 @@ protected:
         RebuildScene(CHANGE_COMPLETE);
     }
     static Side* Versions(int shape, int k) {
-        Shape* const tables[4] = {shapes[shape].get(), round1[shape].get(), shapest[shape].get(),
-                                  round1t[shape].get()};
+        Shape* const tables[2] = {shapes[shape].get(), round1[shape].get()};
         return &tables[k]->sides[0];
     }
     static void SetLook(int shape, const Side& look) {
-        for (int k = 0; k < 4; k++) {
+        for (int k = 0; k < 2; k++) {
             Versions(shape, k)->visibility = look.visibility;
             Versions(shape, k)->colors = look.colors;
         }
     }
     static bool AllVersionsLook(int shape, const Side& look) {
-        for (int k = 0; k < 4; k++)
+        for (int k = 0; k < 2; k++)
             if (!SameLook(*Versions(shape, k), look)) return false;
         return true;
     }
@@ -523,7 +522,7 @@ TEST_F(ColorTest, StartsFromTheMeanOnBothSidesAndCancelGivesEachItsOwnBack) {
     EXPECT_TRUE(csides.empty());
 }
 
-TEST_F(ColorTest, OKOnTheShapeUnderThePointerRecordsOneStepAndSetsAllFourVersions) {
+TEST_F(ColorTest, OKOnTheShapeUnderThePointerRecordsOneStepAndSetsBothVersions) {
     const Active* record = RecordOfElement(ACTIVE_SIDE, 1, 0);
     ASSERT_TRUE(record);
     buttonpresssideactive = static_cast<int>(record - activesides.data());
