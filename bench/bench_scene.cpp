@@ -39,6 +39,8 @@
 #include "scene/textnumbers.h"
 #include "scene/tree.h"
 #include "scene/undo.h"
+#include "support/memory.h"
+#include "view/view.h"
 
 
 namespace {
@@ -314,6 +316,55 @@ void BM_LoadStages(benchmark::State& state) {
     state.counters["install_s"] = install / n;
 }
 BENCHMARK(BM_LoadStages)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(mintime);
+
+// The memory a loaded scene holds: the heap in use after OpenPvnFromMemory of a torus into an
+// empty 800 x 800 view, then selected and zoomed in (scale 4) until it is shown in detail (its rounded view copy written, the
+// active tables built), less the heap in use before, per source triangle. The text itself is
+// held before and after. Also the heap that the four shape tables' arrays hold by capacity, per
+// copy. Not a time: one iteration, its time is the load's.
+void BM_LoadedSceneMemory(benchmark::State& state) {
+    const int triangles = static_cast<int>(state.range(0));
+    const std::string& text = TorusText(triangles);
+    const int oldwidth = width, oldheight = height;
+    width = height = 800;
+    size_t before = 0, after = 0;
+    for (auto _ : state) {
+        EmptyScene();
+        before = HeapInUse();
+        if (!OpenPvnFromMemory(text) || shapenumber() != 1) {
+            state.SkipWithError("the generated scene does not read back");
+            break;
+        }
+        // Selected and fully faded in, zoomed in so far that the rounded copy is drawn.
+        selected[0] = 64 | 16 | 15;
+        mainview.scale = 4;
+        TransferAllShape();
+        after = HeapInUse();
+    }
+    if (shapenumber() != 1 || showtable[0] != 2) state.SkipWithError("the torus is not shown in detail");
+    const auto held = [](const Shape& s) {
+        size_t bytes = sizeof(Shape) + s.points.capacity() * sizeof(Vec3) + s.normals.capacity() * sizeof(Vec3) +
+                       s.trianglenormals.capacity() * sizeof(Vec3) + s.vertexes.capacity() * sizeof(int) +
+                       s.triangles.capacity() * sizeof(Triangle) + s.edges.capacity() * sizeof(Edge) +
+                       s.sides.capacity() * sizeof(Side) + s.stripes.capacity() * sizeof(Stripe);
+        for (const Side& side : s.sides) bytes += (side.points.capacity() + side.triangles.capacity()) * sizeof(int);
+        for (const Stripe& stripe : s.stripes) bytes += stripe.points.capacity() * sizeof(int);
+        return static_cast<double>(bytes);
+    };
+    const double t = triangles;
+    if (shapenumber() == 1) {
+        state.counters["master_B_per_tri"] = held(*shapes[0]) / t;
+        state.counters["rounded_B_per_tri"] = held(*round1[0]) / t;
+        state.counters["view_B_per_tri"] = held(*shapest[0]) / t;
+        state.counters["rounded_view_B_per_tri"] = held(*round1t[0]) / t;
+    }
+    state.counters["heap_B_per_tri"] = (static_cast<double>(after) - static_cast<double>(before)) / t;
+    EmptyScene();
+    ResetView();
+    width = oldwidth;
+    height = oldheight;
+}
+BENCHMARK(BM_LoadedSceneMemory)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A scene file of one shape whose `sides` triangle sides all lie on the same three points, the
 // way round alternating: every side shares every point.

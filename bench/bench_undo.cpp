@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "edit/rebuild.h"
 #include "generate.h"
 #include "geometry/normals.h"
 #include "scene/scene.h"
@@ -171,6 +172,44 @@ void BM_SceneStepsAfterOneEdit(benchmark::State& state) {
 }
 // The bar: the 50 steps together hold less than three full copies of the scene.
 BENCHMARK(BM_SceneStepsAfterOneEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// [SECTION] Shape steps of drags
+
+// One iteration: from an empty history, 50 drags, each on another shape as the drag tools make
+// them: the shape's undo step when the drag starts (PushShape, timed), then ten drag steps of
+// one point, each rebuilt by RebuildShapePoints (not timed). A drag must leave one step, and
+// the stored copies are shared as the scene steps share them.
+void BM_ShapeStepsOfDrags(benchmark::State& state) {
+    BuildScene();
+    const double full = static_cast<double>(SceneBytes());
+    double historybytes = 0, seconds = 0;
+    for (auto _ : state) {
+        DelPuffer();
+        seconds = 0;
+        for (int drag = 0; drag < stepcount; drag++) {
+            const int i = (7 * drag) % shapecount;
+            const auto start = std::chrono::steady_clock::now();
+            PushShape(i);
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const int point = (13 * drag) % shapes[i]->pointnumber();
+            for (int step = 0; step < 10; step++) {
+                shapes[i]->points[point].z += 0.001f;
+                RebuildShapePoints(i, {point});
+            }
+        }
+        historybytes = static_cast<double>(HistoryBytes());
+        state.SetIterationTime(seconds);
+    }
+    if (pnumber() != stepcount) state.SkipWithError("a drag did not leave exactly one step");
+    state.counters["steps"] = pnumber();
+    state.counters["history_per_scene"] = historybytes / full;
+    state.counters["push_ms"] = seconds / stepcount * 1e3;
+    DelPuffer();
+    ResetScene();
+    ResetTree();
+}
+// The bar: the 50 drags together hold less than three full copies of the scene.
+BENCHMARK(BM_ShapeStepsOfDrags)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

@@ -201,7 +201,7 @@ const TableStart* RecordsOf(int i) {
     const TableStart& b = tablestarts[i + 1];
     const Shape& shape = *shapes[i];
     if (b.points - a.points != shape.pointnumber() || b.stripes - a.stripes != shape.stripenumber() ||
-        b.sides - a.sides != shape.sidenumber() || !ViewCopyFits(shape, *shapest[i]))
+        b.sides - a.sides != shape.sidenumber())
         return nullptr;
     return &a;
 }
@@ -349,7 +349,7 @@ void SearchActive() {
     const bool wire = mainview.showwire != 0;
     const bool surfaces = mainview.showshape != 0;
     for (int i = 0; i < shapenumber(); i++) {
-        if (showtable[i] == 0) continue;
+        if (showtable[i] == 0 || !ViewCopyFits(*shapes[i], *shapest[i])) continue;
         const DrawnShape shape = DetailCopy(i);
         if (!(GetDistanceOfTwoPointsIn2d(shape.center, mouse) < shape.radius + pickdistance)) continue;
         const TableStart* start = RecordsOf(i);
@@ -446,7 +446,14 @@ void TransferDrawingPoints(const ViewState& view) {
 }
 
 Vec3& ActivePosition(const Active& a) {
-    if (a.shape >= 0) return shapest[a.shape]->points[a.index];
+    if (a.shape >= 0) {
+        std::vector<Vec3>& points = shapest[a.shape]->points;
+        if (static_cast<size_t>(a.index) < points.size()) return points[a.index];
+        // A view copy that no transfer wrote since its shape was rebuilt holds no positions.
+        static Vec3 nowhere;
+        nowhere = Vec3{};
+        return nowhere;
+    }
     return a.shape == DRAWING_CENTER ? rcenterpoints[a.index] : rotated[a.index];
 }
 

@@ -23,9 +23,10 @@ struct Active {
     int kind = ACTIVE_POINT;
     Vec3 hit;                       // view-space position of the last hit
     // The element: shape index and index within the shape's points, stripes or sides (those
-    // of shapes, positions in view space from shapest); for a drawing point shape is DRAWING_POINT and index is its place in
-    // `rotated`; for a candidate target of a duplication shape is DRAWING_CENTER and index is
-    // its place in `rcenterpoints`; for a cube wall shape is -1 and index is the wall.
+    // of shapes, with view-space positions in shapest); for a drawing point shape is
+    // DRAWING_POINT and index is its place in `rotated`; for a candidate target of a
+    // duplication shape is DRAWING_CENTER and index is its place in `rcenterpoints`; for a cube
+    // wall shape is -1 and index is the wall.
     int shape = -1;
     int index = 0;
 };
@@ -143,7 +144,8 @@ extern unsigned long long picksearches;   // searches SearchActive ran (not skip
 void DelNewPoints();
 
 // The view-space position of a point record: a scene point, a drawing point or a candidate
-// centre. The record must refer to an existing point.
+// centre. The record must refer to an existing point; for a scene point whose view copy holds
+// no positions (no transfer wrote it since its shape was rebuilt) it is a scratch origin.
 Vec3& ActivePosition(const Active& record);
 
 // Membership of scene elements, by the records' shape and index (false across shapes and

@@ -62,15 +62,19 @@ void CopyShapeInto(Shape& to, const Shape& from) {
     SetOwners(to);
 }
 
+void EmptyViewCopy(Shape& view) {
+    view.vertexes.clear();
+    view.points.clear();
+    view.normals.clear();
+    view.trianglenormals.clear();
+    view.stripes.clear();
+    view.triangles.clear();
+    view.edges.clear();
+    view.sides.clear();
+}
+
 void ViewCopyInto(Shape& to, const Shape& from) {
-    to.vertexes.clear();
-    to.stripes.clear();
-    to.triangles.clear();
-    to.edges.clear();
-    to.sides.clear();
-    to.points = from.points;
-    to.normals = from.normals;
-    to.trianglenormals = from.trianglenormals;
+    EmptyViewCopy(to);
     to.center = from.center;
     to.radius = from.radius;
     to.revision = from.revision;

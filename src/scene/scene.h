@@ -34,16 +34,21 @@ void AddShape(std::unique_ptr<Shape> shape);
 // shape ends here: it also gives the shape a new revision.
 void ChangeShape(int i);
 
-// The view copies hold what the view transfer writes: points, normals, triangle normals, centre
-// and radius (and the revision of what they copy); their sharp points, stripes, triangles, edges
-// and sides stay empty, since the topology does not change in view space: shapes[i] and round1[i]
-// give it. ViewCopyInto makes `to` such a copy of `from` in place (its arrays reuse their memory).
+// The view copies hold what the view transfer writes: points, normals and triangle normals in
+// view space, centre and radius (and the revision of what they copy); their sharp points,
+// stripes, triangles, edges and sides stay empty, since the topology does not change in view
+// space: shapes[i] and round1[i] give it. A copy holds nothing until a transfer writes it, and
+// nothing again once the shape is rebuilt. EmptyViewCopy empties every array of `view`,
+// keeping their memory for the next transfer; ViewCopyInto empties `to` and gives it the
+// centre, radius and revision of `from`; ViewCopyOf makes such a copy.
+void EmptyViewCopy(Shape& view);
 void ViewCopyInto(Shape& to, const Shape& from);
 std::unique_ptr<Shape> ViewCopyOf(const Shape& from);
 
 // Whether a view copy holds the entries its topology refers to (as many points, normals and
-// triangle normals as the copy it was made from): false for a master copy edited since its
-// copies were made, whose records may point past the view copy's arrays until ChangeShape.
+// triangle normals as the copy it was made from): false for a copy no transfer wrote since the
+// shape was made or rebuilt, and for a master copy edited since, whose records may point past
+// the view copy's arrays until ChangeShape and the transfer.
 bool ViewCopyFits(const Shape& topology, const Shape& view);
 
 // Shape i as drawn in detail (shapes[i] with shapest[i]) and rounded (round1[i] with round1t[i]);

@@ -59,11 +59,11 @@ void RebuildViewCopy(const Shape& from, Shape& to) {
     for (int t = 0; t < n; t++) to.trianglenormals[t] = ViewTriangleNormal(from, to, t);
 }
 
-// What each view copy of a shape holds, known by the copies' stamp: the model copy that
-// AddShape and ChangeShape made (also after transfers that left the copy alone), the
-// transfer for a camera, or unknown (code wrote the copies itself, ForgetViewTransfer).
-// A stamp without an entry is a model copy when given after the last ForgetViewTransfer.
-enum CopyHolds : unsigned char { kHoldsUnknown, kHoldsModel, kHoldsView };
+// What each view copy of a shape holds, known by the copies' stamp: nothing (AddShape and
+// ChangeShape empty them; so do transfers that leave a copy out), the transfer for a camera,
+// or unknown (code wrote the copies itself, ForgetViewTransfer). A stamp without an entry
+// holds nothing when given after the last ForgetViewTransfer.
+enum CopyHolds : unsigned char { kHoldsUnknown, kHoldsNothing, kHoldsView };
 struct Camera {
     Vec3 position;
     Matrix3 rotation;
@@ -89,7 +89,7 @@ bool SameCamera(const Camera& a, const Camera& b) {
 CopyState StateOfCopies(unsigned long long stamp) {
     if (const auto at = copystates.find(stamp); at != copystates.end()) return at->second;
     CopyState state;
-    if (stamp > forgotten) state.holds[0] = state.holds[1] = kHoldsModel;
+    if (stamp > forgotten) state.holds[0] = state.holds[1] = kHoldsNothing;
     return state;
 }
 
@@ -153,24 +153,18 @@ void TransferShape(int i, bool rendering, float ex, float ey) {
     RememberCopies(i, state);
 }
 
-// Carries the listed entries of `from` into the view copy `to` as RebuildViewCopy and
-// SetTriangleNormalsOfShape (view) or ViewCopyInto (model) would make them.
-void CarryEntries(const Shape& from, Shape& to, const MovedEntries& entries, bool view) {
+// Carries the listed entries of `from` into the view copy `to` as RebuildViewCopy would make
+// them.
+void CarryEntries(const Shape& from, Shape& to, const MovedEntries& entries) {
     for (int p : entries.points) {
         to.points[p] = from.points[p];
-        if (view) TransferPoints(mainview, &to.points[p], 1);
+        TransferPoints(mainview, &to.points[p], 1);
     }
     for (int n : entries.normals) {
         to.normals[n] = from.normals[n];
-        if (view) Rotate(mainview, &to.normals[n], 1);
+        Rotate(mainview, &to.normals[n], 1);
     }
-    for (int t : entries.triangles) {
-        if (view) {
-            to.trianglenormals[t] = ViewTriangleNormal(from, to, t);
-        } else {
-            to.trianglenormals[t] = from.trianglenormals[t];
-        }
-    }
+    for (int t : entries.triangles) to.trianglenormals[t] = ViewTriangleNormal(from, to, t);
 }
 }  // namespace
 
@@ -486,23 +480,17 @@ void TransferMovedEntries(int i, unsigned long long oldstamp, const MovedEntries
     Shape* tos[2] = {shapest[i].get(), round1t[i].get()};
     const MovedEntries* entries[2] = {&source, &rounded};
     for (int c = 0; c < 2; c++) {
-        const bool view = copies & (1 << c);
-        const CopyHolds want = view ? kHoldsView : kHoldsModel;
-        const bool known = state.holds[c] == want && (!view || SameCamera(state.cameras[c], camera));
-        if (known) {
-            CarryEntries(*froms[c], *tos[c], *entries[c], view);
-        } else {
-            // What the rebuild chain would make: a model copy, transferred when shown.
-            const Vec3 center = tos[c]->center;
-            const float radius = tos[c]->radius;
-            ViewCopyInto(*tos[c], *froms[c]);
-            if (c == 0) {
-                tos[c]->center = center;
-                tos[c]->radius = radius;
-            }
-            if (view) RebuildViewCopy(*froms[c], *tos[c]);
+        // What the rebuild chain would leave: a copy the transfer leaves out holds nothing.
+        if (!(copies & (1 << c))) {
+            EmptyViewCopy(*tos[c]);
+            state.holds[c] = kHoldsNothing;
+            continue;
         }
-        state.holds[c] = want;
+        if (state.holds[c] == kHoldsView && SameCamera(state.cameras[c], camera))
+            CarryEntries(*froms[c], *tos[c], *entries[c]);
+        else
+            RebuildViewCopy(*froms[c], *tos[c]);
+        state.holds[c] = kHoldsView;
         state.cameras[c] = camera;
     }
     copystates.erase(oldstamp);

@@ -108,7 +108,7 @@ void TransferOneShape(int i);
 // and its copy's rewritten entries listed in `source` and `rounded`, the shape given the new
 // stamp copystamps[i] in place of `oldstamp`): what TransferOneShape(i) after ChangeShape(i)
 // would leave, bit for bit. showtable, the view centre and radius are decided as a transfer
-// decides them; a view copy that held the transfer of the old shape for the current camera,
-// or its model copy where it stays one, gets only the listed entries; any other copy is made
-// anew. Costs the listed entries when the copies were known.
+// decides them; a view copy that held the transfer of the old shape for the current camera
+// gets only the listed entries, any other shown copy is made anew, and a copy the transfer
+// leaves out is emptied. Costs the listed entries when the copies were known.
 void TransferMovedEntries(int i, unsigned long long oldstamp, const MovedEntries& source, const MovedEntries& rounded);

@@ -384,7 +384,7 @@ TEST_F(ActiveTest, ElementLookupOverTheTableStarts) {
     EXPECT_EQ(RecordOfDrawingPoint(DRAWING_POINT, 2), nullptr);
 
     // An edit whose tables were not rebuilt yet: the shape's records are not offered.
-    shapest[0]->points.pop_back();
+    shapes[0]->points.pop_back();
     EXPECT_EQ(RecordOfElement(ACTIVE_POINT, 0, 0), nullptr);
     EXPECT_NE(RecordOfElement(ACTIVE_POINT, 2, 0), nullptr);
 }

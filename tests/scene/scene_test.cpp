@@ -21,7 +21,15 @@ TEST_F(SceneModelTest, AddAndDeleteKeepTheSixTablesInStep) {
     ExpectTablesInStep(1);
     EXPECT_EQ(selected[0], 80);
     EXPECT_EQ(round1[0]->trianglenumber(), 9 * shapes[0]->trianglenumber());
+    // The view copies hold nothing until a transfer writes them, and never the topology.
+    for (const Shape* view : {shapest[0].get(), round1t[0].get()}) {
+        EXPECT_TRUE(view->points.empty() && view->normals.empty() && view->trianglenormals.empty());
+        EXPECT_TRUE(view->triangles.empty() && view->sides.empty() && view->edges.empty() && view->stripes.empty());
+    }
+    TransferOneShape(0);
     EXPECT_EQ(shapest[0]->pointnumber(), 8);
+    EXPECT_EQ(round1t[0]->trianglenormals.size(), round1[0]->triangles.size());
+    EXPECT_TRUE(shapest[0]->triangles.empty() && round1t[0]->sides.empty());
     DeleteShapeByIndex(0);
     ExpectTablesInStep(0);
 
@@ -52,8 +60,9 @@ TEST_F(SceneModelTest, CentreRadiusAndChangeShape) {
     for (Vec3& p : shapes[0]->points) p.x += 4;
     ChangeShape(0);
     EXPECT_EQ(shapes[0]->center.x, 4.0f);
-    EXPECT_EQ(shapest[0]->points[0].x, 3.0f);
+    EXPECT_TRUE(shapest[0]->points.empty()) << "the old view copies go with the old shape";
     EXPECT_EQ(round1[0]->center.x, 4.0f);
+    EXPECT_EQ(round1t[0]->center.x, 4.0f);
     EXPECT_EQ(selected[0], 93);
     EXPECT_EQ(showtable[0], 2);
 }

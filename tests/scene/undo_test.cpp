@@ -11,6 +11,8 @@
 
 #include "edit/rebuild.h"
 #include "geometry/normals.h"
+#include "geometry/round.h"
+#include "support/same_shape.h"
 #include "support/builders.h"
 #include "support/scene_fixture.h"
 
@@ -457,6 +459,30 @@ TEST_F(UndoTest, AShapeStepRestoresOnlyItsShape) {
     EXPECT_EQ(shapest[0]->center.y, shapes[0]->center.y);  // the derived copies are rebuilt
     EXPECT_EQ(treeiters[2].name, "renamed");
     EXPECT_EQ(selected, (std::vector<unsigned char>{31, 31}));
+}
+
+// A drag as the drag tools make it: the shape's step when it starts, then point moves rebuilt
+// one by one. Undo gives back the shape before the drag with its rounded copy, redo the one
+// after; the step's stored copy is the shape before the drag, shared, not one per move.
+TEST_F(UndoTest, ADragOfPointsIsOneStepThatUndoAndRedoRestore) {
+    TwoCubes();
+    selected = {31, 31};
+    const std::unique_ptr<Shape> before = CopyShape(*shapes[0]);
+    PushShape(0);
+    const int steps = pnumber();
+    for (int move = 0; move < 5; move++) {
+        shapes[0]->points[move % 3].z += 0.125f;
+        RebuildShapePoints(0, {move % 3});
+    }
+    EXPECT_EQ(pnumber(), steps) << "the moves record nothing of their own";
+    const std::unique_ptr<Shape> after = CopyShape(*shapes[0]);
+
+    Undo();
+    ExpectSameRecords(*shapes[0], *before, "undone");
+    ExpectSameRecords(*round1[0], *RoundShape(*before), "undone, rounded");
+    Redo();
+    ExpectSameRecords(*shapes[0], *after, "redone");
+    ExpectSameRecords(*round1[0], *RoundShape(*after), "redone, rounded");
 }
 
 TEST_F(UndoTest, ASceneStepRestoresShapesTreeAndNames) {

@@ -217,11 +217,12 @@ TEST_F(ViewTest, TheTransferCarriesOverOnlyTheShapesWhoseCopiesAreNew) {
     mainview.scale = 0.5f;
     TransferAllShape();
     const auto mark = [] {
-        for (const auto& view : shapest) view->points[0].x = 42;
+        for (const auto& view : shapest)
+            if (!view->points.empty()) view->points[0].x = 42;
     };
     const auto marked = [] {
         std::vector<bool> kept;
-        for (const auto& view : shapest) kept.push_back(view->points[0].x == 42);
+        for (const auto& view : shapest) kept.push_back(!view->points.empty() && view->points[0].x == 42);
         return kept;
     };
     ChangeShape(1);
@@ -232,8 +233,8 @@ TEST_F(ViewTest, TheTransferCarriesOverOnlyTheShapesWhoseCopiesAreNew) {
     EXPECT_EQ(marked(), (std::vector<bool>{true, true, true}));
 
     ChangeShape(2);   // no transfer of its own
+    EXPECT_TRUE(shapest[2]->points.empty()) << "its new copies hold nothing until a transfer writes them";
     mark();
-    shapest[2]->points[0].x = 7;   // its fresh copy holds model space
     TransferAllShape();
     EXPECT_EQ(marked(), (std::vector<bool>{true, true, false}));
     EXPECT_EQ(shapest[2]->points[0].x, -0.5f);
