@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/threads.h"
 #include "geometry/vector.h"
 
 namespace {
@@ -107,12 +108,12 @@ void SetCornerNormalsOfPoint(Shape& shape, unsigned char pointclass, const int* 
 
 void SetTriangleNormalsOfShape(Shape& shape) {
     const int trianglenumber = shape.trianglenumber();
-    shape.trianglenormals.resize(trianglenumber);
-    for (int t = 0; t < trianglenumber; t++) {
+    SizeForOverwrite(shape.trianglenormals, trianglenumber);
+    ForEachEntry(trianglenumber, kThreadGrain, [&](int t) {
         const int* corners = shape.triangles[t].points;
         shape.trianglenormals[t] =
             GetNormalOfCorners(shape.points[corners[0]], shape.points[corners[1]], shape.points[corners[2]]);
-    }
+    });
 }
 
 void SetNormalsOfShape(Shape& shape) {
@@ -123,10 +124,12 @@ void SetNormalsOfShape(Shape& shape) {
 void SetCornerNormalsOfShape(Shape& shape) {
     const int pointnumber = shape.pointnumber();
     const int trianglenumber = shape.trianglenumber();
-    const bool onesided = shape.sidenumber() == 1;
+    const int sidenumber = shape.sidenumber();
+    const bool onesided = sidenumber == 1;
 
-    shape.trianglenormals.resize(trianglenumber);
-    for (int t = 0; t < trianglenumber; t++) shape.trianglenormals[t] = GetUnitNormalOfTriangle(shape, t);
+    SizeForOverwrite(shape.trianglenormals, trianglenumber);
+    ForEachEntry(trianglenumber, kThreadGrain,
+                 [&](int t) { shape.trianglenormals[t] = GetUnitNormalOfTriangle(shape, t); });
 
     // The corner table is never stored: its uses are running sums and, for points that are
     // not smooth, corner counts and running ranks per point in collection order.
@@ -134,65 +137,78 @@ void SetCornerNormalsOfShape(Shape& shape) {
     const bool flats = !onesided && !shape.vertexes.empty();
     const bool creases = flats && std::find(classes.begin(), classes.end(), kCrease) != classes.end();
 
-    std::vector<int> corners(pointnumber, 0);
-    if (flats) ForEachDirectedEdge(shape, [&](int from, int, int, int) { corners[from]++; });
+    // Corners in collection order, a side at a time: a side's triangles touch their corner
+    // points, the code of a touch being 3 * triangle + corner.
+    const int sidegrain = std::max(1, kThreadGrain / 4);
+    auto visit = [&](int s, const auto& touch) {
+        for (int t : shape.sides[s].triangles) {
+            const int* corners = shape.triangles[t].points;
+            touch(corners[0], 3 * t);
+            touch(corners[1], 3 * t + 1);
+            touch(corners[2], 3 * t + 2);
+        }
+    };
 
     // Normals go point by point in point order, so each point's first index is known from
-    // the corner counts alone.
-    std::vector<int> first(pointnumber);
-    int normalnumber = 0;
-    for (int p = 0; p < pointnumber; p++) {
-        first[p] = normalnumber;
-        normalnumber += classes[p] == kSmooth ? 1 : (classes[p] == kCrease ? 2 : corners[p]);
+    // the corner counts of the corner-flat points alone; without them it is the point itself.
+    std::vector<int> corners(flats ? pointnumber : 0, 0);
+    std::vector<int> first(flats ? pointnumber : 0);
+    int normalnumber = pointnumber;
+    if (flats) {
+        ScatterInOrder(
+            sidenumber, pointnumber, sidegrain,
+            [&](int s, const auto& touch) {
+                visit(s, [&](int p, int code) {
+                    if (classes[p] == kCornerFlat) touch(p, code);
+                });
+            },
+            [&](int, int, int p) { corners[p]++; });
+        normalnumber = 0;
+        for (int p = 0; p < pointnumber; p++) {
+            first[p] = normalnumber;
+            normalnumber += classes[p] == kSmooth ? 1 : (classes[p] == kCrease ? 2 : corners[p]);
+        }
+        std::fill(corners.begin(), corners.end(), 0);
     }
-    shape.normals.assign(normalnumber, Vec3{});
+    auto firstof = [&](int p) { return flats ? first[p] : p; };
 
-    // Sums in collection order: all corners of a smooth point; for a crease point the corners
-    // on the side of its first corner and the others apart. The corner counts become running
-    // ranks.
-    std::vector<Vec3> sums(pointnumber);
-    std::vector<Vec3> othersums(creases ? pointnumber : 0);
+    // The sums run in the normals themselves, from zero: all corners of a smooth point into
+    // its one normal; for a crease point the corners on the side of its first corner into the
+    // first, the others into the second. The corner counts become running ranks.
+    SizeForOverwrite(shape.normals, normalnumber);
+    ForEachEntry(normalnumber, kThreadGrain, [&](int n) { shape.normals[n] = Vec3{}; });
     std::vector<int> firstside(creases ? pointnumber : 0);
-    std::fill(corners.begin(), corners.end(), 0);
-    const int sidenumber = shape.sidenumber();
-    for (int s = 0; s < sidenumber; s++)
-        for (int t : shape.sides[s].triangles) {
-            Triangle& triangle = shape.triangles[t];
-            const Vec3& normal = shape.trianglenormals[t];
-            for (int j = 0; j < 3; j++) {
-                const int p = triangle.points[j];
-                int index = first[p];
-                switch (classes[p]) {
-                case kSmooth:
-                    AddTo(sums[p], normal);
-                    break;
-                case kCornerFlat:
-                    index += corners[p]++;
-                    shape.normals[index] = normal;
-                    break;
-                case kCrease:
-                    if (corners[p]++ == 0) firstside[p] = s;
-                    if (firstside[p] == s) {
-                        AddTo(sums[p], normal);
-                    } else {
-                        AddTo(othersums[p], normal);
-                        index++;
-                    }
-                    break;
-                }
-                triangle.normals[j] = index;
-            }
+    ScatterInOrder(sidenumber, pointnumber, sidegrain, visit, [&](int s, int code, int p) {
+        const int t = code / 3;
+        const Vec3& normal = shape.trianglenormals[t];
+        int index = firstof(p);
+        switch (classes[p]) {
+        case kSmooth:
+            AddTo(shape.normals[index], normal);
+            break;
+        case kCornerFlat:
+            index += corners[p]++;
+            shape.normals[index] = normal;
+            break;
+        case kCrease:
+            if (corners[p]++ == 0) firstside[p] = s;
+            if (firstside[p] != s) index++;
+            AddTo(shape.normals[index], normal);
+            break;
         }
+        shape.triangles[t].normals[code % 3] = index;
+    });
 
-    for (int p = 0; p < pointnumber; p++) {
+    ForEachEntry(pointnumber, kThreadGrain, [&](int p) {
+        Vec3* normal = &shape.normals[firstof(p)];
         if (classes[p] == kSmooth) {
-            const Vec3 normal = Normalised(sums[p]);
-            shape.normals[first[p]] = HasNan(normal) ? Vec3{1, 1, 1} : normal;
+            const Vec3 unit = Normalised(normal[0]);
+            normal[0] = HasNan(unit) ? Vec3{1, 1, 1} : unit;
         } else if (classes[p] == kCrease) {
-            shape.normals[first[p]] = Normalised(sums[p]);
-            shape.normals[first[p] + 1] = Normalised(othersums[p]);
+            normal[0] = Normalised(normal[0]);
+            normal[1] = Normalised(normal[1]);
         }
-    }
+    });
 }
 
 void SetEdgesOfShape(Shape& shape) {

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <vector>
 
 #include "geometry/normals.h"
+#include "geometry/threads.h"
 #include "scene/records.h"
 
 namespace {
@@ -64,6 +66,23 @@ constexpr bool HasNineOfEachKind() {
     return counts[kAlong] == 9 && counts[kInnerFirst] == 9 && counts[kInnerSecond] == 9;
 }
 static_assert(HasNineOfEachKind(), "each corner pair cut in three, nine inner edges shared");
+
+// The step of each third of each corner pair (kAlongStep[pair][third]), and the step at which
+// each inner edge is met the second time.
+constexpr std::array<std::array<int, 3>, 3> MakeAlongSteps() {
+    std::array<std::array<int, 3>, 3> along{};
+    for (int h = 0; h < 27; h++)
+        if (kSteps[h].kind == kAlong) along[kSteps[h].pair][kSteps[h].third] = h;
+    return along;
+}
+constexpr std::array<std::array<int, 3>, 3> kAlongStep = MakeAlongSteps();
+constexpr std::array<int, 9> MakeInnerSecondSteps() {
+    std::array<int, 9> second{};
+    for (int h = 0; h < 27; h++)
+        if (kSteps[h].kind == kInnerSecond) second[kSteps[h].inner] = h;
+    return second;
+}
+constexpr std::array<int, 9> kInnerSecondStep = MakeInnerSecondSteps();
 
 // Where each symbol first stands among the nine triangles' corners, as 3 * triangle + corner:
 // the way back from a rounded block to the points it was made of.
@@ -156,10 +175,19 @@ void MarkPointsOfShape(const Shape& shape, std::vector<unsigned char>& marks,
 }
 
 std::unique_ptr<Shape> RoundShape(const Shape& shape) {
+    auto round = std::make_unique<Shape>();
+    RoundShapeInto(shape, *round);
+    return round;
+}
+
+void RoundShapeInto(const Shape& shape, Shape& r) {
+    assert(&shape != &r && "the rounded copy is made from another shape");
     const int pointnumber = shape.pointnumber();
     const int trianglenumber = shape.trianglenumber();
     const int edgenumber = shape.edgenumber();
-    const bool onesided = shape.sidenumber() == 1;
+    const int sidenumber = shape.sidenumber();
+    const int stripenumber = shape.stripenumber();
+    const bool onesided = sidenumber == 1;
     const std::vector<Vec3>& old = shape.points;
     const std::vector<Edge>& edges = shape.edges;
 
@@ -168,82 +196,92 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
     MarkPointsOfShape(shape, marks, neighbours);
     auto smooth = [&](int p) { return marks[p] == 0; };
 
-    auto round = std::make_unique<Shape>();
-    Shape& r = *round;
-    r.points.resize(static_cast<size_t>(pointnumber) + trianglenumber +
-                    2 * static_cast<size_t>(edgenumber));
+    SizeForOverwrite(r.points, static_cast<size_t>(pointnumber) + trianglenumber + 2 * static_cast<size_t>(edgenumber));
     Vec3* moved = r.points.data();              // the source points, moved
     Vec3* faces = moved + pointnumber;          // one per source triangle
     Vec3* edgepoints = faces + trianglenumber;  // two per source edge, the first nearer its first end
     const int edgebase = pointnumber + trianglenumber;
 
-    for (int t = 0; t < trianglenumber; t++) {
-        faces[t] = rounding::FaceOfTriangle(old, shape.triangles[t]);
-    }
+    ForEachEntry(trianglenumber, kThreadGrain,
+                 [&](int t) { faces[t] = rounding::FaceOfTriangle(old, shape.triangles[t]); });
 
     // Running sums per point in triangle order (later in edge order) give the same result as
-    // collecting the point's triangles (edges) first and summing the list.
-    std::vector<Vec3> sums(pointnumber);
+    // collecting the point's triangles (edges) first and summing the list. The first sums run
+    // in the moved points themselves.
     std::vector<int> counts(pointnumber, 0);
-    auto add = [&](int p, const Vec3& v) {
-        sums[p] = Add(sums[p], v);
-        counts[p]++;
-    };
-    for (int t = 0; t < trianglenumber; t++) {
-        const int* c = shape.triangles[t].points;
-        if (smooth(c[0])) add(c[0], faces[t]);
-        if (c[1] != c[0] && smooth(c[1])) add(c[1], faces[t]);
-        if (c[2] != c[0] && c[2] != c[1] && smooth(c[2])) add(c[2], faces[t]);
-    }
-    for (int p = 0; p < pointnumber; p++) {
-        moved[p] = rounding::FirstMove(old, p, marks[p], neighbours[p], sums[p], counts[p]);
-    }
+    ForEachEntry(pointnumber, kThreadGrain, [&](int p) { moved[p] = Vec3{}; });
+    ScatterInOrder(
+        trianglenumber, pointnumber, kThreadGrain,
+        [&](int t, const auto& touch) {
+            const int* c = shape.triangles[t].points;
+            if (smooth(c[0])) touch(c[0], 0);
+            if (c[1] != c[0] && smooth(c[1])) touch(c[1], 0);
+            if (c[2] != c[0] && c[2] != c[1] && smooth(c[2])) touch(c[2], 0);
+        },
+        [&](int t, int, int p) {
+            moved[p] = Add(moved[p], faces[t]);
+            counts[p]++;
+        });
+    ForEachEntry(pointnumber, kThreadGrain, [&](int p) {
+        const Vec3 sum = moved[p];
+        moved[p] = rounding::FirstMove(old, p, marks[p], neighbours[p], sum, counts[p]);
+    });
 
-    for (int e = 0; e < edgenumber; e++) {
+    ForEachEntry(edgenumber, kThreadGrain, [&](int e) {
         const Edge& edge = edges[e];
         const int a = edge.points[0], b = edge.points[1];
         assert(a >= 0 && a < pointnumber && b >= 0 && b < pointnumber && "edge table is not current");
         assert(edge.triangles[0] >= 0 && edge.triangles[0] < trianglenumber && edge.triangles[1] >= 0 &&
                edge.triangles[1] < trianglenumber && "edge table is not current");
         rounding::EdgePoints(old, moved, faces, edge, smooth(a) || smooth(b), &edgepoints[2 * e]);
-    }
+    });
 
     // The edges of each triangle in edge order; beyond three (a broken edge table) they are
     // left out.
     std::vector<int> triangleedges(3 * static_cast<size_t>(trianglenumber), -1);
     std::vector<unsigned char> triangleedgenumber(trianglenumber, 0);
-    auto list = [&](int t, int e) {
-        if (triangleedgenumber[t] < 3) triangleedges[3 * t + triangleedgenumber[t]++] = e;
-    };
-    for (int e = 0; e < edgenumber; e++) {
-        list(edges[e].triangles[0], e);
-        if (edges[e].triangles[1] != edges[e].triangles[0]) list(edges[e].triangles[1], e);
-    }
+    ScatterInOrder(
+        edgenumber, trianglenumber, kThreadGrain,
+        [&](int e, const auto& touch) {
+            touch(edges[e].triangles[0], 0);
+            if (edges[e].triangles[1] != edges[e].triangles[0]) touch(edges[e].triangles[1], 0);
+        },
+        [&](int e, int, int t) {
+            if (triangleedgenumber[t] < 3) triangleedges[3 * static_cast<size_t>(t) + triangleedgenumber[t]++] = e;
+        });
 
-    for (int t = 0; t < trianglenumber; t++) {
+    ForEachEntry(trianglenumber, kThreadGrain, [&](int t) {
         Vec3 sum;
         for (int i = 0; i < triangleedgenumber[t]; i++) {
-            const int e = triangleedges[3 * t + i];
+            const int e = triangleedges[3 * static_cast<size_t>(t) + i];
             sum = Add(sum, edgepoints[2 * e]);
             sum = Add(sum, edgepoints[2 * e + 1]);
         }
         faces[t] = rounding::FinalFace(faces[t], sum);
-    }
+    });
 
-    std::fill(sums.begin(), sums.end(), Vec3{});
-    std::fill(counts.begin(), counts.end(), 0);
-    for (int e = 0; e < edgenumber; e++) {
-        const int a = edges[e].points[0], b = edges[e].points[1];
-        if (smooth(a)) add(a, edgepoints[2 * e]);
-        if (b != a && smooth(b)) add(b, edgepoints[2 * e + 1]);
+    {
+        std::vector<Vec3> sums(pointnumber);
+        std::fill(counts.begin(), counts.end(), 0);
+        ScatterInOrder(
+            edgenumber, pointnumber, kThreadGrain,
+            [&](int e, const auto& touch) {
+                const int a = edges[e].points[0], b = edges[e].points[1];
+                if (smooth(a)) touch(a, 0);
+                if (b != a && smooth(b)) touch(b, 1);
+            },
+            [&](int e, int end, int p) {
+                sums[p] = Add(sums[p], edgepoints[2 * e + end]);
+                counts[p]++;
+            });
+        ForEachEntry(pointnumber, kThreadGrain, [&](int p) {
+            if (smooth(p)) moved[p] = rounding::FinalMove(moved[p], sums[p], counts[p]);
+        });
     }
-    for (int p = 0; p < pointnumber; p++)
-        if (smooth(p))
-            moved[p] = rounding::FinalMove(moved[p], sums[p], counts[p]);
 
     // Nine triangles per source triangle, all running the source's way round.
-    r.triangles.reserve(9 * static_cast<size_t>(trianglenumber));
-    for (int t = 0; t < trianglenumber; t++) {
+    SizeForOverwrite(r.triangles, 9 * static_cast<size_t>(trianglenumber));
+    ForEachEntry(trianglenumber, kThreadGrain, [&](int t) {
         const int a = shape.triangles[t].points[0];
         const int b = shape.triangles[t].points[1];
         const int c = shape.triangles[t].points[2];
@@ -251,7 +289,7 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
         // a listed edge is left uncut and gets (x, y).
         auto between = [&](int x, int y) -> std::array<int, 2> {
             for (int i = 0; i < triangleedgenumber[t]; i++) {
-                const int e = triangleedges[3 * t + i];
+                const int e = triangleedges[3 * static_cast<size_t>(t) + i];
                 const int p = edges[e].points[0], q = edges[e].points[1];
                 if ((p == x && q == y) || (p == y && q == x)) {
                     const int first = edgebase + 2 * e;
@@ -265,9 +303,10 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
         const auto [bc1, bc2] = between(b, c);
         const auto [ca1, ca2] = between(c, a);
         const int ids[10] = {a, b, c, pointnumber + t, ab1, ab2, bc1, bc2, ca1, ca2};
-        for (const auto& corner : kNine)
-            r.triangles.push_back(Triangle{{ids[corner[0]], ids[corner[1]], ids[corner[2]]}, {0, 0, 0}, &r});
-    }
+        Triangle* nine = &r.triangles[9 * static_cast<size_t>(t)];
+        for (int k = 0; k < 9; k++)
+            nine[k] = Triangle{{ids[kNine[k][0]], ids[kNine[k][1]], ids[kNine[k][2]]}, {0, 0, 0}, &r};
+    });
 
     if (onesided)
         for (unsigned char& m : marks) m &= ~kCrease;
@@ -278,24 +317,24 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
     // are looked up by their other end point, in the point's bucket; a segment from a point
     // to itself takes the point's first edge, since every edge there has it as an end point.
     std::vector<unsigned char> sharpedges(edgenumber, 0);
-    r.stripes.resize(shape.stripenumber());
-    if (shape.stripenumber() > 0) {
+    r.stripes.resize(stripenumber);
+    if (stripenumber > 0) {
         // Per point its edges as (other end point, edge), sorted.
         std::vector<int> start(pointnumber + 1, 0);
-        for (const Edge& edge : edges) {
-            start[edge.points[0] + 1]++;
-            if (edge.points[1] != edge.points[0]) start[edge.points[1] + 1]++;
-        }
+        auto visit = [&](int e, const auto& touch) {
+            touch(edges[e].points[0], 0);
+            if (edges[e].points[1] != edges[e].points[0]) touch(edges[e].points[1], 1);
+        };
+        ScatterInOrder(edgenumber, pointnumber, kThreadGrain, visit, [&](int, int, int p) { start[p + 1]++; });
         for (int p = 0; p < pointnumber; p++) start[p + 1] += start[p];
         std::vector<std::pair<int, int>> pointedges(start[pointnumber]);
         std::vector<int> fill(start.begin(), start.end() - 1);
-        for (int e = 0; e < edgenumber; e++) {
-            const int a = edges[e].points[0], b = edges[e].points[1];
-            pointedges[fill[a]++] = {b, e};
-            if (b != a) pointedges[fill[b]++] = {a, e};
-        }
-        for (int p = 0; p < pointnumber; p++)
+        ScatterInOrder(edgenumber, pointnumber, kThreadGrain, visit, [&](int e, int end, int p) {
+            pointedges[fill[p]++] = {edges[e].points[1 - end], e};
+        });
+        ForEachEntry(pointnumber, kThreadGrain, [&](int p) {
             std::sort(pointedges.begin() + start[p], pointedges.begin() + start[p + 1]);
+        });
         std::vector<int> firstedge(pointnumber, -1);
         for (int e = edgenumber - 1; e >= 0; e--) {
             firstedge[edges[e].points[0]] = e;
@@ -303,11 +342,14 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
         }
         auto valid = [&](int p) { return p >= 0 && p < pointnumber; };
 
-        for (int s = 0; s < shape.stripenumber(); s++) {
+        ForEachEntry(stripenumber, kThreadGrain / 4, [&](int s) {
             const std::vector<int>& q = shape.stripes[s].points;
-            std::vector<int>& out = r.stripes[s].points;
+            Stripe& stripe = r.stripes[s];
+            std::vector<int>& out = stripe.points;
+            stripe.owner = &r;
+            out.clear();
             const int m = static_cast<int>(q.size());
-            if (m == 0) continue;
+            if (m == 0) return;
             out.reserve(3 * static_cast<size_t>(m) - 2);
             out.push_back(q[0]);
             for (int j = 0; j + 1 < m; j++) {
@@ -326,16 +368,18 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
                     const bool forward = edges[found].points[0] == from;
                     out.push_back(forward ? first : first + 1);
                     out.push_back(forward ? first + 1 : first);
-                    if (marks[from] && marks[to]) sharpedges[found] = 1;
+                    if (marks[from] && marks[to])
+                        std::atomic_ref<unsigned char>(sharpedges[found]).store(1, std::memory_order_relaxed);
                 } else {
                     out.push_back(from);
                     out.push_back(to);
                 }
                 out.push_back(to);
             }
-        }
+        });
     }
 
+    r.vertexes.clear();
     r.vertexes.reserve(shape.vertexes.size() +
                        2 * static_cast<size_t>(std::count(sharpedges.begin(), sharpedges.end(), 1)));
     for (int p : shape.vertexes)
@@ -347,24 +391,25 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
         }
 
     // Rounded sides are drawn from their triangles only; their corner list is a placeholder.
-    r.sides.resize(shape.sidenumber());
-    for (int s = 0; s < shape.sidenumber(); s++) {
+    r.sides.resize(sidenumber);
+    ForEachEntry(sidenumber, kThreadGrain / 4, [&](int s) {
         const Side& from = shape.sides[s];
         Side& side = r.sides[s];
         side.visibility = from.visibility;
         side.colors = from.colors;
         side.points.assign(1, 0);
-        side.triangles.reserve(9 * from.triangles.size());
+        side.owner = &r;
+        SizeForOverwrite(side.triangles, 9 * from.triangles.size());
+        int* to = side.triangles.data();
         for (int t : from.triangles)
-            for (int i = 0; i < 9; i++) side.triangles.push_back(9 * t + i);
-    }
+            for (int i = 0; i < 9; i++) *to++ = 9 * t + i;
+    });
 
     r.center = shape.center;
     r.radius = shape.radius;
-    SetOwners(r);
+    r.revision = 0;
     SetCornerNormalsOfShape(r);
     if (!SetEdgesOfRoundShape(shape, r)) SetEdgesOfShape(r);
-    return round;
 }
 
 // Why the walk below gives, entry for entry, the edges SetEdgesOfShape would pair on the
@@ -395,79 +440,86 @@ std::unique_ptr<Shape> RoundShape(const Shape& shape) {
 // No pair of points is both inner and along: along pairs hold a source corner (below P) or
 // both points of one edge. Hence R's edges are created exactly where the walk creates them,
 // in the same order, with the same points, triangles and sides.
-bool SetEdgesOfRoundShape(const Shape& source, Shape& round) {
+namespace {
+
+// How a source triangle's block of nine cut its corner pairs: the source edge along each pair
+// and its way, with the block's side and place among the visits.
+struct Block {
+    int edge[3] = {0, 0, 0};
+    int side = 0, rank = 0;
+    unsigned char forward = 0;   // bit k: pair k runs along its edge's way
+    unsigned char makes = 0;     // bit k: the block makes the three edges along pair k
+};
+
+// Reads block t of `round` into `block` (edge and forward); false when the block is not cut
+// from triangle t as RoundShape cuts a qualifying triangle.
+bool ReadBlock(const Shape& source, const Shape& round, int t, Block& block) {
     const int pointnumber = source.pointnumber();
+    const int edgenumber = source.edgenumber();
+    const int edgebase = pointnumber + source.trianglenumber();
+    const Triangle* nine = &round.triangles[9 * static_cast<size_t>(t)];
+    int ids[10];
+    for (int symbol = 0; symbol < 10; symbol++) ids[symbol] = nine[kWhere[symbol] / 3].points[kWhere[symbol] % 3];
+    const int* c = source.triangles[t].points;
+    if (ids[A] != c[0] || ids[B] != c[1] || ids[C] != c[2] || ids[M] != pointnumber + t || c[0] == c[1] ||
+        c[1] == c[2] || c[2] == c[0])
+        return false;
+    block.forward = 0;
+    for (int k = 0; k < 3; k++) {
+        const int near = ids[AB1 + 2 * k] - edgebase, far = ids[AB2 + 2 * k] - edgebase;
+        if (near < 0 || far < 0 || (near ^ far) != 1 || near >> 1 >= edgenumber) return false;
+        const int e = near >> 1;
+        const bool forward = (near & 1) == 0;
+        const int x = c[k], y = c[(k + 1) % 3];
+        const Edge& edge = source.edges[e];
+        if (forward ? edge.points[0] != x || edge.points[1] != y : edge.points[1] != x || edge.points[0] != y)
+            return false;
+        block.edge[k] = e;
+        if (forward) block.forward |= static_cast<unsigned char>(1 << k);
+    }
+    return block.edge[0] != block.edge[1] && block.edge[1] != block.edge[2] && block.edge[2] != block.edge[0];
+}
+
+bool Forward(const Block& block, int k) { return (block.forward >> k & 1) != 0; }
+
+// The walk on one thread: blocks in visiting order, each source edge's three edges made by
+// the first block that meets it and paired by a second one running the other way.
+bool WalkRoundEdges(const Shape& source, Shape& round) {
     const int trianglenumber = source.trianglenumber();
     const int edgenumber = source.edgenumber();
-    const int edgebase = pointnumber + trianglenumber;
-    if (round.trianglenumber() != 9 * trianglenumber || round.sidenumber() != source.sidenumber()) {
-        round.edges.clear();
-        return false;
-    }
-
-    // Written in place, so that a rebuild reuses the table's memory; a source that does not
-    // qualify leaves it empty.
     std::vector<Edge>& edges = round.edges;
-    edges.clear();
-    auto fail = [&] {
-        edges.clear();
-        return false;
-    };
-    edges.reserve(9 * static_cast<size_t>(trianglenumber) + 3 * static_cast<size_t>(edgenumber));
     // Per source edge: how the blocks met so far ran along it, and the three edges made for
     // its thirds by the first of them.
     enum : unsigned char { kUnmet, kMetForward, kMetBackward, kDone };
     std::vector<unsigned char> met(edgenumber, kUnmet);
     std::vector<int> thirds(3 * static_cast<size_t>(edgenumber));
     std::vector<unsigned char> listed(trianglenumber, 0);
-
     for (int s = 0; s < source.sidenumber(); s++)
         for (int t : source.sides[s].triangles) {
-            if (t < 0 || t >= trianglenumber || listed[t]) return fail();
+            if (t < 0 || t >= trianglenumber || listed[t]) return false;
             listed[t] = 1;
-            // The points of the block, as RoundShape cut the corner pairs.
-            const Triangle* nine = &round.triangles[9 * static_cast<size_t>(t)];
-            int ids[10];
-            for (int symbol = 0; symbol < 10; symbol++)
-                ids[symbol] = nine[kWhere[symbol] / 3].points[kWhere[symbol] % 3];
-            const int* c = source.triangles[t].points;
-            if (ids[A] != c[0] || ids[B] != c[1] || ids[C] != c[2] || ids[M] != pointnumber + t ||
-                c[0] == c[1] || c[1] == c[2] || c[2] == c[0])
-                return fail();
-            int pairedge[3];
-            bool forward[3], makes[3];
+            Block block;
+            if (!ReadBlock(source, round, t, block)) return false;
+            bool makes[3];
             for (int k = 0; k < 3; k++) {
-                const int near = ids[AB1 + 2 * k] - edgebase, far = ids[AB2 + 2 * k] - edgebase;
-                if (near < 0 || far < 0 || (near ^ far) != 1 || near >> 1 >= edgenumber) return fail();
-                const int e = near >> 1;
-                forward[k] = (near & 1) == 0;
-                const int x = c[k], y = c[(k + 1) % 3];
-                const Edge& edge = source.edges[e];
-                if (forward[k] ? edge.points[0] != x || edge.points[1] != y
-                               : edge.points[1] != x || edge.points[0] != y)
-                    return fail();
-                pairedge[k] = e;
-            }
-            if (pairedge[0] == pairedge[1] || pairedge[1] == pairedge[2] || pairedge[2] == pairedge[0])
-                return fail();
-            for (int k = 0; k < 3; k++) {
-                unsigned char& state = met[pairedge[k]];
-                const unsigned char way = forward[k] ? kMetForward : kMetBackward;
-                if (state == kDone) return fail();
+                unsigned char& state = met[block.edge[k]];
+                const unsigned char way = Forward(block, k) ? kMetForward : kMetBackward;
+                if (state == kDone) return false;
                 makes[k] = state == kUnmet || state == way;
                 state = state == kUnmet ? way : static_cast<unsigned char>(kDone);
             }
-
+            const Triangle* nine = &round.triangles[9 * static_cast<size_t>(t)];
             int inner[9] = {};
             for (int h = 0; h < 27; h++) {
                 const Step& step = kSteps[h];
                 const int rt = 9 * t + h / 3;
-                const int u = ids[kNine[h / 3][h % 3]], v = ids[kNine[h / 3][(h % 3 + 1) % 3]];
+                const int u = nine[h / 3].points[h % 3], v = nine[h / 3].points[(h % 3 + 1) % 3];
                 int* made = nullptr;  // where the index of an edge made here is kept
                 int paired = -1;      // the edge this directed edge pairs with
                 if (step.kind == kAlong) {
                     const int k = step.pair;
-                    int& third = thirds[3 * pairedge[k] + (forward[k] ? step.third : 2 - step.third)];
+                    int& third = thirds[3 * static_cast<size_t>(block.edge[k]) +
+                                        (Forward(block, k) ? step.third : 2 - step.third)];
                     if (makes[k])
                         made = &third;
                     else
@@ -489,4 +541,155 @@ bool SetEdgesOfRoundShape(const Shape& source, Shape& round) {
             }
         }
     return true;
+}
+
+// The same edges split over threads: every block is read and registered with the (at most
+// two) source edges it meets, then each block knows which edges it makes (the first block to
+// meet a source edge, by visiting rank, and a second one running the same way) and so, by a
+// sum over the blocks in visiting order, where its edges go; it writes them whole, the second
+// triangle and side of an edge along a pair taken from the block that pairs it.
+bool SplitRoundEdges(const Shape& source, Shape& round) {
+    const int trianglenumber = source.trianglenumber();
+    const int edgenumber = source.edgenumber();
+    const int sidenumber = source.sidenumber();
+    std::vector<Edge>& edges = round.edges;
+
+    std::vector<int> sidestart(static_cast<size_t>(sidenumber) + 1, 0);
+    for (int s = 0; s < sidenumber; s++)
+        sidestart[s + 1] = sidestart[s] + static_cast<int>(source.sides[s].triangles.size());
+    const int visits = sidestart[sidenumber];
+
+    std::vector<Block> blocks(trianglenumber);
+    std::vector<unsigned char> listed(trianglenumber, 0);
+    std::vector<int> meetings(edgenumber, 0);
+    std::vector<int> meeters(2 * static_cast<size_t>(edgenumber));
+    std::atomic<bool> failed{false};
+    ForRanges(sidenumber, std::max(1, kThreadGrain / 8), [&](int, int begin, int end) {
+        for (int s = begin; s < end && !failed.load(std::memory_order_relaxed); s++) {
+            int rank = sidestart[s];
+            for (int t : source.sides[s].triangles) {
+                bool fine = t >= 0 && t < trianglenumber &&
+                            !std::atomic_ref<unsigned char>(listed[t]).exchange(1, std::memory_order_relaxed) &&
+                            ReadBlock(source, round, t, blocks[t]);
+                if (fine) {
+                    blocks[t].side = s;
+                    blocks[t].rank = rank++;
+                }
+                for (int k = 0; k < 3 && fine; k++) {
+                    const int e = blocks[t].edge[k];
+                    const int slot = std::atomic_ref<int>(meetings[e]).fetch_add(1, std::memory_order_relaxed);
+                    fine = slot < 2;
+                    if (fine) meeters[2 * static_cast<size_t>(e) + slot] = t;
+                }
+                if (!fine) {
+                    failed = true;
+                    return;
+                }
+            }
+        }
+    });
+    if (failed) return false;
+
+    auto pairof = [&](int t, int e) { return blocks[t].edge[0] == e ? 0 : (blocks[t].edge[1] == e ? 1 : 2); };
+    // The blocks that meet e, the earlier by rank first; the second -1 when only one does.
+    auto meetersof = [&](int e) -> std::array<int, 2> {
+        const int* m = &meeters[2 * static_cast<size_t>(e)];
+        if (meetings[e] < 2) return {m[0], -1};
+        return blocks[m[0]].rank < blocks[m[1]].rank ? std::array<int, 2>{m[0], m[1]} : std::array<int, 2>{m[1], m[0]};
+    };
+    std::vector<int> order(visits);
+    ForEachEntry(trianglenumber, kThreadGrain, [&](int t) {
+        if (!listed[t]) return;
+        Block& block = blocks[t];
+        order[block.rank] = t;
+        block.makes = 0;
+        for (int k = 0; k < 3; k++) {
+            const int first = meetersof(block.edge[k])[0];
+            if (first == t || Forward(blocks[first], pairof(first, block.edge[k])) == Forward(block, k))
+                block.makes |= static_cast<unsigned char>(1 << k);
+        }
+    });
+    auto madeby = [&](int t) {
+        const unsigned char m = blocks[t].makes;
+        return 9 + 3 * ((m & 1) + (m >> 1 & 1) + (m >> 2 & 1));
+    };
+    std::vector<int> base(trianglenumber);
+    const int parts = PartsOf(visits, kThreadGrain);
+    std::vector<int> partstart(static_cast<size_t>(parts) + 1, 0);
+    ForParts(visits, parts, [&](int part, int begin, int end) {
+        int sum = 0;
+        for (int rank = begin; rank < end; rank++) sum += madeby(order[rank]);
+        partstart[part + 1] = sum;
+    });
+    for (int part = 0; part < parts; part++) partstart[part + 1] += partstart[part];
+    ForParts(visits, parts, [&](int part, int begin, int end) {
+        int sum = partstart[part];
+        for (int rank = begin; rank < end; rank++) {
+            base[order[rank]] = sum;
+            sum += madeby(order[rank]);
+        }
+    });
+
+    SizeForOverwrite(edges, static_cast<size_t>(partstart[parts]));
+    ForEachEntry(visits, kThreadGrain, [&](int rank) {
+        const int t = order[rank];
+        const Block& block = blocks[t];
+        const int s = block.side;
+        const Triangle* nine = &round.triangles[9 * static_cast<size_t>(t)];
+        int next = base[t];
+        for (int h = 0; h < 27; h++) {
+            const Step& step = kSteps[h];
+            const int rt = 9 * t + h / 3;
+            const int u = nine[h / 3].points[h % 3], v = nine[h / 3].points[(h % 3 + 1) % 3];
+            Edge edge{{u, v}, {rt, rt}, {s, s}};
+            if (step.kind == kAlong) {
+                const int k = step.pair;
+                if (!(block.makes >> k & 1)) continue;
+                // Paired by the later block when that one runs the other way; both count the
+                // thirds along the source edge's own way.
+                const int e = block.edge[k];
+                const int other = meetersof(e)[1];
+                if (other >= 0 && other != t) {
+                    const int k2 = pairof(other, e);
+                    if (Forward(blocks[other], k2) != Forward(block, k)) {
+                        const int third = Forward(block, k) ? step.third : 2 - step.third;
+                        const int h2 = kAlongStep[k2][Forward(blocks[other], k2) ? third : 2 - third];
+                        edge.triangles[1] = 9 * other + h2 / 3;
+                        edge.sides[1] = blocks[other].side;
+                    }
+                }
+            } else if (step.kind == kInnerFirst) {
+                edge.triangles[1] = 9 * t + kInnerSecondStep[step.inner] / 3;
+            } else {
+                continue;
+            }
+            edges[next++] = edge;
+        }
+    });
+    return true;
+}
+
+}  // namespace
+
+bool SetEdgesOfRoundShape(const Shape& source, Shape& round) {
+    const int trianglenumber = source.trianglenumber();
+    const int edgenumber = source.edgenumber();
+    // Written in place, so that a rebuild reuses the table's memory; a source that does not
+    // qualify leaves it empty.
+    std::vector<Edge>& edges = round.edges;
+    edges.clear();
+    if (round.trianglenumber() != 9 * trianglenumber || round.sidenumber() != source.sidenumber()) return false;
+    bool done;
+    if (PartsOf(trianglenumber, kThreadGrain) > 1) {
+        done = SplitRoundEdges(source, round);
+    } else {
+        const size_t made = 9 * static_cast<size_t>(trianglenumber) + 3 * static_cast<size_t>(edgenumber);
+        if (edges.capacity() < made) {
+            edges.reserve(made);
+            PrefaultPages(edges.data(), made * sizeof(Edge));
+        }
+        done = WalkRoundEdges(source, round);
+    }
+    if (!done) edges.clear();
+    return done;
 }

@@ -43,7 +43,16 @@
 // Cost: linear in the points, triangles and edges, plus a binary search among the edges at a
 // point per stripe segment, however many triangles share the point; the rounded copy's edges
 // are paired by SetEdgesOfShape only where SetEdgesOfRoundShape cannot derive them.
+// The large loops are split over GeometryThreads() threads (geometry/threads.h); the result
+// is the same for any count.
 std::unique_ptr<Shape> RoundShape(const Shape& shape);
+
+// RoundShape(shape) written into `round`, whose earlier contents are replaced: afterwards it
+// equals, record for record, what RoundShape(shape) returns (revision 0). Its arrays, and the
+// point and triangle lists of its stripes and sides, keep their memory where it is large
+// enough, so remaking the rounded copy of an edited shape in place allocates and first
+// touches little. Pre: round is not shape.
+void RoundShapeInto(const Shape& shape, Shape& round);
 
 // Sets the edges of `round`, the result of RoundShape(source), to exactly what
 // SetEdgesOfShape(round) would make, entry for entry, without pairing: each source triangle's

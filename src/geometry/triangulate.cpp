@@ -6,12 +6,14 @@
 #include "geometry/triangulate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "geometry/threads.h"
 #include "geometry/vector.h"
 
 namespace {
@@ -453,16 +455,13 @@ std::vector<std::array<int, 3>> GetEarsOfPolygon(const std::vector<Vec2>& corner
     return triangles;
 }
 
-void SetTrianglesOfSide(Side& side, int start) {
-    const int n = side.pointnumber();
-    if (n < 3) return;
-    Shape& shape = *side.owner;
-    assert(start >= 0 && start + n - 2 <= shape.trianglenumber() &&
-           "the owner's triangles must be sized before the side is triangulated");
-    assert(side.trianglenumber() == n - 2 && "the side's triangle list must hold pointnumber - 2");
+namespace {
 
-    // A triangle needs no angles, but its plane is still taken: a degenerate one nudges point 0.
-    const std::vector<std::array<int, 3>> ears = GetEarsOfPolygon(GetPlanePointsOfSide(side));
+// Writes the ears of the side's corners (in its plane) as its triangles from `start` on.
+void SetEarsOfSide(Side& side, int start, const std::vector<Vec2>& plane) {
+    Shape& shape = *side.owner;
+    const int n = side.pointnumber();
+    const std::vector<std::array<int, 3>> ears = GetEarsOfPolygon(plane);
     for (int k = 0; k < n - 2; k++) {
         Triangle& triangle = shape.triangles[start + k];
         triangle = Triangle{};
@@ -472,16 +471,48 @@ void SetTrianglesOfSide(Side& side, int start) {
     }
 }
 
+}  // namespace
+
+void SetTrianglesOfSide(Side& side, int start) {
+    const int n = side.pointnumber();
+    if (n < 3) return;
+    assert(start >= 0 && start + n - 2 <= side.owner->trianglenumber() &&
+           "the owner's triangles must be sized before the side is triangulated");
+    assert(side.trianglenumber() == n - 2 && "the side's triangle list must hold pointnumber - 2");
+    // A triangle needs no angles, but its plane is still taken: a degenerate one nudges point 0.
+    SetEarsOfSide(side, start, GetPlanePointsOfSide(side));
+}
+
 void SetTrianglesOfShape(Shape& shape) {
-    int total = 0;
-    for (const Side& side : shape.sides)
-        if (side.pointnumber() >= 3) total += side.pointnumber() - 2;
-    shape.triangles.assign(total, Triangle{});
-    int start = 0;
-    for (Side& side : shape.sides) {
-        const int count = side.pointnumber() >= 3 ? side.pointnumber() - 2 : 0;
-        side.triangles.resize(count);
-        SetTrianglesOfSide(side, start);
-        start += count;
+    const int sidenumber = shape.sidenumber();
+    std::vector<int> starts(static_cast<size_t>(sidenumber) + 1, 0);
+    for (int s = 0; s < sidenumber; s++) {
+        const int n = shape.sides[s].pointnumber();
+        starts[s + 1] = starts[s] + (n >= 3 ? n - 2 : 0);
+    }
+    SizeForOverwrite(shape.triangles, static_cast<size_t>(starts[sidenumber]));
+    // The sides are cut on several threads until one would nudge point 0 (its normal has no
+    // direction); from the first such side on they are cut in order, each seeing the nudges
+    // of those before it, as one loop over the sides would.
+    std::atomic<int> nudging{sidenumber};
+    ForRanges(sidenumber, kThreadGrain / 8, [&](int, int begin, int end) {
+        std::vector<Vec2> plane;
+        for (int s = begin; s < end && s < nudging.load(std::memory_order_relaxed); s++) {
+            Side& side = shape.sides[s];
+            side.triangles.resize(static_cast<size_t>(starts[s + 1] - starts[s]));
+            if (side.pointnumber() < 3) continue;
+            if (!TryGetPlanePointsOfSide(side, plane)) {
+                int seen = nudging.load(std::memory_order_relaxed);
+                while (s < seen && !nudging.compare_exchange_weak(seen, s, std::memory_order_relaxed)) {
+                }
+                return;
+            }
+            SetEarsOfSide(side, starts[s], plane);
+        }
+    });
+    for (int s = nudging; s < sidenumber; s++) {
+        Side& side = shape.sides[s];
+        side.triangles.resize(static_cast<size_t>(starts[s + 1] - starts[s]));
+        SetTrianglesOfSide(side, starts[s]);
     }
 }

@@ -319,13 +319,29 @@ Vec2 FramePoint(const Plane& plane, const PlaneFrame& f, const Vec3& p) {
 
 Vec2 GetPlanePoint(const Plane& plane, const Vec3& p) { return FramePoint(plane, MakePlaneFrame(plane), p); }
 
-std::vector<Vec2> GetPlanePointsOfSide(const Side& side) {
-    const Plane plane = GetPlaneOfSide(side);
+namespace {
+
+void SetPlanePoints(const Side& side, const Plane& plane, std::vector<Vec2>& corners) {
     const PlaneFrame frame = MakePlaneFrame(plane);
+    corners.clear();
+    corners.reserve(side.points.size());
+    for (int index : side.points) corners.push_back(FramePoint(plane, frame, PointOf(*side.owner, index)));
+}
+
+}  // namespace
+
+std::vector<Vec2> GetPlanePointsOfSide(const Side& side) {
     std::vector<Vec2> result;
-    result.reserve(side.points.size());
-    for (int index : side.points) result.push_back(FramePoint(plane, frame, PointOf(*side.owner, index)));
+    SetPlanePoints(side, GetPlaneOfSide(side), result);
     return result;
+}
+
+bool TryGetPlanePointsOfSide(const Side& side, std::vector<Vec2>& corners) {
+    const Vec3 center = GetCenterOfSide(side);
+    const Vec3 normal = WeightedSideNormal(side);
+    if (HasNan(normal)) return false;
+    SetPlanePoints(side, MakePlane(center, normal), corners);
+    return true;
 }
 
 bool InTheTriangle2d(const Vec2& p, const Vec2& a, const Vec2& b, const Vec2& c) {

@@ -92,6 +92,11 @@ Plane GetPlaneOfSide(const Side& side);
 // a constant per corner.
 std::vector<Vec2> GetPlanePointsOfSide(const Side& side);
 
+// GetPlanePointsOfSide into `corners` when the side normal has a direction, and true; false,
+// with nothing changed (the owner's point 0 included), where it would nudge point 0. Reads
+// the owner only, so sides of one shape may be taken on several threads at once.
+bool TryGetPlanePointsOfSide(const Side& side, std::vector<Vec2>& corners);
+
 // Maps p into the 2D frame of the plane (projection along the normal, then the rotation of
 // the normal onto the dominant axis; plain in-plane coordinates when that is undefined).
 Vec2 GetPlanePoint(const Plane& plane, const Vec3& p);

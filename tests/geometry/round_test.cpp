@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/threads.h"
 #include "support/builders.h"
 #include "support/near.h"
 #include "support/same_shape.h"
@@ -411,6 +412,81 @@ TEST(Rounding, EdgesAndStripesEqualThePlainSearch) {
             EXPECT_EQ(round->stripes[s].points, stripes[s]) << "stripe " << s;
         ExpectNewSharpPointsOnFoundEdges(*c.source, *round);
     }
+}
+
+// The large loops are split over threads; every count gives, record for record, what one
+// thread gives (the one-thread path is the plain loop the small shapes above check against
+// the plain references). The shapes are large enough for every split loop to be split, with
+// points shared by all parts (cone tips, one side's border), blocks of triangles out of side
+// order, degenerate sides that nudge point 0 in the middle of the sides, and sources whose
+// tables do not give the rounded copy's edges. A rounded copy remade in place over another
+// shape's rounded copy is the same as a fresh one.
+TEST(Rounding, AnyThreadCountGivesWhatOneThreadGives) {
+    std::vector<NamedShape> cases;
+    cases.push_back({"torus 40k", MakeTorusOfTriangles(40000)});
+    cases.push_back({"sharp torus 40k", MakeTorusOfTriangles(40000, TORUS_SHARP)});
+    {
+        // Each side's block of triangles moved, the last side's first.
+        auto shape = MakeTorusOfTriangles(40000, TORUS_SHARP);
+        const std::vector<Triangle> old = shape->triangles;
+        int at = 0;
+        for (int s = shape->sidenumber() - 1; s >= 0; s--)
+            for (int& t : shape->sides[s].triangles) {
+                shape->triangles[at] = old[t];
+                t = at++;
+            }
+        SetNormalsOfShape(*shape);
+        cases.push_back({"sharp torus 40k, blocks in reverse side order", std::move(shape)});
+    }
+    {
+        // Side 10000's corners on one line: its normal has no direction.
+        auto shape = MakeTorusOfTriangles(40000);
+        const std::vector<int> corners = shape->sides[10000].points;
+        for (int k = 0; k < 4; k++) shape->points[corners[k]] = {static_cast<float>(k), 0.5f, 0.25f};
+        SetTrianglesOfShape(*shape);
+        SetNormalsOfShape(*shape);
+        cases.push_back({"torus 40k with a side on a line", std::move(shape)});
+    }
+    cases.push_back({"double cone of 20000, sharp tips and ring", MakeDoubleCone(20000, {0, 1, 2, 3, 4, 5})});
+    cases.push_back({"cone of 40000", MakeCone(40000)});
+    cases.push_back({"40000 stacked sides, every second turned", MakeStackedSides(40000, true, {0, 1})});
+    {
+        std::vector<Vec3> ring;
+        for (int i = 0; i < 40000; i++) {
+            const double a = 6.283185307179586 * i / 40000;
+            ring.push_back({static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), 0});
+        }
+        cases.push_back({"one side of 40000 corners", MakeOneSide(ring)});
+    }
+
+    auto other = RoundShape(*MakeCube({0, 1}));
+    for (NamedShape& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Made {
+            std::unique_ptr<Shape> derived, round;
+        };
+        auto make = [&](int threads) {
+            SetGeometryThreads(threads);
+            Made made;
+            made.derived = CopyShape(*c.shape);
+            SetTrianglesOfShape(*made.derived);
+            SetStripesOfShape(*made.derived);
+            SetNormalsOfShape(*made.derived);
+            auto source = CopyShape(*c.shape);
+            SetNormalsOfShape(*source);
+            made.round = RoundShape(*source);
+            RoundShapeInto(*source, *other);
+            ExpectSameRecords(*other, *made.round, "remade in place, " + std::to_string(threads) + " threads");
+            return made;
+        };
+        const Made one = make(1);
+        for (int threads : {3, 8}) {
+            const Made many = make(threads);
+            ExpectSameRecords(*many.derived, *one.derived, "derived, " + std::to_string(threads) + " threads");
+            ExpectSameRecords(*many.round, *one.round, "rounded, " + std::to_string(threads) + " threads");
+        }
+    }
+    SetGeometryThreads(0);
 }
 
 }  // namespace

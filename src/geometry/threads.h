@@ -1,0 +1,131 @@
+// Splitting the geometry kernel's loops over a few threads where every entry is computed alone.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+// How many threads the geometry kernel's large loops use; 1 runs everything on the calling
+// thread. Starts at the machine's hardware threads, at most 8. Every result is the same for
+// any count: a loop is only split where each output entry is a function of inputs that no
+// other part writes, or where the split keeps every sum in its one-thread order.
+int GeometryThreads();
+
+// Sets the count (at least 1; 0 puts back the starting value).
+void SetGeometryThreads(int count);
+
+// How many parts ForRanges splits `count` entries into: at most GeometryThreads(), none
+// shorter than `least`, at least 1.
+inline int PartsOf(int count, int least) {
+    int parts = GeometryThreads();
+    if (least < 1) least = 1;
+    if (parts > count / least) parts = count / least;
+    return parts < 1 ? 1 : parts;
+}
+
+// Calls body(part, begin, end) on `parts` contiguous ranges in order covering 0 .. count - 1,
+// the first on the calling thread, each other on a thread of its own; returns when all are
+// done. Nothing is called for an empty count.
+template <class Body>
+void ForParts(int count, int parts, const Body& body) {
+    if (count <= 0) return;
+    if (parts <= 1) {
+        body(0, 0, count);
+        return;
+    }
+    auto bound = [&](int part) { return static_cast<int>(static_cast<long long>(count) * part / parts); };
+    std::vector<std::thread> threads;
+    threads.reserve(parts - 1);
+    for (int part = 1; part < parts; part++)
+        threads.emplace_back([&body, part, from = bound(part), to = bound(part + 1)] { body(part, from, to); });
+    body(0, 0, bound(1));
+    for (std::thread& thread : threads) thread.join();
+}
+
+// ForParts in PartsOf(count, least) parts.
+template <class Body>
+void ForRanges(int count, int least, const Body& body) {
+    ForParts(count, PartsOf(count, least), body);
+}
+
+// ForRanges over single entries: body(i) for i in 0 .. count - 1.
+template <class Body>
+void ForEachEntry(int count, int least, const Body& body) {
+    ForRanges(count, least, [&body](int, int begin, int end) {
+        for (int i = begin; i < end; i++) body(i);
+    });
+}
+
+// Maps the pages of bytes begin .. begin + bytes - 1, memory the caller owns, for writing,
+// split over GeometryThreads() threads for a large block, without changing what they hold:
+// a block's first writes then find its pages in place, and the kernel clears them on several
+// cores. Blocks under 1 MiB are left alone, and so is everything where the system has no way
+// to do it.
+void PrefaultPages(void* begin, size_t bytes);
+
+// Makes v hold n entries, all of which the caller overwrites: what it held may be lost. A
+// vector whose memory is large enough keeps it; a smaller one is emptied first (so growing
+// copies nothing) and its new memory's pages are mapped by PrefaultPages before the entries
+// are value-initialised.
+template <class T>
+void SizeForOverwrite(std::vector<T>& v, size_t n) {
+    if (v.capacity() < n) {
+        v.clear();
+        v.reserve(n);
+        PrefaultPages(v.data(), n * sizeof(T));
+    }
+    v.resize(n);
+}
+
+// How many entries a split part gets at the least: below this, starting a thread costs more
+// than the part's work.
+inline constexpr int kThreadGrain = 16384;
+
+// An ordered scatter split over threads: entries 0 .. count - 1 each touch a few slots
+// (0 .. slots - 1), and what an entry does to a slot may depend on what the earlier entries
+// did to it (a running sum, a rank), but never on other slots. visit(i, touch) calls
+// touch(slot, code) for each touch of entry i, in order; act(i, code, slot) does it. Every slot
+// sees its touches in entry order, exactly as one loop over the entries would give them: the
+// entries are split into parts, a slot touched by one part only is acted on by that part's
+// thread, and the touches of slots that several parts share are acted on afterwards, on the
+// calling thread, part after part. `act` may write only the slot's own state (and state of
+// the entry that no other entry writes). `least` is the fewest entries a part gets.
+// Memory: one byte per slot, and a record per touch of a shared slot.
+template <class Visit, class Act>
+void ScatterInOrder(int count, int slots, int least, const Visit& visit, const Act& act) {
+    const int parts = PartsOf(count, least);
+    if (parts <= 1) {
+        for (int i = 0; i < count; i++) visit(i, [&](int slot, int code) { act(i, code, slot); });
+        return;
+    }
+    constexpr unsigned char kUnseen = 0xFF, kShared = 0xFE;
+    std::vector<unsigned char> owner(static_cast<size_t>(slots), kUnseen);
+    ForParts(count, parts, [&](int part, int begin, int end) {
+        const unsigned char mine = static_cast<unsigned char>(part);
+        for (int i = begin; i < end; i++)
+            visit(i, [&](int slot, int) {
+                std::atomic_ref<unsigned char> tag(owner[static_cast<size_t>(slot)]);
+                unsigned char seen = tag.load(std::memory_order_relaxed);
+                if (seen == mine || seen == kShared) return;
+                if (seen == kUnseen && tag.compare_exchange_strong(seen, mine, std::memory_order_relaxed)) return;
+                if (seen != mine) tag.store(kShared, std::memory_order_relaxed);
+            });
+    });
+    struct Touch {
+        int entry, code, slot;
+    };
+    std::vector<std::vector<Touch>> shared(static_cast<size_t>(parts));
+    ForParts(count, parts, [&](int part, int begin, int end) {
+        std::vector<Touch>& later = shared[static_cast<size_t>(part)];
+        for (int i = begin; i < end; i++)
+            visit(i, [&](int slot, int code) {
+                if (owner[static_cast<size_t>(slot)] == part)
+                    act(i, code, slot);
+                else
+                    later.push_back({i, code, slot});
+            });
+    });
+    for (const std::vector<Touch>& later : shared)
+        for (const Touch& touch : later) act(touch.entry, touch.code, touch.slot);
+}
