@@ -2,12 +2,24 @@
 // huge pages over the interior of every block of 4 MB or more. A loaded million-triangle scene
 // holds some 2.5 GB in a few dozen such arrays, written once from start to end; with 4 KB
 // pages their first touch costs about 600,000 page faults, as much time as the loading itself.
-// Linked into the programs only (not the core library, whose tests and benchmarks keep the
-// standard allocator), and left out of sanitizer builds, whose runtime provides operator new.
+//
+// Freed memory stays with the program: every block comes from the C library's heap (none is
+// mapped on its own) and up to 2 GB free at the heap's top is kept rather than handed back.
+// Rebuilding a large shape frees its old rounded copy (about 1 GB at a million triangles) and
+// makes a new one of the same sizes; with the standard policy each large array is a mapping of
+// its own, unmapped when freed, so every rebuild pays the first touch of a fresh gigabyte again
+// (a third of the closing click of a split at 1M). The price: the resident size stays at its
+// peak after a large scene is closed.
+//
+// Linked into the programs and the edit benchmarks (not the core library, whose tests and
+// other benchmarks keep the standard allocator), and left out of sanitizer builds, whose
+// runtime provides operator new and manages its own heap.
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -23,6 +35,12 @@ void AdviseHugePages(void* block, std::size_t size) {
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(hugepage - 1);
     if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
+// Set before main, so that the scene's arrays all come from the heap.
+[[maybe_unused]] const bool heapkept = [] {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    return true;
+}();
 }  // namespace
 
 // The other forms (arrays, nothrow) call this one, and the standard operator delete frees with

@@ -121,9 +121,9 @@ void ChangeShape(int i) {
     scenestamp++;
     SetCenterPointOfShape(shape);
     SetRadiusOfShape(shape);
-    round1[i] = RoundShape(shape);
-    // Into the old view copies: their arrays keep their memory, which for a large shape saves
-    // allocating, first touching and freeing every array of both copies.
+    // Into the old rounded and view copies: their arrays keep their memory, which for a large
+    // shape saves allocating, first touching and freeing every array of the copies.
+    RoundShapeInto(shape, *round1[i]);
     ViewCopyInto(*shapest[i], shape);
     ViewCopyInto(*round1t[i], *round1[i]);
     copystamps[i] = ++scenestamp;
