@@ -1,5 +1,6 @@
-// Benchmark of a drag step: one point of a torus of 100k or 1M triangles moved a little, and a
-// flat side of 1,000 corners moved as a whole, through the partial update (RebuildShapePoints)
+// Benchmark of a drag step: one point of a torus of 100k or 1M triangles moved a little (which
+// flips the cut of one of its quads nearly every time), and a flat side of 1,000 corners moved
+// as a whole, through the partial update (RebuildShapePoints)
 // beside the full rebuild chain (RebuildShape with CHANGE_POINTS), with the view copies, the
 // view transfer and the active tables. The shape is shown close up, so that both view copies
 // are carried over (the dearest case); and once too small to draw, where they stay model copies.
@@ -87,7 +88,7 @@ void BM_DragStep(benchmark::State& state) {
     // The first partial step builds the tables through the full chain.
     Shift(moved, 0.001f);
     RebuildShapePoints(0, moved);
-    const unsigned long long fallbacks = pointmovefallbacks;
+    const unsigned long long fallbacks = pointmovefallbacks, recuts = pointmoverecuts;
     float d = -0.001f;
     for (auto _ : state) {
         Shift(moved, d);
@@ -100,20 +101,27 @@ void BM_DragStep(benchmark::State& state) {
     }
     state.counters["triangles"] = static_cast<double>(shapes[0]->trianglenumber());
     state.counters["showtable"] = showtable[0];
-    if (partial) state.counters["fallbacks"] = static_cast<double>(pointmovefallbacks - fallbacks);
+    if (partial) {
+        state.counters["fallbacks"] = static_cast<double>(pointmovefallbacks - fallbacks);
+        state.counters["recuts"] = static_cast<double>(pointmoverecuts - recuts);
+    }
 }
 BENCHMARK(BM_DragStep)
     ->ArgNames({"triangles", "partial", "side", "close"})
     ->ArgsProduct({{100000, 1000000}, {1, 0}, {0, 1, 2}, {1}})
+    ->Args({1000000, 1, 0, 0})
+    ->Args({1000000, 0, 0, 0})
     ->Args({1000000, 1, 2, 0})
     ->Args({1000000, 0, 2, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
 // The fall-back rate on the torus: drag steps of random points, each moved by up to a tenth
-// of the grid spacing in a random direction, through the partial update.
+// of the grid spacing in a random direction, through the partial update; range(1) 1 follows
+// changed cuts locally, 0 falls back on every one (as before cuts were followed).
 void BM_FallbackRate(benchmark::State& state) {
     MakeScene(static_cast<int>(state.range(0)), true);
+    pointmovefollowscuts = state.range(1) != 0;
     unsigned seed = 1;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -136,8 +144,14 @@ void BM_FallbackRate(benchmark::State& state) {
     state.counters["fallbacks"] = static_cast<double>(pointmovefallbacks - fallbacks);
     state.counters["recuts"] = static_cast<double>(pointmoverecuts - recuts);
     state.counters["steps"] = static_cast<double>(steps);
+    pointmovefollowscuts = true;
 }
-BENCHMARK(BM_FallbackRate)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_FallbackRate)
+    ->ArgNames({"triangles", "follow"})
+    ->ArgsProduct({{100000}, {1, 0}})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 }  // namespace
 

@@ -45,6 +45,7 @@ void RebuildScene(ShapeChange change) {
 
 unsigned long long pointmovefallbacks = 0;
 unsigned long long pointmoverecuts = 0;
+bool pointmovefollowscuts = true;
 
 namespace {
 // The tables of the last shape moved, valid while it keeps the revision they were made for.
@@ -108,7 +109,8 @@ bool RecutSides(Shape& shape, Shape& round, const std::vector<int>& moved) {
             std::copy(cache.saved.begin(), cache.saved.end(), begin);
             continue;
         }
-        if (!FollowNewCutOfSide(shape, round, cache.tables, s, cache.saved, cache.recut)) return false;
+        if (!pointmovefollowscuts || !FollowNewCutOfSide(shape, round, cache.tables, s, cache.saved, cache.recut))
+            return false;
         pointmoverecuts++;
     }
     return true;
@@ -130,6 +132,7 @@ void CarryRecut(int i, const RecutEntries& recut) {
     carry(*round1[i], *round1t[i], recut.roundtriangles, recut.roundedges);
     const Shape& round = *round1[i];
     Shape& view = *round1t[i];
+    if (recut.roundvertexes && view.vertexnumber() == round.vertexnumber()) view.vertexes = round.vertexes;
     if (view.stripenumber() == round.stripenumber())
         for (const auto& [stripe, k] : recut.roundstripes)
             if (view.stripes[stripe].pointnumber() == round.stripes[stripe].pointnumber())

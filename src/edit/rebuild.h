@@ -47,17 +47,19 @@ void RebuildScene(ShapeChange change);
 // (a mean and a maximum: linear, about 2 ms at 1M points). The shape gets a new revision and
 // copystamps[i] a new stamp, as after ChangeShape.
 //
-// It falls back to RebuildShape(i, CHANGE_POINTS) when a re-cut side gives other triangles
-// than it had (an ear choice flipped: edges and the rounded copy's topology change), when a
-// re-cut nudges a degenerate side's point, when the shape is not the one the tables were
-// built for (the first move of a shape, or any edit since the last move), and always for a
-// shape whose rounded copy is not the plain one (SetPointMoveTables). How often that is
-// depends on ties in the ear choice: the quads of the generated torus are isosceles
-// trapezoids whose two smallest angles tie, so any drag of a torus point breaks a tie in one
-// of its quads and flips the cut there: all of 200 random drags (up to a tenth of the grid
-// spacing) of the 100k torus fell back. Points only on triangle sides never fall back, and
-// neither does a flat side moved as a whole (its shape stays the same).
-// The tables for the last shape moved are kept between calls: for 1M triangles about 110 MB
+// A re-cut side that gives other triangles than it had (an ear choice flipped, as in the
+// quads of the generated torus, isosceles trapezoids whose two smallest angles tie, where
+// nearly every drag flips a cut) is followed locally (FollowNewCutOfSide): its block's edges
+// are renumbered within the run they hold, and the rounded copy's blocks, edges and stripes
+// along them follow.
+// It falls back to RebuildShape(i, CHANGE_POINTS) when such a change is not confined (a corner
+// of the side with a flat normal per corner, whose normal count would change; a renumbered
+// edge between two sharp points; a pairing reaching past the side), when a re-cut nudges a
+// degenerate side's point, when the shape is not the one the tables were built for (the first
+// move of a shape, or any edit since the last move), and always for a shape whose rounded
+// copy is not the plain one or whose triangle blocks are not in side order (SetPointMoveTables).
+// Of 200 random drags of the 100k torus (up to a tenth of the grid spacing) none falls back.
+// The tables for the last shape moved are kept between calls: for 1M triangles about 150 MB
 // (see PointMoveTables), built in the fall-back step.
 void RebuildShapePoints(int i, const std::vector<int>& moved);
 
@@ -65,3 +67,5 @@ void RebuildShapePoints(int i, const std::vector<int>& moved);
 // sides whose new triangles it followed locally, for measuring.
 extern unsigned long long pointmovefallbacks;
 extern unsigned long long pointmoverecuts;
+// false: a changed cut always falls back, as before cuts were followed (for measuring).
+extern bool pointmovefollowscuts;

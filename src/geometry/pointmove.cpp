@@ -645,12 +645,37 @@ bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int
         edge.sides[1] = olds[found].triangles[1] == olds[found].triangles[0] ? s : olds[found].sides[1];
     }
     if (openold != opennew) return false;
-    // A renumbered edge keeps one normal per edge point and adds no sharp points.
-    for (const std::vector<Edge>* list : {&olds, static_cast<const std::vector<Edge>*>(&news)})
-        for (const Edge& edge : *list)
-            if (marked(edge.points[0]) && marked(edge.points[1])) return false;
-    for (int q = edgebase + 2 * first; q < edgebase + 2 * (first + made); q++)
-        if (tb.roundclasses[q] != POINT_SMOOTH) return false;
+    // Calls visit(stripe, k) for each stripe segment k (entries k, k + 1) along the edge.
+    auto along = [&](const Edge& edge, const auto& visit) {
+        const int u = edge.points[0], v = edge.points[1];
+        for (int q = tb.stripestart[u]; q < tb.stripestart[u + 1]; q++) {
+            const auto [stripe, k] = tb.stripeslots[q];
+            const std::vector<int>& points = shape.stripes[stripe].points;
+            if (k + 1 < static_cast<int>(points.size()) && points[k + 1] == v) visit(stripe, k);
+            if (k > 0 && points[k - 1] == v) visit(stripe, k - 1);
+        }
+    };
+    // The run's sharp edges: a stripe runs along them between two marked points. Their edge
+    // points are sharp in the rounded copy, listed in edge order after the source's. In a
+    // shape of several sides such an edge would be a crease of two normals per edge point,
+    // but a side along a sharp chain also holds the chain's end, a corner with a flat normal
+    // per corner, and falls back above; so only a shape of one side (all smooth) gets here.
+    auto sharpedge = [&](const Edge& edge) {
+        bool on = false;
+        along(edge, [&](int, int) { on = true; });
+        return on && marked(edge.points[0]) && marked(edge.points[1]);
+    };
+    std::vector<unsigned char> oldsharp(made), newsharp(made);
+    int sharps = 0;
+    for (int j = 0; j < made; j++) {
+        oldsharp[j] = sharpedge(olds[j]);
+        newsharp[j] = sharpedge(news[j]);
+        if ((oldsharp[j] || newsharp[j]) && !onesided) return false;
+        sharps += oldsharp[j] - newsharp[j];
+        const int q = edgebase + 2 * (first + j);
+        if (tb.roundclasses[q] != POINT_SMOOTH || tb.roundclasses[q + 1] != POINT_SMOOTH) return false;
+    }
+    if (sharps != 0) return false;
 
     // Normal indexes of the side's corners and of the rounded points of its blocks, as the old
     // blocks used them: one per point on a side (a crease point's choice depends on the side).
@@ -780,15 +805,6 @@ bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int
         }
 
     // The rounded stripes along the run's edges.
-    auto along = [&](const Edge& edge, const auto& visit) {
-        const int u = edge.points[0], v = edge.points[1];
-        for (int q = tb.stripestart[u]; q < tb.stripestart[u + 1]; q++) {
-            const auto [stripe, k] = tb.stripeslots[q];
-            const std::vector<int>& points = shape.stripes[stripe].points;
-            if (k + 1 < static_cast<int>(points.size()) && points[k + 1] == v) visit(stripe, k);
-            if (k > 0 && points[k - 1] == v) visit(stripe, k - 1);
-        }
-    };
     auto has_pair = [](const std::vector<Edge>& list, const Edge& edge) {
         return std::any_of(list.begin(), list.end(), [&](const Edge& other) {
             return (other.points[0] == edge.points[0] && other.points[1] == edge.points[1]) ||
@@ -815,6 +831,20 @@ bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int
         });
     }
     if (outside) return false;
+
+    // The run's sharp points.
+    if (std::find(oldsharp.begin(), oldsharp.end(), 1) != oldsharp.end()) {
+        const auto sources = std::count_if(shape.vertexes.begin(), shape.vertexes.end(),
+                                           [&](int p) { return p >= 0 && p < pointnumber; });
+        auto at = std::lower_bound(round.vertexes.begin() + sources, round.vertexes.end(), edgebase + 2 * first);
+        for (int j = 0; j < made; j++)
+            if (newsharp[j]) {
+                if (round.vertexes.end() - at < 2) return false;
+                *at++ = edgebase + 2 * (first + j);
+                *at++ = edgebase + 2 * (first + j) + 1;
+            }
+        changed.roundvertexes = true;
+    }
 
     // The rounded edges of the blocks rewritten, in the walk's order.
     auto rewritten = [&](int t) {

@@ -78,11 +78,14 @@ void UpdateMovedPoints(Shape& shape, Shape& round, PointMoveTables& tables, cons
 
 // The records a re-cut side rewrote, besides the entries UpdateMovedPoints lists afterwards:
 // the shape's triangles and edges, the rounded copy's triangles, edges and stripe entries
-// (stripe, entry); and the side's corners, whose normals and rounded entries must follow.
+// (stripe, entry), whether its sharp points; and the side's corners, whose normals and
+// rounded entries must follow.
 struct RecutEntries {
     std::vector<int> triangles, edges, roundtriangles, roundedges, points;
     std::vector<std::array<int, 2>> roundstripes;
+    bool roundvertexes = false;
     void clear() {
+        roundvertexes = false;
         triangles.clear();
         edges.clear();
         roundtriangles.clear();
@@ -101,8 +104,7 @@ struct RecutEntries {
 // to UpdateMovedPoints, which must then be called with the side's corners among the moved
 // points (appended to changed.points). Appends what it rewrote to `changed`.
 // Returns false when the change is not confined so (a corner with a flat normal per corner,
-// a sharp edge renumbered, a pairing that reaches beyond the block, edges or corners outside
-// the tables' room): then the shape, its rounded copy and the tables are left inconsistent
+// a pairing that reaches beyond the block, edges or corners outside the tables' room): then the shape, its rounded copy and the tables are left inconsistent
 // and the caller must rebuild them in full.
 // Pre: tables.usable and current for shape and round, except for the side's new triangles.
 // Cost: the side's triangles and the blocks across its edges.

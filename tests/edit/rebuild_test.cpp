@@ -66,6 +66,23 @@ std::unique_ptr<Shape> MakeTriangleTorus(int u, int v) {
     return MakeShape(torus->points, sides);
 }
 
+// The shape with the sharp points given (ascending), completed again.
+std::unique_ptr<Shape> Sharpened(std::unique_ptr<Shape> shape, const std::vector<int>& vertexes) {
+    shape->vertexes = vertexes;
+    return Completed(std::move(shape));
+}
+
+// A one-side ring of n corners at three radii in turn, so that its cuts tie and flip.
+std::unique_ptr<Shape> MakeRing(int n) {
+    std::vector<Vec3> points;
+    for (int i = 0; i < n; i++) {
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+        const float radius = 1.0f + 0.1f * static_cast<float>(i % 3);
+        points.push_back({radius * std::cos(angle), radius * std::sin(angle), 0});
+    }
+    return MakeOneSide(points);
+}
+
 struct MoveCase {
     const char* name;
     std::function<std::unique_ptr<Shape>()> make;
@@ -89,6 +106,8 @@ const MoveCase kMoveCases[] = {
     {"prism", [] { return Completed(MakePrism()); }},
     {"square", [] { return MakeSquare(); }, true, MoveCase::kSome},
     {"L", [] { return MakeLShape(); }},
+    {"sharp L", [] { return Sharpened(MakeLShape(), {0, 1, 2, 4}); }, true, MoveCase::kSome},
+    {"sharp ring of 12", [] { return Sharpened(MakeRing(12), {0, 1, 2, 3, 6, 7, 9}); }, true, MoveCase::kSome},
     {"cone of 40", [] { return MakeCone(40); }, true, MoveCase::kSome},
     {"sharp cone", [] { return MakeCone(12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}); }},
     {"double cone", [] { return MakeDoubleCone(16, {0, 2, 3, 4}); }},
