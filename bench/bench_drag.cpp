@@ -14,6 +14,7 @@
 #include "edit/active.h"
 #include "edit/rebuild.h"
 #include "generate.h"
+#include "geometry/pointmove.h"
 #include "scene/scene.h"
 #include "view/view.h"
 
@@ -152,6 +153,24 @@ BENCHMARK(BM_FallbackRate)
     ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
+
+// Building the point move tables of the torus (the fall-back step does it after the full
+// chain), and their memory: the capacity of every array, in MB.
+void BM_PointMoveTables(benchmark::State& state) {
+    MakeScene(static_cast<int>(state.range(0)), false);
+    PointMoveTables tables;
+    for (auto _ : state) SetPointMoveTables(*shapes[0], *round1[0], tables);
+    double bytes = 0;
+    auto add = [&bytes](const auto& v) { bytes += static_cast<double>(v.capacity() * sizeof(v[0])); };
+    add(tables.cornerstart), add(tables.cornerend), add(tables.corners), add(tables.sidestart), add(tables.sides);
+    add(tables.edgestart), add(tables.edgeend), add(tables.edgeslots), add(tables.stripestart), add(tables.stripeslots);
+    add(tables.roundedgestart), add(tables.creasestart), add(tables.creasepoints), add(tables.triangleedges);
+    add(tables.classes), add(tables.roundclasses), add(tables.marks), add(tables.neighbours), add(tables.faces);
+    add(tables.moved), add(tables.pointmark), add(tables.trianglemark), add(tables.edgemark), add(tables.roundmark);
+    state.counters["MB"] = bytes / 1e6;
+    state.counters["usable"] = tables.usable;
+}
+BENCHMARK(BM_PointMoveTables)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -14,7 +14,7 @@
 // mark), 3 per edge (the edges at each point, a mark), about 12 per point plus 4 per side
 // corner (offsets, side lists, room for re-cut corners and edges, crease neighbours, first
 // moves, marks), 3 per stripe entry and 1.25 per rounded point (its class and mark): about
-// 150 MB for the 1M-triangle torus.
+// 160 MB for the 1M-triangle torus (BM_PointMoveTables in bench_drag measures it).
 struct PointMoveTables {
     bool usable = false;                // false: the shapes are outside what the update handles
     // Corner and edge lists leave room for every cut of the point's sides: a re-cut side may
@@ -78,7 +78,7 @@ void UpdateMovedPoints(Shape& shape, Shape& round, PointMoveTables& tables, cons
 
 // The records a re-cut side rewrote, besides the entries UpdateMovedPoints lists afterwards:
 // the shape's triangles and edges, the rounded copy's triangles, edges and stripe entries
-// (stripe, entry), whether its sharp points; and the side's corners, whose normals and
+// (stripe, entry) and whether its sharp points; and the side's corners, whose normals and
 // rounded entries must follow.
 struct RecutEntries {
     std::vector<int> triangles, edges, roundtriangles, roundedges, points;
@@ -104,8 +104,10 @@ struct RecutEntries {
 // to UpdateMovedPoints, which must then be called with the side's corners among the moved
 // points (appended to changed.points). Appends what it rewrote to `changed`.
 // Returns false when the change is not confined so (a corner with a flat normal per corner,
-// a pairing that reaches beyond the block, edges or corners outside the tables' room): then the shape, its rounded copy and the tables are left inconsistent
-// and the caller must rebuild them in full.
+// whose normal count would change; a pairing that reaches beyond the block; two edges on one
+// pair of points; a sharp edge renumbered in a shape of several sides; corners or edges beyond
+// the tables' room): then the shape, its rounded copy and the tables may be left half
+// rewritten, and the caller must rebuild them in full.
 // Pre: tables.usable and current for shape and round, except for the side's new triangles.
 // Cost: the side's triangles and the blocks across its edges.
 bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int s, const std::vector<Triangle>& old,

@@ -102,6 +102,7 @@ const MoveCase kMoveCases[] = {
     {"sharp cube", [] { return MakeCube({0, 1, 2, 3, 4, 5, 6, 7}); }},
     {"half sharp cube", [] { return MakeCube({0, 1, 3, 5}); }},
     {"split cube", [] { return Completed(MakeSplitCube()); }, true, MoveCase::kSome},
+    {"sharp split cube", [] { return Sharpened(MakeSplitCube(), {3, 7, 10, 11, 12}); }},
     {"strip cube", [] { return Completed(MakeStripCube(4)); }, false, MoveCase::kSome},
     {"prism", [] { return Completed(MakePrism()); }},
     {"square", [] { return MakeSquare(); }, true, MoveCase::kSome},
