@@ -1,7 +1,8 @@
 // Benchmark of the drawing machine's closing click on a large shape: a side of a torus of 100k
 // or 1M triangles split along its diagonal (the split, the normals and the whole rebuild chain:
 // rounded and view copies, view transfer, active tables), beside the chain alone on the shape
-// as it arrives complete, and beside the chain told to derive the topology afresh.
+// as it arrives complete, and beside the chain told to derive the topology afresh. Each on one
+// thread and on the geometry kernel's starting thread count (geometry/threads.h); wall time.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "edit/newshape.h"
 #include "edit/rebuild.h"
 #include "generate.h"
+#include "geometry/threads.h"
 #include "scene/scene.h"
 #include "scene/undo.h"
 #include "view/view.h"
@@ -41,6 +43,7 @@ void StartDiagonal(int d) {
 }
 
 void BM_ClosingClick(benchmark::State& state) {
+    SetGeometryThreads(static_cast<int>(state.range(1)));
     MakeScene(static_cast<int>(state.range(0)));
     const int sides = shapes[0]->sidenumber();
     int d = 0;
@@ -58,20 +61,31 @@ void BM_ClosingClick(benchmark::State& state) {
 
 // The chain alone, as the split ends with it: copies, transfer, active tables.
 void BM_ChainOfACompleteShape(benchmark::State& state) {
+    SetGeometryThreads(static_cast<int>(state.range(1)));
     MakeScene(static_cast<int>(state.range(0)));
     for (auto _ : state) RebuildShape(0, CHANGE_COMPLETE);
 }
 
 // The chain told that the topology changed: every side triangulated and the stripes found again.
 void BM_ChainDerivingTheTopology(benchmark::State& state) {
+    SetGeometryThreads(static_cast<int>(state.range(1)));
     MakeScene(static_cast<int>(state.range(0)));
     for (auto _ : state) RebuildShape(0, CHANGE_TOPOLOGY);
 }
 
+// Each at 100k and 1M triangles, on one thread and on the geometry kernel's starting count
+// (threads 0: up to 8, the hardware's).
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"triangles", "threads"});
+    for (int triangles : {100000, 1000000})
+        for (int threads : {1, 0}) b->Args({triangles, threads});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+}
+
 }  // namespace
 
-BENCHMARK(BM_ClosingClick)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_ChainOfACompleteShape)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_ChainDerivingTheTopology)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_ClosingClick)->Apply(Sizes);
+BENCHMARK(BM_ChainOfACompleteShape)->Apply(Sizes);
+BENCHMARK(BM_ChainDerivingTheTopology)->Apply(Sizes);
 
 BENCHMARK_MAIN();

@@ -4,7 +4,9 @@
 // Per call, each size once smooth and once with sharp points, in pairs, so that both sides of
 // a pair run back to back under the same machine load:
 // - BM_RoundShapeJob: RoundShape(shape), the fresh rounded shape with its points, 9T triangles,
-//   stripes, sharp points, sides, triangle and corner normals and edge table.
+//   stripes, sharp points, sides, triangle and corner normals and edge table, on one thread
+//   (SetGeometryThreads(1)), as the refiner below runs; BM_RoundShapeJobThreads the same on
+//   the kernel's starting thread count (counter threads).
 // - BM_OsdLoopJob: TopologyRefinerFactory<TopologyDescriptor>::Create from the triangles (Loop
 //   scheme), RefineUniform of one level with the full topology in the last level (its edge
 //   tables), PrimvarRefiner::Interpolate of the positions into a fresh array, then the face
@@ -37,6 +39,7 @@
 
 #include "generate.h"
 #include "geometry/round.h"
+#include "geometry/threads.h"
 
 #ifdef TOLVANE_HAVE_OPENSUBDIV
 #include <opensubdiv/far/primvarRefiner.h>
@@ -108,7 +111,8 @@ void CountAndRelease(benchmark::State& state, std::unique_ptr<Result>& result) {
 
 // [SECTION] Ours
 
-void BM_RoundShapeJob(benchmark::State& state, int triangles, TorusSharpness sharpness) {
+void BM_RoundShapeJob(benchmark::State& state, int triangles, TorusSharpness sharpness, int threads) {
+    SetGeometryThreads(threads);
     const Shape& shape = TorusOf(triangles, sharpness);
     if (shape.edgenumber() * 2 != shape.trianglenumber() * 3) {
         state.SkipWithError("the generated torus is not closed");
@@ -121,6 +125,7 @@ void BM_RoundShapeJob(benchmark::State& state, int triangles, TorusSharpness sha
         round->pointnumber() != points)
         state.SkipWithError("the rounded torus is not a closed shape of 9T triangles");
     state.counters["sharp_points"] = shape.vertexnumber();
+    state.counters["threads"] = GeometryThreads();
     CountAndRelease(state, round);
     state.counters["out_triangles"] = 9.0 * triangles;
     state.counters["per_out_triangle"] = SecondsPer(9.0 * triangles);
@@ -332,7 +337,10 @@ void RegisterPairs() {
             char suffix[32];
             std::snprintf(suffix, sizeof suffix, "/%d/%s", triangles, sharpness == TORUS_SHARP ? "sharp" : "smooth");
             // At least two calls of the 1M jobs (about a second each).
-            benchmark::RegisterBenchmark((std::string("BM_RoundShapeJob") + suffix).c_str(), BM_RoundShapeJob, triangles, sharpness)
+            benchmark::RegisterBenchmark((std::string("BM_RoundShapeJob") + suffix).c_str(), BM_RoundShapeJob, triangles, sharpness, 1)
+                ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+            benchmark::RegisterBenchmark((std::string("BM_RoundShapeJobThreads") + suffix).c_str(), BM_RoundShapeJob, triangles,
+                                         sharpness, 0)
                 ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 #ifdef TOLVANE_HAVE_OPENSUBDIV
             benchmark::RegisterBenchmark((std::string("BM_OsdLoopJob") + suffix).c_str(), BM_OsdLoopJob, triangles, sharpness)

@@ -1,6 +1,7 @@
 // Benchmarks of the edge pairing, the normals and the rounded copy on tori of 10k to 1M
 // triangles and on shapes whose points are shared by very many triangles, each beside the
-// pairing it replaces.
+// pairing it replaces. What the geometry kernel splits over threads is timed on one thread
+// and on its starting count (the second argument, threads 0); the edge pairing runs on one.
 //
 // [SECTION] Inputs
 // [SECTION] References
@@ -24,6 +25,7 @@
 #include "generate.h"
 #include "geometry/normals.h"
 #include "geometry/round.h"
+#include "geometry/threads.h"
 #include "scene/pvn.h"
 #include "scene/scene.h"
 #include "scene/tree.h"
@@ -107,6 +109,16 @@ void AllInputs(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 }
 
+// Every input on one thread and on the geometry kernel's starting thread count (threads 0);
+// the benchmark sets the count from its second argument.
+void AllInputsAndThreads(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"input", "threads"});
+    for (int i = 0; i < INPUTS; i++)
+        for (int threads : {1, 0}) b->Args({i, threads});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+}
+void SetThreads(const benchmark::State& state) { SetGeometryThreads(static_cast<int>(state.range(1))); }
+
 // [SECTION] References
 
 // The pairing this program used before: the directed edges bucketed by start point in
@@ -184,20 +196,23 @@ BENCHMARK(BM_SearchEdges)->Arg(TORUS_10K)->Unit(benchmark::kMillisecond)->UseRea
 
 // The triangle and corner normals without the edges, and the whole SetNormalsOfShape.
 void BM_SetCornerNormalsOfShape(benchmark::State& state) {
+    SetThreads(state);
     TimeOnCopy(state, Source(Arg(state)), SetCornerNormalsOfShape, nullptr);
 }
-BENCHMARK(BM_SetCornerNormalsOfShape)->Apply(AllInputs);
+BENCHMARK(BM_SetCornerNormalsOfShape)->Apply(AllInputsAndThreads);
 
 void BM_SetNormalsOfShape(benchmark::State& state) {
+    SetThreads(state);
     TimeOnCopy(state, Source(Arg(state)), SetNormalsOfShape, &Source(Arg(state)).edges);
 }
-BENCHMARK(BM_SetNormalsOfShape)->Apply(AllInputs);
+BENCHMARK(BM_SetNormalsOfShape)->Apply(AllInputsAndThreads);
 
 // [SECTION] Rounding
 
 // RoundShape complete, its normals and edges included. Releasing the previous copy is not
 // timed.
 void BM_RoundShape(benchmark::State& state) {
+    SetThreads(state);
     const Shape& source = Source(Arg(state));
     std::unique_ptr<Shape> round;
     for (auto _ : state) {
@@ -210,24 +225,42 @@ void BM_RoundShape(benchmark::State& state) {
     Label(state, source);
     state.counters["out_triangles"] = round->trianglenumber();
 }
-BENCHMARK(BM_RoundShape)->Apply(AllInputs);
+BENCHMARK(BM_RoundShape)->Apply(AllInputsAndThreads);
+
+// RoundShapeInto remaking the rounded copy in the memory of the one it made before, as an
+// edit's rebuild can: no allocation or first touch of the large arrays, nor of the stripes'
+// and sides' lists.
+void BM_RoundShapeInto(benchmark::State& state) {
+    SetThreads(state);
+    const Shape& source = Source(Arg(state));
+    std::unique_ptr<Shape> round = RoundShape(source);
+    for (auto _ : state) {
+        RoundShapeInto(source, *round);
+        benchmark::DoNotOptimize(round.get());
+    }
+    Label(state, source);
+    state.counters["out_triangles"] = round->trianglenumber();
+}
+BENCHMARK(BM_RoundShapeInto)->Apply(AllInputsAndThreads);
 
 // The two halves of the rounded copy's normals and edges: its triangle and corner normals,
 // and its edges three ways: derived from the source's tables, paired by the bucketed search
 // and by the previous bucket scan (the last two checked against the derived ones).
 void BM_SetCornerNormalsOfRounded(benchmark::State& state) {
+    SetThreads(state);
     TimeOnCopy(state, Rounded(Arg(state)), SetCornerNormalsOfShape, nullptr);
 }
-BENCHMARK(BM_SetCornerNormalsOfRounded)->Apply(AllInputs);
+BENCHMARK(BM_SetCornerNormalsOfRounded)->Apply(AllInputsAndThreads);
 
 void BM_SetEdgesOfRoundShape(benchmark::State& state) {
+    SetThreads(state);
     const Shape& source = Source(Arg(state));
     bool derived = true;
     TimeOnCopy(state, Rounded(Arg(state)), [&](Shape& round) { derived = SetEdgesOfRoundShape(source, round); },
                &Rounded(Arg(state)).edges);
     if (!derived) state.SkipWithError("the source's tables do not give the edges");
 }
-BENCHMARK(BM_SetEdgesOfRoundShape)->Apply(AllInputs);
+BENCHMARK(BM_SetEdgesOfRoundShape)->Apply(AllInputsAndThreads);
 
 void BM_SetEdgesOfShapeOnRounded(benchmark::State& state) {
     TimeOnCopy(state, Rounded(Arg(state)), SetEdgesOfShape, &Rounded(Arg(state)).edges);

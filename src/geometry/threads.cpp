@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 
 #include <sys/mman.h>
@@ -17,7 +19,75 @@ int StartingThreads() {
 
 std::atomic<int> geometrythreads{StartingThreads()};
 
+// Worker threads that wait for the parts of a call; they end when the program does.
+class Workers {
+public:
+    ~Workers() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        for (std::thread& thread : threads) thread.join();
+    }
+
+    void Run(int parts, void (*job)(void*, int), void* context) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (inside || busy) {
+            lock.unlock();
+            for (int part = 0; part < parts; part++) job(context, part);
+            return;
+        }
+        while (static_cast<int>(threads.size()) < parts - 1) threads.emplace_back([this] { Wait(); });
+        busy = true;
+        this->job = job;
+        this->context = context;
+        this->parts = parts;
+        next = 1;
+        remaining = parts - 1;
+        lock.unlock();
+        wake.notify_all();
+        inside = true;
+        job(context, 0);
+        inside = false;
+        lock.lock();
+        done.wait(lock, [this] { return remaining == 0; });
+        busy = false;
+    }
+
+private:
+    void Wait() {
+        inside = true;
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stop || next < parts; });
+            if (stop) return;
+            const int part = next++;
+            lock.unlock();
+            job(context, part);
+            lock.lock();
+            if (--remaining == 0) done.notify_one();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    std::vector<std::thread> threads;
+    void (*job)(void*, int) = nullptr;
+    void* context = nullptr;
+    int parts = 0, next = 0, remaining = 0;
+    bool busy = false, stop = false;
+    static thread_local bool inside;   // the thread runs a part now
+};
+
+thread_local bool Workers::inside = false;
+
 }  // namespace
+
+void RunParts(int parts, void (*job)(void*, int), void* context) {
+    static Workers workers;
+    workers.Run(parts, job, context);
+}
 
 int GeometryThreads() { return geometrythreads.load(std::memory_order_relaxed); }
 

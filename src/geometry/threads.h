@@ -24,9 +24,14 @@ inline int PartsOf(int count, int least) {
     return parts < 1 ? 1 : parts;
 }
 
+// Runs job(context, part) for part 0 .. parts - 1, part 0 on the calling thread and the others
+// on the kernel's waiting worker threads (started on first use, one fewer than the largest
+// count asked for), and returns when all are done. A call made from inside a part, or while
+// another thread's call runs, runs its parts one after another on the calling thread.
+void RunParts(int parts, void (*job)(void*, int), void* context);
+
 // Calls body(part, begin, end) on `parts` contiguous ranges in order covering 0 .. count - 1,
-// the first on the calling thread, each other on a thread of its own; returns when all are
-// done. Nothing is called for an empty count.
+// through RunParts; returns when all are done. Nothing is called for an empty count.
 template <class Body>
 void ForParts(int count, int parts, const Body& body) {
     if (count <= 0) return;
@@ -34,13 +39,18 @@ void ForParts(int count, int parts, const Body& body) {
         body(0, 0, count);
         return;
     }
-    auto bound = [&](int part) { return static_cast<int>(static_cast<long long>(count) * part / parts); };
-    std::vector<std::thread> threads;
-    threads.reserve(parts - 1);
-    for (int part = 1; part < parts; part++)
-        threads.emplace_back([&body, part, from = bound(part), to = bound(part + 1)] { body(part, from, to); });
-    body(0, 0, bound(1));
-    for (std::thread& thread : threads) thread.join();
+    struct Context {
+        const Body* body;
+        int count, parts;
+    } context{&body, count, parts};
+    RunParts(
+        parts,
+        [](void* opaque, int part) {
+            const Context& c = *static_cast<const Context*>(opaque);
+            auto bound = [&](int k) { return static_cast<int>(static_cast<long long>(c.count) * k / c.parts); };
+            (*c.body)(part, bound(part), bound(part + 1));
+        },
+        &context);
 }
 
 // ForParts in PartsOf(count, least) parts.
