@@ -49,6 +49,16 @@ std::vector<TableStart> tablestarts(1);
 // changes instead of every record of the scene.
 std::vector<signed char> shapepickable;
 
+// Per side record, in step with activesides: the side's triangles as one run (first, count)
+// when its list is the ascending run first, first + 1, ..., else count -1 (the search then
+// reads the list). The search of a large shape reads these instead of every side's record
+// and list, which lie far apart in memory. Made by SetActives; the sides keep their runs until
+// the next one (a move of points cuts a side again within its run).
+struct SideRun {
+    int first = 0, count = -1;
+};
+std::vector<SideRun> sideruns;
+
 // What the last SearchActive picked from. A search with the same inputs would find the same
 // record, so it is skipped: the frame asks for picks several times (each view rebuild of the
 // background drawing) although the pointer and the scene stay put. The large inputs (view
@@ -260,6 +270,7 @@ void ResetActives() {
     activepoints.clear();
     activestripes.clear();
     activesides.clear();
+    sideruns.clear();
     hoverlist.clear();
     for (int w = 0; w < 6; w++) activebgcube[w] = CubeRecord(w);
     activepointer = nullptr;
@@ -294,6 +305,8 @@ void SetActives() {
     tablestarts[n] = total;
     activestripes.reserve(total.stripes);
     activesides.reserve(total.sides);
+    sideruns.clear();
+    sideruns.reserve(total.sides);
     shapepickable.assign(n, 0);
     pickstamp++;
     for (int i = 0; i < n; i++) {
@@ -303,7 +316,19 @@ void SetActives() {
         for (int j = 0; j < shape.pointnumber(); j++) activepoints.push_back(MakeRecord(ACTIVE_POINT, i, j, pickable));
         for (int j = 0; j < shape.stripenumber(); j++)
             activestripes.push_back(MakeRecord(ACTIVE_STRIPE, i, j, pickable));
-        for (int j = 0; j < shape.sidenumber(); j++) activesides.push_back(MakeRecord(ACTIVE_SIDE, i, j, pickable));
+        for (int j = 0; j < shape.sidenumber(); j++) {
+            activesides.push_back(MakeRecord(ACTIVE_SIDE, i, j, pickable));
+            const std::vector<int>& list = shape.sides[j].triangles;
+            SideRun run;
+            run.first = list.empty() ? 0 : list[0];
+            run.count = static_cast<int>(list.size());
+            for (int k = 1; k < run.count; k++)
+                if (list[k] != run.first + k) {
+                    run.count = -1;
+                    break;
+                }
+            sideruns.push_back(run);
+        }
     }
 }
 
@@ -354,13 +379,18 @@ void SearchActive() {
         if (!(GetDistanceOfTwoPointsIn2d(shape.center, mouse) < shape.radius + pickdistance)) continue;
         const TableStart* start = RecordsOf(i);
         if (!start) continue;
+        // All of the shape's records pickable (1), none (0), or to be read one by one (-1).
+        const signed char all = static_cast<size_t>(i) < shapepickable.size() ? shapepickable[i] : -1;
+        if (all == 0) continue;
         const std::vector<Vec3>& points = shape.points;
 
         if (wire && (selected[i] & 64)) {
             for (int j = 0; j < shape.pointnumber(); j++) {
-                Active& a = activepoints[start->points + j];
+                // The position first: the records of the far points are not read.
                 const Vec3& p = points[j];
-                if (!a.pickable || !Near2d(mouse, p) || !(p.z < 1.5f)) continue;
+                if (!Near2d(mouse, p) || !(p.z < 1.5f)) continue;
+                Active& a = activepoints[start->points + j];
+                if (all < 0 && !a.pickable) continue;
                 if (Beatable(pick) || pick->hit.z < p.z) {
                     pick = &a;
                     picktable = HIGHLIGHT_POINT;
@@ -383,24 +413,36 @@ void SearchActive() {
         }
 
         if (surfaces) {
+            const int triangles = shape.trianglenumber();
+            // Whether triangle t of side j wins the pick; the side's other triangles are then
+            // not tried.
+            const auto wins = [&](int j, Active& a, int t) {
+                const Triangle& triangle = shape.triangles[t];
+                if (!InTheTriangle2dSetZ(mouse, points[triangle.points[0]], points[triangle.points[1]],
+                                         points[triangle.points[2]]))
+                    return false;
+                if (!(Beatable(pick) ||
+                      (pick->hit.z < mouse.z &&
+                       (pick->kind == ACTIVE_SIDE || (pick->kind == ACTIVE_POINT && !IsPointOfSide(*pick, a)) ||
+                        (pick->kind == ACTIVE_STRIPE && !IsStripeOfSide(*pick, a))))))
+                    return false;
+                pick = &a;
+                picktable = HIGHLIGHT_SIDE;
+                pickindex = start->sides + j;
+                a.hit = mouse;
+                return true;
+            };
             for (int j = 0; j < shape.sidenumber(); j++) {
                 Active& a = activesides[start->sides + j];
-                if (!a.pickable) continue;
-                for (int t : shape.sides[j].triangles) {
-                    const Triangle& triangle = shape.triangles[t];
-                    if (!InTheTriangle2dSetZ(mouse, points[triangle.points[0]], points[triangle.points[1]],
-                                     points[triangle.points[2]]))
-                        continue;
-                    if (Beatable(pick) ||
-                        (pick->hit.z < mouse.z &&
-                         (pick->kind == ACTIVE_SIDE || (pick->kind == ACTIVE_POINT && !IsPointOfSide(*pick, a)) ||
-                          (pick->kind == ACTIVE_STRIPE && !IsStripeOfSide(*pick, a))))) {
-                        pick = &a;
-                        picktable = HIGHLIGHT_SIDE;
-                        pickindex = start->sides + j;
-                        a.hit = mouse;
-                        break;
-                    }
+                if (all < 0 && !a.pickable) continue;
+                const size_t k = static_cast<size_t>(start->sides + j);
+                const SideRun run = k < sideruns.size() ? sideruns[k] : SideRun{};
+                if (run.count >= 0 && run.first >= 0 && run.count <= triangles - run.first) {
+                    for (int t = run.first; t < run.first + run.count; t++)
+                        if (wins(j, a, t)) break;
+                } else {
+                    for (int t : shape.sides[j].triangles)
+                        if (wins(j, a, t)) break;
                 }
             }
         }

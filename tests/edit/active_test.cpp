@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "geometry/near2d.h"
 #include "support/builders.h"
 #include "support/scene_fixture.h"
 #include "view/background.h"
@@ -338,6 +340,60 @@ TEST_F(ActiveTest, TablesFollowTheScene) {
     mainview.action = 1;
     SetActives();
     EXPECT_EQ(activesides[0].pickable, 0);
+}
+
+// The sides under the pointer, searched the plain way: every shape drawn in detail, every
+// pickable side record in order, its triangles in its list's order, the pointer's depth
+// carried from hit to hit as the search carries it. Only sides compete (no wire, no cube).
+const Active* PlainSidePick(Vec3 m) {
+    const Active* pick = nullptr;
+    for (int i = 0; i < shapenumber(); i++) {
+        if (showtable[i] == 0) continue;
+        const TableStart* start = RecordsOf(i);
+        const Shape& shape = *shapes[i];
+        const std::vector<Vec3>& p = shapest[i]->points;
+        for (int j = 0; j < shape.sidenumber(); j++) {
+            const Active& a = activesides[start->sides + j];
+            if (!a.pickable) continue;
+            for (int t : shape.sides[j].triangles) {
+                const int* c = shape.triangles[t].points;
+                if (InTheTriangle2dSetZ(m, p[c[0]], p[c[1]], p[c[2]]) && (!pick || pick->hit.z < m.z)) {
+                    pick = &a;
+                    break;
+                }
+            }
+        }
+    }
+    return pick;
+}
+
+// The search reads the sides' triangles as runs and skips the records of shapes whose records
+// are all pickable or none; it must pick what the plain scan picks: overlapping shapes, a side
+// whose list is not an ascending run, records made unpickable one by one and a whole shape so.
+TEST_F(ActiveTest, TheSideSearchPicksWhatAPlainScanPicks) {
+    mainview.bgshape = 2;
+    mainview.showwire = 0;
+    auto cube = MakeCube();
+    for (Vec3& v : cube->points) v = {v.x * 0.3f, v.y * 0.3f, v.z * 0.3f};
+    AddShape(std::move(cube));
+    for (const Quad& q : {Flat(-0.2f, -0.2f, 0.3f, 0.5f), Flat(0, -0.1f, 0.3f, -0.1f), Flat(-0.4f, 0, 0.5f, 0.2f)})
+        AddShape(MakeOneSide(q));
+    std::vector<int>& list = shapes[2]->sides[0].triangles;
+    std::reverse(list.begin(), list.end());
+    TransferAllShape();
+    SetActives();
+    SetPickable(activesides[1], 0);                        // the cube's sides then read one by one
+    for (int j = 0; j < shapes[3]->sidenumber(); j++)      // the last quad: none pickable
+        SetPickable(*RecordOfElement(ACTIVE_SIDE, 3, j), 0);
+    int picked = 0;
+    for (float x = -0.5f; x <= 0.5f; x += 0.0625f)
+        for (float y = -0.4f; y <= 0.4f; y += 0.0625f) {
+            SCOPED_TRACE(testing::Message() << "pointer " << x << ", " << y);
+            const Active* expected = PlainSidePick({x, y, 0});
+            ASSERT_EQ(Pick(x, y), expected);
+            picked += expected != nullptr;
+        }
+    EXPECT_GT(picked, 40);
 }
 
 TEST_F(ActiveTest, ElementLookupOverTheTableStarts) {
