@@ -14,16 +14,6 @@ namespace {
 
 constexpr unsigned char kSmooth = POINT_SMOOTH, kCornerFlat = POINT_CORNER_FLAT, kCrease = POINT_CREASE;
 
-// (B - A) x (C - A) of the triangle's corners.
-Vec3 CrossOfTriangle(const std::vector<Vec3>& points, const Triangle& triangle) {
-    const Vec3& a = points[triangle.points[0]];
-    const Vec3& b = points[triangle.points[1]];
-    const Vec3& c = points[triangle.points[2]];
-    const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
-    const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
-    return {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
-}
-
 // v divided by its length; the length's square root is taken in double precision.
 Vec3 Normalised(const Vec3& v) {
     const float length =
@@ -75,8 +65,8 @@ std::vector<unsigned char> GetPointClassesOfShape(const Shape& shape) {
 }
 
 Vec3 GetUnitNormalOfTriangle(const Shape& shape, int t) {
-    const Vec3 normal = Normalised(CrossOfTriangle(shape.points, shape.triangles[t]));
-    return HasNan(normal) ? Vec3{1, 0, 0} : normal;
+    const int* corners = shape.triangles[t].points;
+    return GetUnitNormalOfCorners(shape.points[corners[0]], shape.points[corners[1]], shape.points[corners[2]]);
 }
 
 void SetCornerNormalsOfPoint(Shape& shape, unsigned char pointclass, const int* corners, int count,
@@ -122,20 +112,26 @@ void SetNormalsOfShape(Shape& shape) {
 }
 
 void SetCornerNormalsOfShape(Shape& shape) {
-    const int pointnumber = shape.pointnumber();
     const int trianglenumber = shape.trianglenumber();
-    const int sidenumber = shape.sidenumber();
-    const bool onesided = sidenumber == 1;
-
     SizeForOverwrite(shape.trianglenormals, trianglenumber);
     ForEachEntry(trianglenumber, kThreadGrain,
                  [&](int t) { shape.trianglenormals[t] = GetUnitNormalOfTriangle(shape, t); });
+    SetCornerNormalsFromTriangles(shape);
+}
+
+void SetCornerNormalsFromTriangles(Shape& shape) {
+    const int pointnumber = shape.pointnumber();
+    const int sidenumber = shape.sidenumber();
+    const bool onesided = sidenumber == 1;
 
     // The corner table is never stored: its uses are running sums and, for points that are
-    // not smooth, corner counts and running ranks per point in collection order.
-    const std::vector<unsigned char> classes = GetPointClassesOfShape(shape);
+    // not smooth, corner counts and running ranks per point in collection order. Without
+    // sharp points (or with one side) every point is smooth.
     const bool flats = !onesided && !shape.vertexes.empty();
+    std::vector<unsigned char> classes;
+    if (flats) classes = GetPointClassesOfShape(shape);
     const bool creases = flats && std::find(classes.begin(), classes.end(), kCrease) != classes.end();
+    auto classof = [&](int p) { return flats ? classes[p] : kSmooth; };
 
     // Corners in collection order, a side at a time: a side's triangles touch their corner
     // points, the code of a touch being 3 * triangle + corner.
@@ -182,7 +178,7 @@ void SetCornerNormalsOfShape(Shape& shape) {
         const int t = code / 3;
         const Vec3& normal = shape.trianglenormals[t];
         int index = firstof(p);
-        switch (classes[p]) {
+        switch (classof(p)) {
         case kSmooth:
             AddTo(shape.normals[index], normal);
             break;
@@ -201,10 +197,10 @@ void SetCornerNormalsOfShape(Shape& shape) {
 
     ForEachEntry(pointnumber, kThreadGrain, [&](int p) {
         Vec3* normal = &shape.normals[firstof(p)];
-        if (classes[p] == kSmooth) {
+        if (classof(p) == kSmooth) {
             const Vec3 unit = Normalised(normal[0]);
             normal[0] = HasNan(unit) ? Vec3{1, 1, 1} : unit;
-        } else if (classes[p] == kCrease) {
+        } else if (classof(p) == kCrease) {
             normal[0] = Normalised(normal[0]);
             normal[1] = Normalised(normal[1]);
         }

@@ -1,6 +1,7 @@
 // Triangle normals, corner normals and the edge table of a shape.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "scene/records.h"
@@ -61,6 +62,23 @@ std::vector<unsigned char> GetPointClassesOfShape(const Shape& shape);
 
 // The triangle normal SetCornerNormalsOfShape gives triangle t (0 <= t < trianglenumber()).
 Vec3 GetUnitNormalOfTriangle(const Shape& shape, int t);
+
+// The same for a triangle with the corner points a, b, c: unit (b - a) x (c - a), the length's
+// square root taken in double precision; (1, 0, 0) where that is not a number.
+inline Vec3 GetUnitNormalOfCorners(const Vec3& a, const Vec3& b, const Vec3& c) {
+    const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    const Vec3 v{uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+    const float length = static_cast<float>(std::sqrt(static_cast<double>(v.x * v.x + v.y * v.y + v.z * v.z)));
+    const Vec3 unit{v.x / length, v.y / length, v.z / length};
+    if (std::isnan(unit.x) || std::isnan(unit.y) || std::isnan(unit.z)) return {1, 0, 0};
+    return unit;
+}
+
+// The corner normals, normalnumber and Triangle.normals of SetCornerNormalsOfShape, from the
+// triangle normals the shape holds. Pre: trianglenormals holds GetUnitNormalOfTriangle of
+// every triangle (as SetCornerNormalsOfShape sets it first), besides SetCornerNormalsOfShape's.
+void SetCornerNormalsFromTriangles(Shape& shape);
 
 // Sets the normals of one point from the triangle normals of its corners, bit for bit what
 // SetCornerNormalsOfShape gives it: `corners` lists all `count` corners of the point, each as

@@ -279,8 +279,10 @@ void RoundShapeInto(const Shape& shape, Shape& r) {
         });
     }
 
-    // Nine triangles per source triangle, all running the source's way round.
+    // Nine triangles per source triangle, all running the source's way round, with their
+    // normals while the block's ten points are at hand.
     SizeForOverwrite(r.triangles, 9 * static_cast<size_t>(trianglenumber));
+    SizeForOverwrite(r.trianglenormals, 9 * static_cast<size_t>(trianglenumber));
     ForEachEntry(trianglenumber, kThreadGrain, [&](int t) {
         const int a = shape.triangles[t].points[0];
         const int b = shape.triangles[t].points[1];
@@ -303,9 +305,14 @@ void RoundShapeInto(const Shape& shape, Shape& r) {
         const auto [bc1, bc2] = between(b, c);
         const auto [ca1, ca2] = between(c, a);
         const int ids[10] = {a, b, c, pointnumber + t, ab1, ab2, bc1, bc2, ca1, ca2};
+        Vec3 at[10];
+        for (int symbol = 0; symbol < 10; symbol++) at[symbol] = r.points[ids[symbol]];
         Triangle* nine = &r.triangles[9 * static_cast<size_t>(t)];
-        for (int k = 0; k < 9; k++)
+        Vec3* normals = &r.trianglenormals[9 * static_cast<size_t>(t)];
+        for (int k = 0; k < 9; k++) {
             nine[k] = Triangle{{ids[kNine[k][0]], ids[kNine[k][1]], ids[kNine[k][2]]}, {0, 0, 0}, &r};
+            normals[k] = GetUnitNormalOfCorners(at[kNine[k][0]], at[kNine[k][1]], at[kNine[k][2]]);
+        }
     });
 
     if (onesided)
@@ -408,7 +415,7 @@ void RoundShapeInto(const Shape& shape, Shape& r) {
     r.center = shape.center;
     r.radius = shape.radius;
     r.revision = 0;
-    SetCornerNormalsOfShape(r);
+    SetCornerNormalsFromTriangles(r);
     if (!SetEdgesOfRoundShape(shape, r)) SetEdgesOfShape(r);
 }
 
