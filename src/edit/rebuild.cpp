@@ -162,7 +162,7 @@ void RebuildShapePoints(int i, const std::vector<int>& moved) {
     shape.revision = NewRevision();
     scenestamp++;
     SetCenterPointOfShape(shape);
-    SetRadiusOfShape(shape);
+    shape.radius = GetRadiusOfShape(shape);
     round.center = shape.center;
     round.radius = shape.radius;
     const unsigned long long oldstamp = copystamps[i];

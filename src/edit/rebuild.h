@@ -59,7 +59,7 @@ void RebuildScene(ShapeChange change);
 // move of a shape, or any edit since the last move), and always for a shape whose rounded
 // copy is not the plain one or whose triangle blocks are not in side order (SetPointMoveTables).
 // Of 200 random drags of the 100k torus (up to a tenth of the grid spacing) none falls back.
-// The tables for the last shape moved are kept between calls: for 1M triangles about 150 MB
+// The tables for the last shape moved are kept between calls: for 1M triangles about 160 MB
 // (see PointMoveTables), built in the fall-back step.
 void RebuildShapePoints(int i, const std::vector<int>& moved);
 

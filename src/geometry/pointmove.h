@@ -112,3 +112,8 @@ struct RecutEntries {
 // Cost: the side's triangles and the blocks across its edges.
 bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int s, const std::vector<Triangle>& old,
                         RecutEntries& changed);
+
+// What SetRadiusOfShape sets (the largest distance of a point from the centre, distances that
+// are not a number left out), bit for bit, without a root per point: the root of the largest
+// squared distance. Needs shape.center. Cost: one pass over the points.
+float GetRadiusOfShape(const Shape& shape);

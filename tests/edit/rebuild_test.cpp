@@ -335,6 +335,35 @@ TEST(PointMoveTables, AcceptOnlyThePlainRoundedCopy) {
     }
 }
 
+// The radius without a root per point is SetRadiusOfShape's, bit for bit, on points that tie,
+// are not numbers, are infinite, huge, tiny or at the centre.
+TEST(PointMoveTables, TheRadiusIsSetRadiusOfShapes) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    const std::vector<std::vector<Vec3>> cases = {
+        {},
+        {{0, 0, 0}},
+        {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}},
+        {{1, 2, 3}, {nan, 0, 0}, {-4, 5, 6}},
+        {{nan, nan, nan}},
+        {{inf, 0, 0}, {1, 1, 1}},
+        {{-inf, 0, 0}, {inf, 0, 0}},
+        {{3e38f, 0, 0}, {-3e38f, 0, 0}, {0, 3e38f, 0}},
+        {{1e-30f, 0, 0}, {0, -1e-30f, 0}, {-0.0f, 0, 0}},
+        {{0.1f, 0.2f, 0.3f}, {0.3f, 0.2f, 0.1f}, {0.2f, 0.3f, 0.1f}, {1e-7f, 0.7f, 0.2f}},
+    };
+    for (size_t k = 0; k < cases.size(); k++) {
+        Shape shape;
+        shape.points = cases[k];
+        SetCenterPointOfShape(shape);
+        for (const Vec3 center : {shape.center, Vec3{0.5f, -0.25f, 2}}) {
+            shape.center = center;
+            SetRadiusOfShape(shape);
+            const float radius = GetRadiusOfShape(shape);
+            EXPECT_EQ(std::memcmp(&radius, &shape.radius, sizeof(float)), 0) << "case " << k;
+        }
+    }
+}
+
 // Moving every point of a shape through UpdateMovedPoints, one at a time, gives what the full
 // computations give, each triangle normal, normal and rounded point.
 TEST(PointMoveTables, EveryPointMovedAloneMatchesTheFullComputation) {
