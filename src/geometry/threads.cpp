@@ -114,3 +114,5 @@ void PrefaultPages(void* begin, size_t bytes) {
     (void)bytes;
 #endif
 }
+
+void KeepSharedTouch(std::vector<SharedTouch>& later, const SharedTouch& touch) { later.push_back(touch); }

@@ -92,6 +92,13 @@ void SizeForOverwrite(std::vector<T>& v, size_t n) {
 // than the part's work.
 inline constexpr int kThreadGrain = 16384;
 
+// A touch of a slot that several parts of ScatterInOrder share, kept for afterwards.
+struct SharedTouch {
+    int entry, code, slot;
+};
+// Appends it; out of line, so that the rare case leaves the scatter's loop lean.
+void KeepSharedTouch(std::vector<SharedTouch>& later, const SharedTouch& touch);
+
 // An ordered scatter split over threads: entries 0 .. count - 1 each touch a few slots
 // (0 .. slots - 1), and what an entry does to a slot may depend on what the earlier entries
 // did to it (a running sum, a rank), but never on other slots. visit(i, touch) calls
@@ -122,20 +129,18 @@ void ScatterInOrder(int count, int slots, int least, const Visit& visit, const A
                 if (seen != mine) tag.store(kShared, std::memory_order_relaxed);
             });
     });
-    struct Touch {
-        int entry, code, slot;
-    };
-    std::vector<std::vector<Touch>> shared(static_cast<size_t>(parts));
+    std::vector<std::vector<SharedTouch>> shared(static_cast<size_t>(parts));
     ForParts(count, parts, [&](int part, int begin, int end) {
-        std::vector<Touch>& later = shared[static_cast<size_t>(part)];
+        std::vector<SharedTouch>& later = shared[static_cast<size_t>(part)];
+        const unsigned char* tags = owner.data();
         for (int i = begin; i < end; i++)
             visit(i, [&](int slot, int code) {
-                if (owner[static_cast<size_t>(slot)] == part)
+                if (tags[slot] == part) [[likely]]
                     act(i, code, slot);
                 else
-                    later.push_back({i, code, slot});
+                    KeepSharedTouch(later, {i, code, slot});
             });
     });
-    for (const std::vector<Touch>& later : shared)
-        for (const Touch& touch : later) act(touch.entry, touch.code, touch.slot);
+    for (const std::vector<SharedTouch>& later : shared)
+        for (const SharedTouch& touch : later) act(touch.entry, touch.code, touch.slot);
 }
