@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "geometry/near2d.h"
 #include "geometry/vector.h"
@@ -32,6 +33,7 @@ int newsign = 0;
 int duplicatesign = 0;
 std::vector<Vec3> newpoints, rotated, centerpoints, rcenterpoints;
 unsigned long long picksearches = 0;
+bool pickblocks = true;
 
 namespace {
 // No 2D distance is below pickdistance when one coordinate differs by more than this; the
@@ -58,6 +60,134 @@ struct SideRun {
     int first = 0, count = -1;
 };
 std::vector<SideRun> sideruns;
+
+// [SECTION] Boxes of blocks of elements
+
+// The search tries the elements of a block only when the pointer lies in the block's box; a box
+// is widened so that no element outside it could be hit whatever the rounding:
+// - a point is near only within farapart in x and in y: its box is widened by twice that;
+// - a stripe segment is hit only strictly inside the circle over it as diameter: its box holds
+//   that circle's box;
+// - a triangle holds the pointer only within the box of its corners (InTheTriangle2d returns
+//   first where the pointer is beyond all three): its box is its corners' box.
+// Every box is widened further by a millionth of its coordinates' size; a block with a
+// coordinate that is not a number tries all of its elements.
+constexpr int kBlock = 64;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+struct Box {
+    float x0 = kInfinity, y0 = kInfinity, x1 = -kInfinity, y1 = -kInfinity;   // empty
+
+    void Add(float ax, float ay, float bx, float by) {
+        if (std::isnan(ax) || std::isnan(ay) || std::isnan(bx) || std::isnan(by)) {
+            x0 = y0 = -kInfinity;
+            x1 = y1 = kInfinity;
+            return;
+        }
+        x0 = std::min(x0, ax);
+        y0 = std::min(y0, ay);
+        x1 = std::max(x1, bx);
+        y1 = std::max(y1, by);
+    }
+    // Widened by `by` and by the millionth.
+    void Widen(float by) {
+        if (x0 > x1) return;
+        const float size = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1), 1.0f});
+        const float w = by + size * 1e-6f;
+        x0 -= w;
+        y0 -= w;
+        x1 += w;
+        y1 += w;
+    }
+    bool Holds(const Vec3& m) const {
+        return !pickblocks || (m.x >= x0 && m.x <= x1 && m.y >= y0 && m.y <= y1);
+    }
+};
+
+struct PickBoxes {
+    bool made = false;
+    bool runs = false;                // the sides' triangles are ascending runs in side order
+    std::vector<Box> points, stripes, sides;
+    std::vector<unsigned char> moved;  // scratch: per point, 1 while MovePickBoxes runs
+};
+std::vector<PickBoxes> pickboxes;     // per shape
+
+Box PointBlock(const std::vector<Vec3>& points, int b) {
+    Box box;
+    const int end = std::min(static_cast<int>(points.size()), (b + 1) * kBlock);
+    for (int j = b * kBlock; j < end; j++) box.Add(points[j].x, points[j].y, points[j].x, points[j].y);
+    box.Widen(2 * farapart);
+    return box;
+}
+
+Box StripeBlock(const Shape& shape, const std::vector<Vec3>& points, int b) {
+    Box box;
+    const int end = std::min(shape.stripenumber(), (b + 1) * kBlock);
+    for (int j = b * kBlock; j < end; j++) {
+        const std::vector<int>& s = shape.stripes[j].points;
+        for (size_t k = 1; k < s.size(); k++) {
+            const Vec3& p = points[s[k - 1]];
+            const Vec3& q = points[s[k]];
+            const float mx = (p.x + q.x) / 2, my = (p.y + q.y) / 2;
+            const float r = GetDistanceOfTwoPointsIn2d(p, q) / 2 * (1 + 1e-6f);
+            box.Add(mx - r, my - r, mx + r, my + r);
+        }
+    }
+    box.Widen(0);
+    return box;
+}
+
+// The triangles of side j: its run, or its list.
+template <typename Each>
+void ForTrianglesOfSide(const Shape& shape, int record, int j, Each each) {
+    const size_t k = static_cast<size_t>(record);
+    const SideRun run = k < sideruns.size() ? sideruns[k] : SideRun{};
+    if (run.count >= 0 && run.first >= 0 && run.count <= shape.trianglenumber() - run.first) {
+        for (int t = run.first; t < run.first + run.count; t++)
+            if (each(t)) return;
+    } else {
+        for (int t : shape.sides[j].triangles)
+            if (each(t)) return;
+    }
+}
+
+Box SideBlock(const Shape& shape, const std::vector<Vec3>& points, int firstrecord, int b) {
+    Box box;
+    const int end = std::min(shape.sidenumber(), (b + 1) * kBlock);
+    for (int j = b * kBlock; j < end; j++)
+        ForTrianglesOfSide(shape, firstrecord + j, j, [&](int t) {
+            for (int c : shape.triangles[t].points) {
+                const Vec3& p = points[c];
+                box.Add(p.x, p.y, p.x, p.y);
+            }
+            return false;
+        });
+    box.Widen(0);
+    return box;
+}
+
+int Blocks(int n) { return (n + kBlock - 1) / kBlock; }
+
+void MakePickBoxes(int i, const TableStart& start) {
+    if (static_cast<size_t>(i) >= pickboxes.size()) pickboxes.resize(shapenumber());
+    PickBoxes& boxes = pickboxes[i];
+    const Shape& shape = *shapes[i];
+    const std::vector<Vec3>& points = shapest[i]->points;
+    boxes.points.resize(Blocks(shape.pointnumber()));
+    boxes.stripes.resize(Blocks(shape.stripenumber()));
+    boxes.sides.resize(Blocks(shape.sidenumber()));
+    for (size_t b = 0; b < boxes.points.size(); b++) boxes.points[b] = PointBlock(points, static_cast<int>(b));
+    for (size_t b = 0; b < boxes.stripes.size(); b++) boxes.stripes[b] = StripeBlock(shape, points, static_cast<int>(b));
+    for (size_t b = 0; b < boxes.sides.size(); b++) boxes.sides[b] = SideBlock(shape, points, start.sides, static_cast<int>(b));
+    boxes.runs = true;
+    int next = 0;
+    for (int j = 0; j < shape.sidenumber() && boxes.runs; j++) {
+        const size_t k = static_cast<size_t>(start.sides + j);
+        const SideRun run = k < sideruns.size() ? sideruns[k] : SideRun{};
+        boxes.runs = run.count >= 0 && run.first == next;
+        next = run.first + run.count;
+    }
+    boxes.made = true;
+}
 
 // What the last SearchActive picked from. A search with the same inputs would find the same
 // record, so it is skipped: the frame asks for picks several times (each view rebuild of the
@@ -252,6 +382,57 @@ int ActiveScenePointNumber() { return tablestarts.back().points; }
 
 void TouchActives() { pickstamp++; }
 
+void ForgetPickBoxes(int i) {
+    pickstamp++;
+    if (i < 0) {
+        for (PickBoxes& boxes : pickboxes) boxes.made = false;
+    } else if (static_cast<size_t>(i) < pickboxes.size()) {
+        pickboxes[i].made = false;
+    }
+}
+
+void MovePickBoxes(int i, const std::vector<int>& points, const std::vector<int>& triangles) {
+    pickstamp++;
+    if (static_cast<size_t>(i) >= pickboxes.size() || !pickboxes[i].made) return;
+    PickBoxes& boxes = pickboxes[i];
+    const TableStart* start = RecordsOf(i);
+    const Shape& shape = *shapes[i];
+    const std::vector<Vec3>& view = shapest[i]->points;
+    if (!start || !boxes.runs || !ViewCopyFits(shape, *shapest[i])) {
+        boxes.made = false;
+        return;
+    }
+    // The blocks holding a moved point or a side of a rewritten triangle, each boxed again once.
+    std::vector<int> blocks;
+    const auto again = [&blocks](std::vector<Box>& table, auto box) {
+        std::sort(blocks.begin(), blocks.end());
+        blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+        for (int b : blocks) table[b] = box(b);
+        blocks.clear();
+    };
+    for (int p : points) blocks.push_back(p / kBlock);
+    again(boxes.points, [&](int b) { return PointBlock(view, b); });
+    // The stripes holding a moved point: a pass over the stripes' entries with the moved points
+    // marked.
+    boxes.moved.resize(shape.pointnumber());
+    for (int p : points) boxes.moved[p] = 1;
+    for (int j = 0; j < shape.stripenumber(); j++)
+        for (int p : shape.stripes[j].points)
+            if (p >= 0 && p < shape.pointnumber() && boxes.moved[p]) {
+                blocks.push_back(j / kBlock);
+                break;
+            }
+    for (int p : points) boxes.moved[p] = 0;
+    again(boxes.stripes, [&](int b) { return StripeBlock(shape, view, b); });
+    // The side of each rewritten triangle, found among the runs (ascending in side order).
+    const auto first = sideruns.begin() + start->sides, last = first + shape.sidenumber();
+    for (int t : triangles) {
+        const auto after = std::upper_bound(first, last, t, [](int v, const SideRun& run) { return v < run.first; });
+        if (after != first) blocks.push_back(static_cast<int>(after - first - 1) / kBlock);
+    }
+    again(boxes.sides, [&](int b) { return SideBlock(shape, view, start->sides, b); });
+}
+
 void SetPickable(Active& record, unsigned char pickable) {
     if (record.pickable == pickable) return;
     record.pickable = pickable;
@@ -271,6 +452,8 @@ void ResetActives() {
     activestripes.clear();
     activesides.clear();
     sideruns.clear();
+    pickboxes.clear();
+    pickblocks = true;
     hoverlist.clear();
     for (int w = 0; w < 6; w++) activebgcube[w] = CubeRecord(w);
     activepointer = nullptr;
@@ -307,6 +490,8 @@ void SetActives() {
     activesides.reserve(total.sides);
     sideruns.clear();
     sideruns.reserve(total.sides);
+    pickboxes.clear();
+    pickboxes.resize(n);
     shapepickable.assign(n, 0);
     pickstamp++;
     for (int i = 0; i < n; i++) {
@@ -383,9 +568,15 @@ void SearchActive() {
         const signed char all = static_cast<size_t>(i) < shapepickable.size() ? shapepickable[i] : -1;
         if (all == 0) continue;
         const std::vector<Vec3>& points = shape.points;
+        if (static_cast<size_t>(i) >= pickboxes.size() || !pickboxes[i].made) MakePickBoxes(i, *start);
+        const PickBoxes& boxes = pickboxes[i];
 
         if (wire && (selected[i] & 64)) {
             for (int j = 0; j < shape.pointnumber(); j++) {
+                if (j % kBlock == 0 && !boxes.points[j / kBlock].Holds(mouse)) {
+                    j += kBlock - 1;
+                    continue;
+                }
                 // The position first: the records of the far points are not read.
                 const Vec3& p = points[j];
                 if (!Near2d(mouse, p) || !(p.z < 1.5f)) continue;
@@ -399,6 +590,10 @@ void SearchActive() {
                 }
             }
             for (int j = 0; j < shape.stripenumber(); j++) {
+                if (j % kBlock == 0 && !boxes.stripes[j / kBlock].Holds(mouse)) {
+                    j += kBlock - 1;
+                    continue;
+                }
                 Active& a = activestripes[start->stripes + j];
                 if (!a.pickable || !StripeNear2d(mouse, shape.stripes[j], points)) continue;
                 if (Beatable(pick) || (pick->hit.z < mouse.z && mouse.z < 1.5f &&
@@ -413,7 +608,6 @@ void SearchActive() {
         }
 
         if (surfaces) {
-            const int triangles = shape.trianglenumber();
             // Whether triangle t of side j wins the pick; the side's other triangles are then
             // not tried.
             const auto wins = [&](int j, Active& a, int t) {
@@ -433,17 +627,13 @@ void SearchActive() {
                 return true;
             };
             for (int j = 0; j < shape.sidenumber(); j++) {
+                if (j % kBlock == 0 && !boxes.sides[j / kBlock].Holds(mouse)) {
+                    j += kBlock - 1;
+                    continue;
+                }
                 Active& a = activesides[start->sides + j];
                 if (all < 0 && !a.pickable) continue;
-                const size_t k = static_cast<size_t>(start->sides + j);
-                const SideRun run = k < sideruns.size() ? sideruns[k] : SideRun{};
-                if (run.count >= 0 && run.first >= 0 && run.count <= triangles - run.first) {
-                    for (int t = run.first; t < run.first + run.count; t++)
-                        if (wins(j, a, t)) break;
-                } else {
-                    for (int t : shape.sides[j].triangles)
-                        if (wins(j, a, t)) break;
-                }
+                ForTrianglesOfSide(*shapes[i], start->sides + j, j, [&](int t) { return wins(j, a, t); });
             }
         }
     }

@@ -87,6 +87,17 @@ int ActiveScenePointNumber();
 // points. SearchActive skips the search when nothing it reads changed since the last one.
 void TouchActives();
 
+// The search skips blocks of consecutive points, stripes and sides of a shape whose view-space
+// box the pointer is outside (boxes made from shapest[i] at the first search that needs them).
+// Whoever rewrites a view copy's positions tells picking: ForgetPickBoxes(i) after rewriting
+// shapest[i] as a whole (or emptying it), MovePickBoxes(i, points, triangles) after rewriting
+// only those points and triangle normals of it (the sides and stripes holding them are boxed
+// again), ForgetPickBoxes(-1) for every shape (ForgetViewTransfer calls it).
+void ForgetPickBoxes(int i);
+void MovePickBoxes(int i, const std::vector<int>& points, const std::vector<int>& triangles);
+// True: the search skips the blocks (the default); false: it tries every element, for checking.
+extern bool pickblocks;
+
 // Sets one record's pickable flag; the way for tools that make single records pickable.
 void SetPickable(Active& record, unsigned char pickable);
 

@@ -126,6 +126,7 @@ void ChangeShape(int i) {
     RoundShapeInto(shape, *round1[i]);
     ViewCopyInto(*shapest[i], shape);
     ViewCopyInto(*round1t[i], *round1[i]);
+    ForgetPickBoxes(i);
     copystamps[i] = ++scenestamp;
 }
 

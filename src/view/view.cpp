@@ -139,11 +139,10 @@ void TransferShape(int i, bool rendering, float ex, float ey) {
     TouchActives();
     const int copies = DecideTransfer(i, rendering, ex, ey);
     CopyState state = StateOfCopies(copystamps[i]);
-    if (copies & 2) {
-        RebuildViewCopy(*round1[i], *round1t[i]);
-    }
+    if (copies & 2) RebuildViewCopy(*round1[i], *round1t[i]);
     if (copies & 1) {
         RebuildViewCopy(*shapes[i], *shapest[i]);
+        ForgetPickBoxes(i);
     }
     for (int c = 0; c < 2; c++)
         if (copies & (1 << c)) {
@@ -423,7 +422,7 @@ void ForgetViewTransfer() {
     lasttransfervalid = false;
     copystates.clear();
     forgotten = scenestamp;
-    TouchActives();
+    ForgetPickBoxes(-1);
 }
 
 namespace {
@@ -483,13 +482,17 @@ void TransferMovedEntries(int i, unsigned long long oldstamp, const MovedEntries
         // What the rebuild chain would leave: a copy the transfer leaves out holds nothing.
         if (!(copies & (1 << c))) {
             EmptyViewCopy(*tos[c]);
+            if (c == 0) ForgetPickBoxes(i);
             state.holds[c] = kHoldsNothing;
             continue;
         }
-        if (state.holds[c] == kHoldsView && SameCamera(state.cameras[c], camera))
+        if (state.holds[c] == kHoldsView && SameCamera(state.cameras[c], camera)) {
             CarryEntries(*froms[c], *tos[c], *entries[c]);
-        else
+            if (c == 0) MovePickBoxes(i, source.points, source.triangles);
+        } else {
             RebuildViewCopy(*froms[c], *tos[c]);
+            if (c == 0) ForgetPickBoxes(i);
+        }
         state.holds[c] = kHoldsView;
         state.cameras[c] = camera;
     }

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "../../bench/generate.h"
+#include "edit/rebuild.h"
 #include "geometry/near2d.h"
 #include "support/builders.h"
 #include "support/scene_fixture.h"
@@ -394,6 +398,59 @@ TEST_F(ActiveTest, TheSideSearchPicksWhatAPlainScanPicks) {
             picked += expected != nullptr;
         }
     EXPECT_GT(picked, 40);
+}
+
+// Over a grid of pointer positions, the search with the blocks' boxes picks the record and the
+// depth that trying every element picks.
+void ExpectTheBlocksChangeNoPick(const std::string& what) {
+    SCOPED_TRACE(what);
+    int picked = 0;
+    for (float x = -0.6f; x <= 0.6f; x += 0.02f)
+        for (float y = -0.45f; y <= 0.45f; y += 0.02f) {
+            pickblocks = false;
+            mouse = {x, y, 0};
+            TouchActives();
+            SearchActive();
+            const Active* plain = activepointer;
+            const float depth = mouse.z;
+            pickblocks = true;
+            mouse = {x, y, 0};
+            TouchActives();
+            SearchActive();
+            ASSERT_EQ(activepointer, plain) << "pointer " << x << ", " << y;
+            ASSERT_EQ(std::memcmp(&mouse.z, &depth, sizeof(float)), 0) << "pointer " << x << ", " << y;
+            picked += plain != nullptr && plain->kind != ACTIVE_CUBE;
+        }
+    EXPECT_GT(picked, 100);
+}
+
+// A torus of many blocks of points, stripes and sides, with the wire shown: loaded, after
+// point moves rebuilt in part (the moved points' blocks boxed again) and after a zoom (every
+// box made again).
+TEST_F(ActiveTest, TheBlocksOfAShapeChangeNoPickAsItsPointsMove) {
+    auto torus = MakeTorus(24, 12);
+    SetCenterPointOfShape(*torus);
+    SetRadiusOfShape(*torus);
+    const float fit = 0.4f / torus->radius;
+    for (Vec3& p : torus->points) p = {p.x * fit, p.y * fit, p.z * fit};
+    AddShape(std::move(torus));
+    selected[0] = 64 | 16 | 15;
+    mainview.rotation.rows[1] = {0, 0.6f, 0.8f};   // tilted, so that near and far sides overlap
+    mainview.rotation.rows[2] = {0, -0.8f, 0.6f};
+    TransferAllShape();
+    SetActives();
+    ASSERT_EQ(showtable[0], 2);
+    ExpectTheBlocksChangeNoPick("loaded");
+    for (int k = 0; k < 6; k++) {
+        const int p = (37 * k + 5) % shapes[0]->pointnumber();
+        // Out to the view's corner, where nothing else is: the blocks' old boxes miss it.
+        shapes[0]->points[p] = {0.55f - 0.02f * static_cast<float>(k), -0.45f, 0.1f};
+        RebuildShapePoints(0, {p});
+        ExpectTheBlocksChangeNoPick("after move " + std::to_string(k));
+    }
+    mainview.scale = 1.3f;
+    RebuildView();
+    ExpectTheBlocksChangeNoPick("zoomed");
 }
 
 TEST_F(ActiveTest, ElementLookupOverTheTableStarts) {
