@@ -2,6 +2,7 @@
 #include "geometry/normals.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -207,7 +208,115 @@ void SetCornerNormalsFromTriangles(Shape& shape) {
     });
 }
 
+namespace {
+
+// SetEdgesOfShape split over threads, for shapes where each directed edge is the only one
+// from its start to its end point, runs the other way from at most one other, and never
+// from a point to itself or back along its own triangle: then of two directed edges that
+// run opposite ways the earlier in visiting order makes the edge and the later pairs it, and
+// a directed edge with no opposite makes a border edge. Every directed edge is found in the
+// bucket of its start point, the creators are numbered by a sum over the visits in order,
+// and each writes its edge whole. False, with the edges unchanged, for a shape outside that
+// (the caller pairs it in order).
+bool SetEdgesOfManifold(Shape& shape) {
+    const int pointnumber = shape.pointnumber();
+    const int sidenumber = shape.sidenumber();
+    std::vector<int> sidestart(static_cast<size_t>(sidenumber) + 1, 0);
+    for (int s = 0; s < sidenumber; s++)
+        sidestart[s + 1] = sidestart[s] + shape.sides[s].trianglenumber();
+    const int visits = sidestart[sidenumber];
+    if (visits > (1 << 29)) return false;
+    const int sidegrain = std::max(1, kThreadGrain / 8);
+
+    // The triangle and side of every visit, and the directed edges from each point as
+    // (end point, 3 * visit + corner), in visiting order.
+    std::vector<int> visittriangle(visits), visitside(visits);
+    std::vector<int> start(static_cast<size_t>(pointnumber) + 1, 0);
+    ForRanges(sidenumber, sidegrain, [&](int, int begin, int end) {
+        for (int s = begin; s < end; s++) {
+            int rank = sidestart[s];
+            for (int t : shape.sides[s].triangles) {
+                visittriangle[rank] = t;
+                visitside[rank++] = s;
+                for (int p : shape.triangles[t].points)
+                    std::atomic_ref<int>(start[static_cast<size_t>(p) + 1]).fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+    });
+    for (int p = 0; p < pointnumber; p++) start[p + 1] += start[p];
+    struct Directed {
+        int to, visit;
+    };
+    std::vector<Directed> buckets(static_cast<size_t>(start[pointnumber]));
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    ScatterInOrder(
+        visits, pointnumber, kThreadGrain,
+        [&](int rank, const auto& touch) {
+            const int* corners = shape.triangles[visittriangle[rank]].points;
+            for (int j = 0; j < 3; j++) touch(corners[j], 3 * rank + j);
+        },
+        [&](int rank, int code, int from) {
+            const int* corners = shape.triangles[visittriangle[rank]].points;
+            buckets[fill[from]++] = {corners[code % 3 == 2 ? 0 : code % 3 + 1], code};
+        });
+
+    // The opposite of every directed edge, or -1; a shape outside the fast case fails.
+    const int directed = 3 * visits;
+    std::vector<int> opposite(directed);
+    std::atomic<bool> failed{false};
+    ForRanges(directed, kThreadGrain, [&](int, int begin, int end) {
+        for (int d = begin; d < end && !failed.load(std::memory_order_relaxed); d++) {
+            const int* corners = shape.triangles[visittriangle[d / 3]].points;
+            const int from = corners[d % 3], to = corners[d % 3 == 2 ? 0 : d % 3 + 1];
+            int same = 0, found = -1, back = 0;
+            for (int k = start[from]; k < start[from + 1]; k++) same += buckets[k].to == to;
+            for (int k = start[to]; k < start[to + 1]; k++)
+                if (buckets[k].to == from) {
+                    found = buckets[k].visit;
+                    back++;
+                }
+            if (from == to || same != 1 || back > 1 || (found >= 0 && found / 3 == d / 3) ||
+                (found >= 0 && visittriangle[found / 3] == visittriangle[d / 3])) {
+                failed = true;
+                return;
+            }
+            opposite[d] = found;
+        }
+    });
+    if (failed) return false;
+
+    // The earlier of two opposite edges makes the edge; numbered in visiting order.
+    auto makes = [&](int d) { return opposite[d] < 0 || d < opposite[d]; };
+    const int parts = PartsOf(directed, kThreadGrain);
+    std::vector<int> partstart(static_cast<size_t>(parts) + 1, 0);
+    ForParts(directed, parts, [&](int part, int begin, int end) {
+        int count = 0;
+        for (int d = begin; d < end; d++) count += makes(d);
+        partstart[part + 1] = count;
+    });
+    for (int part = 0; part < parts; part++) partstart[part + 1] += partstart[part];
+    SizeForOverwrite(shape.edges, static_cast<size_t>(partstart[parts]));
+    ForParts(directed, parts, [&](int part, int begin, int end) {
+        int next = partstart[part];
+        for (int d = begin; d < end; d++) {
+            if (!makes(d)) continue;
+            const int rank = d / 3, t = visittriangle[rank], s = visitside[rank];
+            const int* corners = shape.triangles[t].points;
+            Edge edge{{corners[d % 3], corners[d % 3 == 2 ? 0 : d % 3 + 1]}, {t, t}, {s, s}};
+            if (opposite[d] >= 0) {
+                edge.triangles[1] = visittriangle[opposite[d] / 3];
+                edge.sides[1] = visitside[opposite[d] / 3];
+            }
+            shape.edges[next++] = edge;
+        }
+    });
+    return true;
+}
+
+}  // namespace
+
 void SetEdgesOfShape(Shape& shape) {
+    if (PartsOf(shape.trianglenumber(), kThreadGrain) > 1 && SetEdgesOfManifold(shape)) return;
     const int pointnumber = shape.pointnumber();
     const bool onesided = shape.sidenumber() == 1;
 

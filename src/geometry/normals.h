@@ -44,7 +44,10 @@ void SetCornerNormalsOfShape(Shape& shape);
 // Pre: the triangles and the sides' triangle lists are current, every index in them in range.
 // Cost: linear in the corners while few triangles share a point; where many do, the directed
 // edges leaving the point are sorted by their end point and a pairing is a binary search, so
-// O(C log d) for C corners and at most d of them at a point.
+// O(C log d) for C corners and at most d of them at a point. A large shape in which every
+// directed edge is the only one of its kind and runs against at most one other (a closed or
+// bordered surface without doubled sides) is paired on GeometryThreads() threads, the same
+// edges in the same order.
 void SetEdgesOfShape(Shape& shape);
 
 // Recomputes trianglenormals (one per triangle) from the current points only: unit
