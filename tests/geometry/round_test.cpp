@@ -418,8 +418,8 @@ TEST(Rounding, EdgesAndStripesEqualThePlainSearch) {
 // thread gives (the one-thread path is the plain loop the small shapes above check against
 // the plain references). The shapes are large enough for every split loop to be split, with
 // points shared by all parts (cone tips, one side's border), blocks of triangles out of side
-// order, degenerate sides that nudge point 0 in the middle of the sides, and sources whose
-// tables do not give the rounded copy's edges. A rounded copy remade in place over another
+// order, degenerate sides that nudge point 0 in the middle of the sides, doubled sides whose
+// edges are paired in order, and sources whose tables do not give the rounded copy's edges. A rounded copy remade in place over another
 // shape's rounded copy is the same as a fresh one.
 TEST(Rounding, AnyThreadCountGivesWhatOneThreadGives) {
     std::vector<NamedShape> cases;
@@ -446,6 +446,18 @@ TEST(Rounding, AnyThreadCountGivesWhatOneThreadGives) {
         SetTrianglesOfShape(*shape);
         SetNormalsOfShape(*shape);
         cases.push_back({"torus 40k with a side on a line", std::move(shape)});
+    }
+    {
+        // One side listed twice: its directed edges are no longer unique.
+        auto shape = MakeTorusOfTriangles(40000);
+        Side twin;
+        twin.points = shape->sides[5000].points;
+        twin.owner = shape.get();
+        shape->sides.push_back(std::move(twin));
+        SetTrianglesOfShape(*shape);
+        SetStripesOfShape(*shape);
+        SetNormalsOfShape(*shape);
+        cases.push_back({"torus 40k with a side doubled", std::move(shape)});
     }
     cases.push_back({"double cone of 20000, sharp tips and ring", MakeDoubleCone(20000, {0, 1, 2, 3, 4, 5})});
     cases.push_back({"cone of 40000", MakeCone(40000)});
