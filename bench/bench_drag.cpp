@@ -1,9 +1,11 @@
 // Benchmark of a drag step: one point of a torus of 100k or 1M triangles moved a little (which
 // flips the cut of one of its quads nearly every time), and a flat side of 1,000 corners moved
-// as a whole, through the partial update (RebuildShapePoints)
-// beside the full rebuild chain (RebuildShape with CHANGE_POINTS), with the view copies, the
-// view transfer and the active tables. The shape is shown close up, so that both view copies
-// are carried over (the dearest case); and once too small to draw, where they stay model copies.
+// as a whole, through the partial update (RebuildShapePoints) beside the full rebuild chain
+// (RebuildShape with CHANGE_POINTS), with the view copies, the view transfer and the active
+// tables. The shape is shown close up, so that both view copies are carried over (the dearest
+// case); and once too small to draw, where they stay model copies. The partial rows count the
+// steps that fell back and the re-cut sides followed locally. Run on one core (taskset -c N):
+// the full chain's kernel loops would otherwise spread over worker threads.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
