@@ -25,8 +25,10 @@ void MakeScene(int triangles) {
     RebuildScene(CHANGE_COMPLETE);
 }
 
+// range(1) 0 tries every element (pickblocks off), 1 skips the blocks the pointer is outside.
 void BM_SearchActive(benchmark::State& state) {
     MakeScene(static_cast<int>(state.range(0)));
+    pickblocks = state.range(1) != 0;
     const unsigned long long before = picksearches;
     float d = 0.0005f;
     // Beside a point of the torus, between it and its neighbours: over a side.
@@ -43,7 +45,26 @@ void BM_SearchActive(benchmark::State& state) {
     state.counters["showtable"] = showtable[0];
     ResetCoreGlobals();
 }
-BENCHMARK(BM_SearchActive)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchActive)
+    ->ArgNames({"triangles", "blocks"})
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The first search after the view copy was rewritten as a whole (a camera step): the boxes are
+// made anew, then searched.
+void BM_SearchAfterATransfer(benchmark::State& state) {
+    MakeScene(static_cast<int>(state.range(0)));
+    const Vec3& p = shapest[0]->points[shapes[0]->pointnumber() / 3];
+    mouse = {p.x + 0.004f, p.y + 0.004f, 0};
+    for (auto _ : state) {
+        ForgetPickBoxes(0);
+        SearchActive();
+        benchmark::DoNotOptimize(activepointer);
+    }
+    state.counters["picked"] = activepointer ? activepointer->kind : 0;
+    ResetCoreGlobals();
+}
+BENCHMARK(BM_SearchAfterATransfer)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
