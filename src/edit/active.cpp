@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "geometry/near2d.h"
 #include "geometry/vector.h"
@@ -108,6 +109,10 @@ struct PickBoxes {
     bool runs = false;                // the sides' triangles are ascending runs in side order
     std::vector<Box> points, stripes, sides;
     std::vector<unsigned char> moved;  // scratch: per point, 1 while MovePickBoxes runs
+    // The stripe blocks holding each point moved so far (a drag moves the same points step
+    // after step), found by one pass over the stripes; kept until SetActives, since a move of
+    // points keeps the stripes.
+    std::unordered_map<int, std::vector<int>> stripeblocks;
 };
 std::vector<PickBoxes> pickboxes;     // per shape
 
@@ -412,17 +417,33 @@ void MovePickBoxes(int i, const std::vector<int>& points, const std::vector<int>
     };
     for (int p : points) blocks.push_back(p / kBlock);
     again(boxes.points, [&](int b) { return PointBlock(view, b); });
-    // The stripes holding a moved point: a pass over the stripes' entries with the moved points
-    // marked.
+    // The stripes holding a moved point: for points not seen before (or many at once) a pass
+    // over the stripes' entries with the moved points marked.
+    const bool many = points.size() > static_cast<size_t>(shape.pointnumber() / 8);
     boxes.moved.resize(shape.pointnumber());
-    for (int p : points) boxes.moved[p] = 1;
-    for (int j = 0; j < shape.stripenumber(); j++)
-        for (int p : shape.stripes[j].points)
-            if (p >= 0 && p < shape.pointnumber() && boxes.moved[p]) {
-                blocks.push_back(j / kBlock);
-                break;
+    int unseen = 0;
+    for (int p : points)
+        if ((many || !boxes.stripeblocks.contains(p)) && !boxes.moved[p]) {
+            boxes.moved[p] = 1;
+            unseen++;
+        }
+    if (unseen > 0) {
+        for (int j = 0; j < shape.stripenumber(); j++)
+            for (int p : shape.stripes[j].points) {
+                if (p < 0 || p >= shape.pointnumber() || !boxes.moved[p]) continue;
+                if (many) {
+                    blocks.push_back(j / kBlock);
+                    break;
+                }
+                std::vector<int>& known = boxes.stripeblocks[p];
+                if (known.empty() || known.back() != j / kBlock) known.push_back(j / kBlock);
             }
-    for (int p : points) boxes.moved[p] = 0;
+        for (int p : points) boxes.moved[p] = 0;
+    }
+    if (!many)
+        for (int p : points)
+            if (const auto at = boxes.stripeblocks.find(p); at != boxes.stripeblocks.end())
+                blocks.insert(blocks.end(), at->second.begin(), at->second.end());
     again(boxes.stripes, [&](int b) { return StripeBlock(shape, view, b); });
     // The side of each rewritten triangle, found among the runs (ascending in side order).
     const auto first = sideruns.begin() + start->sides, last = first + shape.sidenumber();

@@ -448,6 +448,12 @@ TEST_F(ActiveTest, TheBlocksOfAShapeChangeNoPickAsItsPointsMove) {
         RebuildShapePoints(0, {p});
         ExpectTheBlocksChangeNoPick("after move " + std::to_string(k));
     }
+    // The first point again, as a drag moves it step after step (its stripes known by now).
+    for (int k = 0; k < 3; k++) {
+        shapes[0]->points[5] = {0.3f * static_cast<float>(k) - 0.45f, 0.4f, -0.1f};
+        RebuildShapePoints(0, {5});
+        ExpectTheBlocksChangeNoPick("after moving point 5 again, " + std::to_string(k));
+    }
     mainview.scale = 1.3f;
     RebuildView();
     ExpectTheBlocksChangeNoPick("zoomed");
