@@ -156,6 +156,9 @@ void RebuildShapePoints(int i, const std::vector<int>& moved) {
         cache.points.assign(moved.begin(), moved.end());
         cache.points.insert(cache.points.end(), cache.recut.points.begin(), cache.recut.points.end());
         UpdateMovedPoints(shape, round, cache.tables, cache.points, cache.source, cache.rounded);
+        cache.source.normals.insert(cache.source.normals.end(), cache.recut.normals.begin(), cache.recut.normals.end());
+        cache.rounded.normals.insert(cache.rounded.normals.end(), cache.recut.roundnormals.begin(),
+                                     cache.recut.roundnormals.end());
         CarryRecut(i, cache.recut);
     }
     // The tail of ChangeShape, without the copies it would make anew.

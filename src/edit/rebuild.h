@@ -52,9 +52,12 @@ void RebuildScene(ShapeChange change);
 // nearly every drag flips a cut) is followed locally (FollowNewCutOfSide): its block's edges
 // are renumbered within the run they hold, and the rounded copy's blocks, edges and stripes
 // along them follow.
-// It falls back to RebuildShape(i, CHANGE_POINTS) when such a change is not confined (a corner
-// of the side with a flat normal per corner, whose normal count would change; a renumbered
-// edge between two sharp points; a pairing reaching past the side), when a re-cut nudges a
+// A sharp corner with one normal per corner that gains or loses corners shifts the normals of
+// the points after it; shifts that cancel within the side's corners are followed by numbering
+// the points between them anew.
+// It falls back to RebuildShape(i, CHANGE_POINTS) when such a change is not confined (shifts
+// of corner-flat corners that do not cancel, which renumber every later point's normals; a
+// pairing reaching past the side; two edges on one pair of points), when a re-cut nudges a
 // degenerate side's point, when the shape is not the one the tables were built for (the first
 // move of a shape, or any edit since the last move), and always for a shape whose rounded
 // copy is not the plain one or whose triangle blocks are not in side order (SetPointMoveTables).

@@ -532,6 +532,47 @@ bool RewriteEntries(std::vector<int>& values, const std::vector<int>& start, std
     return true;
 }
 
+// The normals of points lo..hi, numbered point by point from a first index, before and after
+// some of the points change their count: first[q - lo] and newfirst[q - lo], one past hi too.
+struct NormalWindow {
+    int lo = 0, hi = -1;
+    std::vector<int> first, newfirst;
+
+    template <class Count, class Change>
+    void Set(int from, int to, int firstindex, const Count& count, const Change& change) {
+        lo = from;
+        hi = to;
+        first.assign(hi - lo + 2, firstindex);
+        newfirst.assign(hi - lo + 2, firstindex);
+        for (int q = lo; q <= hi; q++) {
+            first[q - lo + 1] = first[q - lo] + count(q);
+            newfirst[q - lo + 1] = newfirst[q - lo] + count(q) + change(q);
+        }
+    }
+
+    // Moves the normals of the points whose count stays and rewrites every corner's normal
+    // index: a smooth or crease corner keeps its offset from its point's first index, the
+    // corners of a corner-flat point take their ranks in collection order (corners(q, visit)
+    // visits them so). Lists the normals and triangles rewritten.
+    template <class Corners>
+    void Apply(Shape& shape, const std::vector<unsigned char>& classes, const Corners& corners,
+               std::vector<int>& normals, std::vector<int>& triangles) const {
+        const std::vector<Vec3> values(shape.normals.begin() + first.front(), shape.normals.begin() + first.back());
+        for (int q = lo; q <= hi; q++) {
+            const int r = q - lo, count = first[r + 1] - first[r];
+            if (newfirst[r + 1] - newfirst[r] == count)
+                std::copy_n(values.begin() + (first[r] - first.front()), count, shape.normals.begin() + newfirst[r]);
+            int rank = 0;
+            corners(q, [&](int c) {
+                int& index = shape.triangles[c / 3].normals[c % 3];
+                index = classes[q] == POINT_CORNER_FLAT ? newfirst[r] + rank++ : newfirst[r] + (index - first[r]);
+                triangles.push_back(c / 3);
+            });
+        }
+        for (int n = first.front(); n < first.back(); n++) normals.push_back(n);
+    }
+};
+
 }  // namespace
 
 // SetEdgesOfShape walks the sides in order, so the block of side s is walked in one run: it
@@ -558,9 +599,50 @@ bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int
     // Marks as the rounding's stripes read them: a sharp segment adds sharp points.
     auto marked = [&](int p) { return (onesided ? tb.marks[p] & ~ROUND_CREASE : tb.marks[p]) != 0; };
 
-    // A corner with a flat normal per corner would change the normal count at it.
-    for (int p : side.points)
-        if (tb.classes[p] == POINT_CORNER_FLAT || tb.roundclasses[p] == POINT_CORNER_FLAT) return false;
+    // A corner with a flat normal per corner has as many normals as corners, in the shape and
+    // in the rounded copy alike, so a new cut that gives it more or fewer shifts the normals of
+    // every later point: the shifts must cancel within the side's corners, and the points
+    // between the first and the last of those corners are numbered anew (NormalWindow).
+    auto flat = [&](int p) { return tb.classes[p] == POINT_CORNER_FLAT; };
+    int lo = INT_MAX, hi = -1, shift = 0;
+    std::vector<std::pair<int, int>> flats;   // (corner-flat corner, change of its corner count)
+    for (int p : side.points) {
+        if (flat(p) != (tb.roundclasses[p] == POINT_CORNER_FLAT)) return false;
+        if (!flat(p) || std::any_of(flats.begin(), flats.end(), [&](const auto& f) { return f.first == p; })) continue;
+        int change = 0;
+        for (int t = start; t < end; t++)
+            for (int k = 0; k < 3; k++) change += (shape.triangles[t].points[k] == p) - (old[t - start].points[k] == p);
+        flats.push_back({p, change});
+        shift += change;
+        lo = std::min(lo, p);
+        hi = std::max(hi, p);
+    }
+    if (shift != 0) return false;
+    auto oldnormal = [&](int c) { return inblock(c / 3) ? old[c / 3 - start].normals[c % 3] : shape.triangles[c / 3].normals[c % 3]; };
+    auto roundcorner = [&](int c) {   // the rounded corner standing for source corner c
+        const int h = kSymbolCorners.at[c % 3][0];
+        return 3 * (9 * (c / 3) + h / 3) + h % 3;
+    };
+    NormalWindow window, roundwindow;
+    if (hi >= 0) {
+        auto changeof = [&](int q) {
+            for (const auto& [p, change] : flats)
+                if (p == q) return change;
+            return 0;
+        };
+        auto counts = [&](const std::vector<unsigned char>& classes, int q) {
+            const int corners = tb.cornerend[q] - tb.cornerstart[q];
+            return classes[q] == POINT_SMOOTH ? 1 : (classes[q] == POINT_CREASE ? 2 : corners);
+        };
+        int firstnormal = INT_MAX, firstroundnormal = INT_MAX;
+        for (int k = tb.cornerstart[lo]; k < tb.cornerend[lo]; k++) {
+            firstnormal = std::min(firstnormal, oldnormal(tb.corners[k]));
+            const int rc = roundcorner(tb.corners[k]);
+            firstroundnormal = std::min(firstroundnormal, round.triangles[rc / 3].normals[rc % 3]);
+        }
+        window.Set(lo, hi, firstnormal, [&](int q) { return counts(tb.classes, q); }, changeof);
+        roundwindow.Set(lo, hi, firstroundnormal, [&](int q) { return counts(tb.roundclasses, q); }, changeof);
+    }
     for (int t = start; t < end; t++) {
         const int* c = shape.triangles[t].points;
         if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0]) return false;
@@ -657,10 +739,9 @@ bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int
         }
     };
     // The run's sharp edges: a stripe runs along them between two marked points. Their edge
-    // points are sharp in the rounded copy, listed in edge order after the source's. In a
-    // shape of several sides such an edge would be a crease of two normals per edge point,
-    // but a side along a sharp chain also holds the chain's end, a corner with a flat normal
-    // per corner, and falls back above; so only a shape of one side (all smooth) gets here.
+    // points are sharp in the rounded copy, listed in edge order after the source's, and
+    // (unless it has one side) creases of two normals each, the first for the side that made
+    // the edge: renumbering them renumbers the normals within the run's span.
     auto sharpedge = [&](const Edge& edge) {
         bool on = false;
         along(edge, [&](int, int) { on = true; });
@@ -671,27 +752,47 @@ bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int
     for (int j = 0; j < made; j++) {
         oldsharp[j] = sharpedge(olds[j]);
         newsharp[j] = sharpedge(news[j]);
-        if ((oldsharp[j] || newsharp[j]) && !onesided) return false;
         sharps += oldsharp[j] - newsharp[j];
+        const unsigned char want = oldsharp[j] && !onesided ? POINT_CREASE : POINT_SMOOTH;
         const int q = edgebase + 2 * (first + j);
-        if (tb.roundclasses[q] != POINT_SMOOTH || tb.roundclasses[q + 1] != POINT_SMOOTH) return false;
+        if (tb.roundclasses[q] != want || tb.roundclasses[q + 1] != want) return false;
     }
     if (sharps != 0) return false;
+    auto crease = [&](int j) { return newsharp[j] && !onesided; };
 
     // Normal indexes of the side's corners and of the rounded points of its blocks, as the old
     // blocks used them: one per point on a side (a crease point's choice depends on the side).
     SortedMap normalof, roundnormalof;
+    // Corner-flat corners are numbered by NormalWindow below.
+    auto ranked = [&](int q) { return q < pointnumber && flat(q); };
     for (const Triangle& triangle : old)
-        for (int k = 0; k < 3; k++) normalof.Add(triangle.points[k], triangle.normals[k]);
+        for (int k = 0; k < 3; k++)
+            if (!ranked(triangle.points[k])) normalof.Add(triangle.points[k], triangle.normals[k]);
     for (size_t r = 9 * static_cast<size_t>(start); r < 9 * static_cast<size_t>(end); r++)
-        for (int k = 0; k < 3; k++) roundnormalof.Add(round.triangles[r].points[k], round.triangles[r].normals[k]);
+        for (int k = 0; k < 3; k++)
+            if (!ranked(round.triangles[r].points[k])) roundnormalof.Add(round.triangles[r].points[k], round.triangles[r].normals[k]);
     if (!normalof.Seal() || !roundnormalof.Seal()) return false;
+    // In the run the rounded points are numbered anew from the span's first index, point by
+    // point; a crease point's second normal serves the side across.
+    const int span = made > 0 ? roundnormalof.Find(edgebase + 2 * first) : 0;
+    if (span < 0) return false;
+    std::vector<int> runnormals(2 * static_cast<size_t>(made));
+    for (int r = 0, next = span; r < 2 * made; r++) {
+        runnormals[r] = next;
+        next += crease(r / 2) ? 2 : 1;
+    }
+    auto inrun = [&](int q) { return q >= edgebase + 2 * first && q < edgebase + 2 * (first + made); };
+    auto roundnormal = [&](int q, bool across) {
+        if (!inrun(q)) return roundnormalof.Find(q);
+        const int r = q - edgebase - 2 * first;
+        return runnormals[r] + (across && crease(r / 2) ? 1 : 0);
+    };
 
     // The shape: the block's normal indexes, the run, the earlier edges paired.
     for (int t = start; t < end; t++) {
         Triangle& triangle = shape.triangles[t];
         for (int k = 0; k < 3; k++)
-            if ((triangle.normals[k] = normalof.Find(triangle.points[k])) < 0) return false;
+            if (!ranked(triangle.points[k]) && (triangle.normals[k] = normalof.Find(triangle.points[k])) < 0) return false;
         changed.triangles.push_back(t);
     }
     for (int j = 0; j < made; j++) {
@@ -787,7 +888,8 @@ bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int
             Triangle& triangle = round.triangles[9 * static_cast<size_t>(t) + h];
             for (int k = 0; k < 3; k++) {
                 triangle.points[k] = ids[rounding::kNine[h][k]];
-                if ((triangle.normals[k] = roundnormalof.Find(triangle.points[k])) < 0) return false;
+                if (!ranked(triangle.points[k]) && (triangle.normals[k] = roundnormal(triangle.points[k], false)) < 0)
+                    return false;
             }
             changed.roundtriangles.push_back(9 * t + h);
         }
@@ -798,9 +900,8 @@ bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int
             for (int k = 0; k < 3; k++) {
                 const int q = renamed(triangle.points[k]);
                 if (q < 0) return false;
-                if (q == triangle.points[k]) continue;
                 triangle.points[k] = q;
-                if ((triangle.normals[k] = roundnormalof.Find(q)) < 0) return false;
+                if (inrun(q)) triangle.normals[k] = roundnormal(q, true);
             }
             changed.roundtriangles.push_back(9 * t + h);
         }
@@ -833,7 +934,8 @@ bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int
     }
     if (outside) return false;
 
-    // The run's sharp points.
+    // The run's rounded classes and sharp points.
+    for (int r = 0; r < 2 * made; r++) tb.roundclasses[edgebase + 2 * first + r] = crease(r / 2) ? POINT_CREASE : POINT_SMOOTH;
     if (std::find(oldsharp.begin(), oldsharp.end(), 1) != oldsharp.end()) {
         const auto sources = std::count_if(shape.vertexes.begin(), shape.vertexes.end(),
                                            [&](int p) { return p >= 0 && p < pointnumber; });
@@ -845,6 +947,17 @@ bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int
                 *at++ = edgebase + 2 * (first + j) + 1;
             }
         changed.roundvertexes = true;
+    }
+
+    // The normals of the points between the corner-flat corners, numbered anew.
+    if (hi >= 0) {
+        auto corners_of = [&](int q, const auto& visit) {
+            for (int k = tb.cornerstart[q]; k < tb.cornerend[q]; k++) visit(tb.corners[k]);
+        };
+        window.Apply(shape, tb.classes, corners_of, changed.normals, changed.triangles);
+        roundwindow.Apply(round, tb.roundclasses, [&](int q, const auto& visit) {
+            corners_of(q, [&](int c) { visit(roundcorner(c)); });
+        }, changed.roundnormals, changed.roundtriangles);
     }
 
     // The rounded edges of the blocks rewritten, in the walk's order.

@@ -82,10 +82,13 @@ void UpdateMovedPoints(Shape& shape, Shape& round, PointMoveTables& tables, cons
 // rounded entries must follow.
 struct RecutEntries {
     std::vector<int> triangles, edges, roundtriangles, roundedges, points;
+    std::vector<int> normals, roundnormals;   // moved to other indexes (their values too)
     std::vector<std::array<int, 2>> roundstripes;
     bool roundvertexes = false;
     void clear() {
         roundvertexes = false;
+        normals.clear();
+        roundnormals.clear();
         triangles.clear();
         edges.clear();
         roundtriangles.clear();
@@ -100,13 +103,17 @@ struct RecutEntries {
 // RoundShape number from the triangles, locally and as they would: the block's normal
 // indexes, the edges the block makes (a run of indexes, renumbered within it) and those it
 // pairs, the rounded blocks of the side and of the triangles across its renumbered edges,
-// their rounded edges and the rounded stripes along them, and the tables. Positions are left
+// their rounded edges, stripes and sharp points along them, and the tables. Positions are left
 // to UpdateMovedPoints, which must then be called with the side's corners among the moved
 // points (appended to changed.points). Appends what it rewrote to `changed`.
-// Returns false when the change is not confined so (a corner with a flat normal per corner,
-// whose normal count would change; a pairing that reaches beyond the block; two edges on one
-// pair of points; a sharp edge renumbered in a shape of several sides; corners or edges beyond
-// the tables' room): then the shape, its rounded copy and the tables may be left half
+// A corner with a flat normal per corner (and as many in the rounded copy) that gains or loses
+// corners shifts the normals of the later points: when the shifts cancel within the side's
+// corners, the normals of the points from the first such corner to the last are numbered
+// anew, and listed in changed.normals and changed.roundnormals (the caller adds them to the
+// view transfer's entries). Sharp edges renumbered renumber the rounded normals of the run.
+// Returns false when the change is not confined so (shifts that do not cancel; a pairing that
+// reaches beyond the block; two edges on one pair of points; corners or edges beyond the
+// tables' room): then the shape, its rounded copy and the tables may be left half
 // rewritten, and the caller must rebuild them in full.
 // Pre: tables.usable and current for shape and round, except for the side's new triangles.
 // Cost: the side's triangles and the blocks across its edges.
