@@ -26,10 +26,11 @@ constexpr int kRing = 1000;   // corners of the flat side
 
 // The torus of about `triangles` triangles with, beside it in the same shape, a cone whose
 // base is a flat side of kRing corners: the tip last, the ring before it.
-std::unique_ptr<Shape> MakeTorusAndRing(int triangles) {
-    const std::unique_ptr<Shape> torus = MakeTorusOfTriangles(triangles);
+std::unique_ptr<Shape> MakeTorusAndRing(int triangles, TorusSharpness sharpness) {
+    const std::unique_ptr<Shape> torus = MakeTorusOfTriangles(triangles, sharpness);
     auto shape = std::make_unique<Shape>();
     shape->points = torus->points;
+    shape->vertexes = torus->vertexes;
     for (const Side& from : torus->sides) {
         Side side;
         side.points = from.points;
@@ -59,11 +60,11 @@ std::unique_ptr<Shape> MakeTorusAndRing(int triangles) {
 
 // A scene of that one shape; `close` shows it close up (both view copies drawn), else so
 // small that it is not drawn.
-void MakeScene(int triangles, bool close) {
+void MakeScene(int triangles, bool close, TorusSharpness sharpness = TORUS_SMOOTH) {
     ResetCoreGlobals();
     width = 800;
     height = 600;
-    AddShape(MakeTorusAndRing(triangles));
+    AddShape(MakeTorusAndRing(triangles, sharpness));
     const Shape& shape = *shapes[0];
     mainview.scale = close ? 2 * std::sqrt(1e-4f * static_cast<float>(shape.trianglenumber())) / shape.radius : 0.15f;
     RebuildScene(CHANGE_COMPLETE);
@@ -121,9 +122,12 @@ BENCHMARK(BM_DragStep)
 
 // The fall-back rate on the torus: drag steps of random points, each moved by up to a tenth
 // of the grid spacing in a random direction, through the partial update; range(1) 1 follows
-// changed cuts locally, 0 falls back on every one (as before cuts were followed).
+// changed cuts locally, 0 falls back on every one (as before cuts were followed); range(2) 1
+// for the torus whose outer equator is a chain of sharp points, dragging only points of the
+// equator and of the rings beside it.
 void BM_FallbackRate(benchmark::State& state) {
-    MakeScene(static_cast<int>(state.range(0)), true);
+    const bool sharp = state.range(2) != 0;
+    MakeScene(static_cast<int>(state.range(0)), true, sharp ? TORUS_SHARP : TORUS_SMOOTH);
     pointmovefollowscuts = state.range(1) != 0;
     unsigned seed = 1;
     auto next = [&seed] {
@@ -138,7 +142,8 @@ void BM_FallbackRate(benchmark::State& state) {
     const unsigned long long fallbacks = pointmovefallbacks, recuts = pointmoverecuts;
     long steps = 0;
     for (auto _ : state) {
-        const int p = static_cast<int>((next() + 1) / 2 * (torus - 1));
+        int p = static_cast<int>((next() + 1) / 2 * (torus - 1));
+        if (sharp) p = p / v * v + (v + static_cast<int>((next() + 1) * 1.5f) - 1) % v;   // ring v - 1, 0 or 1
         Vec3& v = shapes[0]->points[p];
         v = {v.x + 0.1f * spacing * next(), v.y + 0.1f * spacing * next(), v.z + 0.1f * spacing * next()};
         RebuildShapePoints(0, {p});
@@ -150,9 +155,9 @@ void BM_FallbackRate(benchmark::State& state) {
     pointmovefollowscuts = true;
 }
 BENCHMARK(BM_FallbackRate)
-    ->ArgNames({"triangles", "follow"})
-    ->ArgsProduct({{100000}, {1, 0}})
-    ->Args({1000000, 1})
+    ->ArgNames({"triangles", "follow", "sharp"})
+    ->ArgsProduct({{100000}, {1, 0}, {0, 1}})
+    ->Args({1000000, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
 
