@@ -328,6 +328,16 @@ TEST_F(SceneDrawTest, LitSideIsBrighterOnBothPaths) {
     }
 }
 
+// A shape too small for its rounded copy to be drawn is drawn from its detail copy, whose view
+// copy is the only one the transfer wrote.
+TEST_F(SceneDrawTest, AShapeTooSmallToRoundIsDrawnInDetail) {
+    const Frame empty = ReadFrame();
+    PutShape(MakeCube(), 0.015f, 31);
+    ASSERT_EQ(showtable[0], 1);
+    EXPECT_TRUE(round1t[0]->points.empty());
+    EXPECT_NE(ReadFrame().Brightness(0, 0), empty.Brightness(0, 0)) << "the shape is drawn";
+}
+
 TEST_F(SceneDrawTest, WireShowsBySelectionAndShowMode) {
     struct Case {
         const char* what;
