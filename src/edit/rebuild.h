@@ -44,8 +44,9 @@ void RebuildScene(ShapeChange change);
 // points: the sides holding them are cut again, and the triangle and corner normals, rounded
 // points and normals and view-copy entries within two rings of them are recomputed from
 // scratch in the full computation's order. Centre and radius are recomputed over all points
-// (a mean and a maximum: linear, about 2 ms at 1M points). The shape gets a new revision and
-// copystamps[i] a new stamp, as after ChangeShape.
+// (a mean and a maximum, the radius without a root per point: linear, about 1 ms at 1M
+// triangles, most of a drag step there). The shape gets a new revision and copystamps[i] a
+// new stamp, as after ChangeShape.
 //
 // A re-cut side that gives other triangles than it had (an ear choice flipped, as in the
 // quads of the generated torus, isosceles trapezoids whose two smallest angles tie, where
@@ -61,7 +62,8 @@ void RebuildScene(ShapeChange change);
 // degenerate side's point, when the shape is not the one the tables were built for (the first
 // move of a shape, or any edit since the last move), and always for a shape whose rounded
 // copy is not the plain one or whose triangle blocks are not in side order (SetPointMoveTables).
-// Of 200 random drags of the 100k torus (up to a tenth of the grid spacing) none falls back.
+// Of 200 random drags of the 100k torus (up to a tenth of the grid spacing) none falls back,
+// nor of 200 beside the sharp equator of the sharp torus.
 // The tables for the last shape moved are kept between calls: for 1M triangles about 160 MB
 // (see PointMoveTables), built in the fall-back step.
 void RebuildShapePoints(int i, const std::vector<int>& moved);
