@@ -1,5 +1,11 @@
 // Moving points without a full rebuild: the entries of a shape and its rounded copy that read
-// the moved points, recomputed by the full computation's own formulas.
+// the moved points, recomputed by the full computation's own formulas, and the sides whose cut
+// a move changed, followed as the full computation numbers them.
+//
+// [SECTION] Tables
+// [SECTION] Moved points
+// [SECTION] Re-cut sides
+// [SECTION] Radius
 #include "geometry/pointmove.h"
 
 #include <algorithm>
@@ -99,6 +105,8 @@ unsigned NextGeneration(PointMoveTables& tables) {
 }
 
 }  // namespace
+
+// [SECTION] Tables
 
 void SetPointMoveTables(const Shape& shape, const Shape& round, PointMoveTables& tables) {
     const int pointnumber = shape.pointnumber();
@@ -232,6 +240,8 @@ void SetPointMoveTables(const Shape& shape, const Shape& round, PointMoveTables&
     tables.roundmark.assign(round.pointnumber(), 0);
     tables.usable = true;
 }
+
+// [SECTION] Moved points
 
 void UpdateMovedPoints(Shape& shape, Shape& round, PointMoveTables& tables, const std::vector<int>& moved,
                        MovedEntries& source, MovedEntries& rounded) {
@@ -393,6 +403,8 @@ void UpdateMovedPoints(Shape& shape, Shape& round, PointMoveTables& tables, cons
                                 rounded.normals);
     }
 }
+
+// [SECTION] Re-cut sides
 
 namespace {
 
@@ -973,6 +985,8 @@ bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int
     changed.points.insert(changed.points.end(), corners.begin(), corners.end());
     return true;
 }
+
+// [SECTION] Radius
 
 // The root (of the float, in double precision, rounded to float) never decreases, so the
 // largest squared distance gives the largest distance; a distance that is not a number comes
