@@ -1,11 +1,14 @@
-// The thread count of the geometry kernel's large loops.
+// The thread count, the waiting workers and the page mapping of the geometry kernel's split
+// loops.
 #include "geometry/threads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
 #include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -92,7 +95,8 @@ void RunParts(int parts, void (*job)(void*, int), void* context) {
 int GeometryThreads() { return geometrythreads.load(std::memory_order_relaxed); }
 
 void SetGeometryThreads(int count) {
-    geometrythreads.store(count > 0 ? count : StartingThreads(), std::memory_order_relaxed);
+    geometrythreads.store(count > 0 ? std::min(count, kMostGeometryThreads) : StartingThreads(),
+                          std::memory_order_relaxed);
 }
 
 void PrefaultPages(void* begin, size_t bytes) {
@@ -103,6 +107,13 @@ void PrefaultPages(void* begin, size_t bytes) {
     const uintptr_t from = reinterpret_cast<uintptr_t>(begin) & ~(page - 1);
     const uintptr_t to = (reinterpret_cast<uintptr_t>(begin) + bytes + page - 1) & ~(page - 1);
     const size_t pages = (to - from) / page;
+    // Memory that was written before (a heap block used again) has its pages already: if the
+    // first, middle and last pages are there, the block is taken as mapped.
+    auto mapped = [&](size_t k) {
+        unsigned char resident = 0;
+        return mincore(reinterpret_cast<void*>(from + k * page), page, &resident) == 0 && (resident & 1);
+    };
+    if (mapped(0) && mapped(pages / 2) && mapped(pages - 1)) return;
     int parts = GeometryThreads();
     if (static_cast<size_t>(parts) > (to - from) / kPart) parts = static_cast<int>((to - from) / kPart);
     ForParts(static_cast<int>(pages), parts < 1 ? 1 : parts, [&](int, int first, int last) {

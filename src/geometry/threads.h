@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <thread>
 #include <vector>
 
 // How many threads the geometry kernel's large loops use; 1 runs everything on the calling
@@ -12,8 +11,9 @@
 // other part writes, or where the split keeps every sum in its one-thread order.
 int GeometryThreads();
 
-// Sets the count (at least 1; 0 puts back the starting value).
+// Sets the count, kept to 1 .. kMostGeometryThreads; 0 puts back the starting value.
 void SetGeometryThreads(int count);
+inline constexpr int kMostGeometryThreads = 64;
 
 // How many parts ForRanges splits `count` entries into: at most GeometryThreads(), none
 // shorter than `least`, at least 1.
@@ -70,7 +70,8 @@ void ForEachEntry(int count, int least, const Body& body) {
 // Maps the pages of bytes begin .. begin + bytes - 1, memory the caller owns, for writing,
 // split over GeometryThreads() threads for a large block, without changing what they hold:
 // a block's first writes then find its pages in place, and the kernel clears them on several
-// cores. Blocks under 1 MiB are left alone, and so is everything where the system has no way
+// cores. Blocks under 1 MiB are left alone, and so is a block whose first, middle and last
+// pages are mapped already (memory used again), and everything where the system has no way
 // to do it.
 void PrefaultPages(void* begin, size_t bytes);
 
@@ -88,8 +89,8 @@ void SizeForOverwrite(std::vector<T>& v, size_t n) {
     v.resize(n);
 }
 
-// How many entries a split part gets at the least: below this, starting a thread costs more
-// than the part's work.
+// How many entries a split part gets at the least: below this, handing a part to a worker
+// (some tens of microseconds for a call) costs more than the part's work.
 inline constexpr int kThreadGrain = 16384;
 
 // A touch of a slot that several parts of ScatterInOrder share, kept for afterwards.
