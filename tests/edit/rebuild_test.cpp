@@ -93,7 +93,7 @@ struct MoveCase {
 };
 
 // Sharp points, creases, one-side shapes, flat sides of many corners, points shared by many
-// triangles.
+// triangles, two sides sharing their whole border, a prism with sharp corners on its caps.
 const MoveCase kMoveCases[] = {
     {"smooth torus", [] { return MakeTorus(12, 6); }, true, MoveCase::kAll},
     {"sharp torus", [] { return MakeTorus(12, 6, TORUS_SHARP); }, true, MoveCase::kSome},
@@ -113,6 +113,18 @@ const MoveCase kMoveCases[] = {
     {"sharp cone", [] { return MakeCone(12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}); }, true, MoveCase::kSome},
     {"double cone", [] { return MakeDoubleCone(16, {0, 2, 3, 4}); }, true, MoveCase::kSome},
     {"stacked sides", [] { return MakeStackedSides(4, true); }},
+    {"pillow of two hexagons", [] {
+         return MakeShape({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 2, 0}, {-1, 1, 0}},
+                          {{0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}});
+     }, true, MoveCase::kSome},
+    {"pentagon prism", [] {
+         std::vector<Vec3> points;
+         for (int i = 0; i < 10; i++)
+             points.push_back({std::cos(1.2566371f * static_cast<float>(i % 5)), std::sin(1.2566371f * static_cast<float>(i % 5)),
+                               i < 5 ? 0.0f : 1.0f});
+         return MakeShape(points, {{4, 3, 2, 1, 0}, {5, 6, 7, 8, 9}, {0, 1, 6, 5}, {1, 2, 7, 6}, {2, 3, 8, 7},
+                                   {3, 4, 9, 8}, {4, 0, 5, 9}}, {0, 1, 5, 6});
+     }, true, MoveCase::kSome},
     {"generated torus", [] { return MakeTorusOfTriangles(600); }, true, MoveCase::kAll},
     {"generated sharp torus", [] { return MakeTorusOfTriangles(600, TORUS_SHARP); }, true, MoveCase::kSome},
 };
