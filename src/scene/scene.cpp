@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "edit/active.h"
+#include "geometry/pointmove.h"
 #include "geometry/round.h"
 #include "geometry/vector.h"
 #include "scene/tree.h"
@@ -38,14 +39,7 @@ void SetCenterPointOfShape(Shape& shape) {
     shape.center = n > 0 ? Vec3{x / n, y / n, z / n} : Vec3{};
 }
 
-void SetRadiusOfShape(Shape& shape) {
-    float radius = 0;
-    for (const Vec3& p : shape.points) {
-        const float d = GetDistanceOfTwoPoints(p, shape.center);
-        if (!CheckNan(d) && d > radius) radius = d;
-    }
-    shape.radius = radius;
-}
+void SetRadiusOfShape(Shape& shape) { shape.radius = GetRadiusOfShape(shape); }
 
 void CopyShapeInto(Shape& to, const Shape& from) {
     to.vertexes = from.vertexes;

@@ -16,6 +16,7 @@
 #include "edit/newshape.h"
 #include "geometry/pointmove.h"
 #include "geometry/round.h"
+#include "geometry/vector.h"
 #include "support/builders.h"
 #include "support/same_shape.h"
 #include "support/scene_fixture.h"
@@ -347,9 +348,20 @@ TEST(PointMoveTables, AcceptOnlyThePlainRoundedCopy) {
     }
 }
 
-// The radius without a root per point is SetRadiusOfShape's, bit for bit, on points that tie,
-// are not numbers, are infinite, huge, tiny or at the centre.
-TEST(PointMoveTables, TheRadiusIsSetRadiusOfShapes) {
+// The plain radius: the largest distance of a point from the centre, one root per point,
+// distances that are not a number left out.
+float PlainRadius(const Shape& shape) {
+    float radius = 0;
+    for (const Vec3& p : shape.points) {
+        const float d = GetDistanceOfTwoPoints(p, shape.center);
+        if (!CheckNan(d) && d > radius) radius = d;
+    }
+    return radius;
+}
+
+// The radius without a root per point (SetRadiusOfShape's) is the plain one, bit for bit, on
+// points that tie, are not numbers, are infinite, huge, tiny or at the centre.
+TEST(PointMoveTables, TheRadiusIsThePlainOne) {
     const float nan = std::nanf(""), inf = INFINITY;
     const std::vector<std::vector<Vec3>> cases = {
         {},
@@ -370,7 +382,7 @@ TEST(PointMoveTables, TheRadiusIsSetRadiusOfShapes) {
         for (const Vec3 center : {shape.center, Vec3{0.5f, -0.25f, 2}}) {
             shape.center = center;
             SetRadiusOfShape(shape);
-            const float radius = GetRadiusOfShape(shape);
+            const float radius = PlainRadius(shape);
             EXPECT_EQ(std::memcmp(&radius, &shape.radius, sizeof(float)), 0) << "case " << k;
         }
     }
