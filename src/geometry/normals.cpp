@@ -218,6 +218,8 @@ namespace {
 // bucket of its start point, the creators are numbered by a sum over the visits in order,
 // and each writes its edge whole. False, with the edges unchanged, for a shape outside that
 // (the caller pairs it in order).
+constexpr int kManifoldCorners = 64;   // the most triangle corners a point has on this path
+
 bool SetEdgesOfManifold(Shape& shape) {
     const int pointnumber = shape.pointnumber();
     const int sidenumber = shape.sidenumber();
@@ -243,7 +245,13 @@ bool SetEdgesOfManifold(Shape& shape) {
             }
         }
     });
-    for (int p = 0; p < pointnumber; p++) start[p + 1] += start[p];
+    // Each directed edge below looks for its opposite among all edges of its end point: a point
+    // shared by many triangles (a cone's tip of 80,000) would make that quadratic, so such a
+    // shape goes to the ordered pairing, whose buckets search those points through a hash.
+    for (int p = 0; p < pointnumber; p++) {
+        if (start[p + 1] > kManifoldCorners) return false;
+        start[p + 1] += start[p];
+    }
     struct Directed {
         int to, visit;
     };
