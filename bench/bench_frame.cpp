@@ -115,12 +115,13 @@ void CountTriangles(double& all, double& inview) {
     float x = 0, y = 0;
     GetViewExtents(x, y);
     all = inview = 0;
-    for (const auto& d : round1t)
-        for (const Triangle& t : d->triangles) {
+    for (int i = 0; i < shapenumber(); i++)
+        for (const Triangle& t : round1[i]->triangles) {
+            const std::vector<Vec3>& points = round1t[i]->points;
             Vec3 c;
             for (int k = 0; k < 3; k++) {
-                c.x += d->points[t.points[k]].x / 3;
-                c.y += d->points[t.points[k]].y / 3;
+                c.x += points[t.points[k]].x / 3;
+                c.y += points[t.points[k]].y / 3;
             }
             all += 1;
             inview += c.x > -x && c.x < x && c.y > -y && c.y < y;
@@ -129,15 +130,16 @@ void CountTriangles(double& all, double& inview) {
 
 // [SECTION] Bare draw
 
-// Positions and normals of every triangle corner of the rounded copies, in triangle order.
+// Positions and normals of every triangle corner of the rounded view copies (their triangles
+// are the rounded copies'), in triangle order.
 std::vector<float> barevertices;
 void MakeBareVertices() {
     barevertices.clear();
-    for (const auto& d : round1t)
-        for (const Triangle& t : d->triangles)
+    for (int i = 0; i < shapenumber(); i++)
+        for (const Triangle& t : round1[i]->triangles)
             for (int k = 0; k < 3; k++) {
-                const Vec3& p = d->points[t.points[k]];
-                const Vec3& n = d->normals[t.normals[k]];
+                const Vec3& p = round1t[i]->points[t.points[k]];
+                const Vec3& n = round1t[i]->normals[t.normals[k]];
                 barevertices.insert(barevertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
             }
 }
