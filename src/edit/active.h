@@ -90,7 +90,8 @@ void TouchActives();
 // The search skips blocks of consecutive points, stripes and sides of a shape whose view-space
 // box the pointer is outside (boxes made from shapest[i] at the first search that needs them).
 // Whoever rewrites a view copy's positions tells picking: ForgetPickBoxes(i) after rewriting
-// shapest[i] as a whole (or emptying it), MovePickBoxes(i, points, triangles) after rewriting
+// shapest[i] as a whole (an emptied copy needs nothing: the search skips a copy without
+// positions, and the transfer that writes it again forgets the boxes), MovePickBoxes(i, points, triangles) after rewriting
 // only those points and triangle normals of it (the sides and stripes holding them are boxed
 // again), ForgetPickBoxes(-1) for every shape (ForgetViewTransfer calls it).
 void ForgetPickBoxes(int i);

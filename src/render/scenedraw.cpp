@@ -532,10 +532,9 @@ void SceneDraw(const ViewState& view) {
         // A shape whose fade has reached 0 keeps its showtable until the next view transfer;
         // it draws neither surfaces nor wire.
         if ((selected[i] & 31) == 0) continue;
-        // Only the copies the transfer wrote hold positions: the detail copy always (the wire),
-        // the rounded one only while showtable says it is drawn.
-        const bool rounded = showtable[i] != 1;
-        if (!ViewCopyFits(*shapes[i], *shapest[i]) || (rounded && !ViewCopyFits(*round1[i], *round1t[i]))) continue;
+        // Only the copies the transfer wrote hold positions: the detail copy (the wire) and the
+        // one showtable names.
+        if (!ViewCopyFits(*shapes[i], *shapest[i]) || !ShownCopyFits(i)) continue;
         const DrawnShape wire = DetailCopy(i);
         const DrawnShape drawn = ShownCopy(i);
         if (view.showwire > view.showshape)

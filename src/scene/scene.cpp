@@ -89,6 +89,10 @@ DrawnShape DetailCopy(int i) { return DrawnShape(*shapes[i], *shapest[i]); }
 DrawnShape RoundedCopy(int i) { return DrawnShape(*round1[i], *round1t[i]); }
 DrawnShape ShownCopy(int i) { return showtable[i] == 1 ? DetailCopy(i) : RoundedCopy(i); }
 
+bool ShownCopyFits(int i) {
+    return showtable[i] == 1 ? ViewCopyFits(*shapes[i], *shapest[i]) : ViewCopyFits(*round1[i], *round1t[i]);
+}
+
 std::unique_ptr<Shape> CopyShape(const Shape& shape) {
     auto copy = std::make_unique<Shape>();
     CopyShapeInto(*copy, shape);
@@ -120,7 +124,6 @@ void ChangeShape(int i) {
     RoundShapeInto(shape, *round1[i]);
     ViewCopyInto(*shapest[i], shape);
     ViewCopyInto(*round1t[i], *round1[i]);
-    ForgetPickBoxes(i);
     copystamps[i] = ++scenestamp;
 }
 

@@ -30,8 +30,8 @@ extern std::vector<unsigned long long> copystamps;
 void AddShape(std::unique_ptr<Shape> shape);
 
 // Rebuilds centre, radius, the rounded copy and both view copies of shapes[i] after it was
-// edited in place (the view copies in place, ViewCopyInto); selected[i] and showtable[i] keep their values. Every edit of a master
-// shape ends here: it also gives the shape a new revision.
+// edited in place (all three in their old memory); selected[i] and showtable[i] keep their
+// values. Every edit of a master shape ends here: it also gives the shape a new revision.
 void ChangeShape(int i);
 
 // The view copies hold what the view transfer writes: points, normals and triangle normals in
@@ -56,6 +56,10 @@ bool ViewCopyFits(const Shape& topology, const Shape& view);
 DrawnShape DetailCopy(int i);
 DrawnShape RoundedCopy(int i);
 DrawnShape ShownCopy(int i);
+
+// Whether the copy ShownCopy(i) reads holds its positions (ViewCopyFits): the transfer leaves
+// the rounded view copy empty while the shape is drawn in detail.
+bool ShownCopyFits(int i);
 
 // Deep copy; the copy's sides, triangles and stripes refer to the copy.
 std::unique_ptr<Shape> CopyShape(const Shape& shape);

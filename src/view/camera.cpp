@@ -190,7 +190,7 @@ void CubeRotate() {
 void JumpSurface() {
     if (!activepointer || activepointer->kind != ACTIVE_SIDE) return;
     const int s = activepointer->shape;
-    if (showtable[s] == 1 ? !ViewCopyFits(*shapes[s], *shapest[s]) : !ViewCopyFits(*round1[s], *round1t[s])) return;
+    if (!ShownCopyFits(s)) return;
     const DrawnShape drawn = ShownCopy(s);
     bool found = false;
     float depth = 0;
