@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/measure.h"
 #include "app/reset.h"
 #include "edit/active.h"
 #include "edit/rebuild.h"
@@ -91,14 +92,14 @@ void BM_DragStep(benchmark::State& state) {
         moved = {shapes[0]->pointnumber() / 3};
     // The first partial step builds the tables through the full chain.
     Shift(moved, 0.001f);
-    RebuildShapePoints(0, moved);
+    RebuildShape(0, CHANGE_POINTS, moved);
     const unsigned long long fallbacks = pointmovefallbacks, recuts = pointmoverecuts;
     float d = -0.001f;
     for (auto _ : state) {
         Shift(moved, d);
         d = -d;
         if (partial)
-            RebuildShapePoints(0, moved);
+            RebuildShape(0, CHANGE_POINTS, moved);
         else
             RebuildShape(0, CHANGE_POINTS);
         benchmark::DoNotOptimize(round1t[0]->points.data());
@@ -138,7 +139,7 @@ void BM_FallbackRate(benchmark::State& state) {
     int u = 0, v = 0;
     GetTorusGrid(static_cast<int>(state.range(0)), u, v);
     const float spacing = 2 * 3.14159265f * 0.75f / static_cast<float>(v);   // around the tube
-    RebuildShapePoints(0, {0});
+    RebuildShape(0, CHANGE_POINTS, {0});
     const unsigned long long fallbacks = pointmovefallbacks, recuts = pointmoverecuts;
     long steps = 0;
     for (auto _ : state) {
@@ -146,7 +147,7 @@ void BM_FallbackRate(benchmark::State& state) {
         if (sharp) p = p / v * v + (v + static_cast<int>((next() + 1) * 1.5f) - 1) % v;   // ring v - 1, 0 or 1
         Vec3& v = shapes[0]->points[p];
         v = {v.x + 0.1f * spacing * next(), v.y + 0.1f * spacing * next(), v.z + 0.1f * spacing * next()};
-        RebuildShapePoints(0, {p});
+        RebuildShape(0, CHANGE_POINTS, {p});
         steps++;
     }
     state.counters["fallbacks"] = static_cast<double>(pointmovefallbacks - fallbacks);

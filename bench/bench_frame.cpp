@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/measure.h"
 #include "edit/active.h"
 #include "generate.h"
 #include "render/gl.h"

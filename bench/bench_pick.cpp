@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "support/measure.h"
 #include "app/reset.h"
 #include "edit/active.h"
 #include "edit/rebuild.h"

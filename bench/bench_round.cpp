@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "generate.h"
+#include "geometry/shapeedit.h"
 #include "geometry/normals.h"
 #include "geometry/round.h"
 #include "geometry/threads.h"

@@ -194,7 +194,7 @@ void BM_ShapeStepsOfDrags(benchmark::State& state) {
             const int point = (13 * drag) % shapes[i]->pointnumber();
             for (int step = 0; step < 10; step++) {
                 shapes[i]->points[point].z += 0.001f;
-                RebuildShapePoints(i, {point});
+                RebuildShape(i, CHANGE_POINTS, {point});
             }
         }
         historybytes = static_cast<double>(HistoryBytes());

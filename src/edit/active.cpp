@@ -33,6 +33,7 @@ int keyspace = 0;
 int newsign = 0;
 int duplicatesign = 0;
 std::vector<Vec3> newpoints, rotated, centerpoints, rcenterpoints;
+// For measuring and checking (tests/support/measure.h): searches run; false: no block is skipped.
 unsigned long long picksearches = 0;
 bool pickblocks = true;
 
@@ -679,6 +680,23 @@ void SearchActive() {
         mouse.z = pick->hit.z;
     }
     PickInputsAre(lastpick, false);
+}
+
+void AppendDrawingRecord(int i) {
+    Active record;
+    record.kind = ACTIVE_POINT;
+    record.shape = DRAWING_POINT;
+    record.index = i;
+    activepoints.push_back(record);
+    pickstamp++;
+}
+
+void DropLastDrawingRecord() {
+    Active* last = &activepoints.back();
+    std::erase(hoverlist, last);
+    if (activepointer == last) activepointer = nullptr;
+    activepoints.pop_back();
+    pickstamp++;
 }
 
 void DelNewPoints() {

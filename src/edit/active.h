@@ -96,8 +96,6 @@ void TouchActives();
 // again), ForgetPickBoxes(-1) for every shape (ForgetViewTransfer calls it).
 void ForgetPickBoxes(int i);
 void MovePickBoxes(int i, const std::vector<int>& points, const std::vector<int>& triangles);
-// True: the search skips the blocks (the default); false: it tries every element, for checking.
-extern bool pickblocks;
 
 // Sets one record's pickable flag; the way for tools that make single records pickable.
 void SetPickable(Active& record, unsigned char pickable);
@@ -149,7 +147,12 @@ void SetActivesOff();
 // show flags, which shapes show their wire) keeps the last pick and only restores mouse.z:
 // the frame's view rebuilds cost no search while the pointer and the scene stay put.
 void SearchActive();
-extern unsigned long long picksearches;   // searches SearchActive ran (not skipped), for measuring
+
+// Appends the (unpickable) record of drawing point i (shape DRAWING_POINT) after the records
+// already there, and drops the last one again: the hover list and the pick forget its address.
+// Picking searches again at its next call either way.
+void AppendDrawingRecord(int i);
+void DropLastDrawingRecord();
 
 // Ends a drawing: clears newsign and duplicatesign and discards the placed and centre points.
 // The tables stay as they are; callers rebuild them with SetActives.

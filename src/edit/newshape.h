@@ -36,6 +36,9 @@ struct DrawingHooks {
 };
 extern DrawingHooks drawinghooks;
 
+// The status bar's note when a split is refused.
+extern const char* const splitrefusal;
+
 // Puts the state above and the hooks back to their start values.
 void ResetNewShape();
 
@@ -73,8 +76,8 @@ void PutNewPoints(int mode);
 // Builds the shape of one side from newpoints[first .. newpointnumber() - 2] (the last entry
 // is the closing copy of newpoints[first]): its points, the closed stripe 0, 1, .., m - 1, 0,
 // one side of both faces (visibility 3) with the default colours, triangulated, with normals;
-// adds it as the last shape (AddShape: selected, fading in), transfers it to view space and
-// rebuilds the active tables. Pre: at least three points in that range.
+// adds it as the last shape (AddShape: selected, fading in) and ends with the rebuild of the
+// scene. Pre: at least three points in that range.
 void CreateOneSideShape(int first);
 
 // Files the last shape in the tree as "shape" (kind one-side shape) at the insertion place
@@ -83,16 +86,13 @@ void CreateOneSideShape(int first);
 // allocates no name and cannot fail for want of memory.
 void EndNewShape();
 
-// Inserts the path newpoints (ends included, n >= 2 of them) between points a and b of shape
-// s: the interior points newpoints[1 .. n - 2] become new points at the end, and the side
-// through a and b is split in two along the path. A shape of one side becomes three sides
-// (the old one front-only, the two halves oriented away from it, three stripes); in a shape of
-// several sides the side is chosen, when several hold both ends, by the triangle nearest to
-// the path's middle; stripes through an end are split there, the path becomes a stripe, and
-// the two halves' triangle runs are rebuilt at the end of the triangle array. Ends with the
-// normals and the rebuild chain (copies, view transfer, active tables). The tree is not
-// touched. Returns false, changing nothing, when no side of s holds both a and b (or a == b,
-// or an index is out of range); the machine never offers such ends.
+// Splits shape s along the path newpoints (ends included, n >= 2 of them) between its points a
+// and b (SplitSideAlongPath on the side SideToSplit picks): the interior points newpoints[1 ..
+// n - 2] become new points at the end. Ends with the normals and the rebuild chain. The tree is
+// not touched. Returns false, changing nothing, when no side of s holds both a and b (or
+// a == b, or an index is out of range; the machine never offers such ends), and when a part of
+// the side would keep fewer than three corners (a path without interior points between two
+// neighbouring corners), which is also noted in the status bar (splitrefusal).
 bool CreateNewSide(int s, int a, int b);
 
 // Ends a drawing in progress or armed, as a cancel does: DelNewPoints, SetActives. Nothing

@@ -3,49 +3,19 @@
 
 #include <algorithm>
 #include <cassert>
+#include <string>
 
 #include "edit/active.h"
-#include "geometry/normals.h"
 #include "geometry/pointmove.h"
+#include "geometry/shapeedit.h"
 #include "geometry/triangulate.h"
 #include "scene/scene.h"
 #include "view/view.h"
 
-void DeriveShape(Shape& shape, ShapeChange change) {
-    if (change == CHANGE_COMPLETE) return;
-    SetTrianglesOfShape(shape);
-    if (change == CHANGE_TOPOLOGY) SetStripesOfShape(shape);
-    SetNormalsOfShape(shape);
-}
-
-void RebuildShape(int i, ShapeChange change) {
-    assert(i >= 0 && i < shapenumber() && "RebuildShape needs the index of a shape");
-    DeriveShape(*shapes[i], change);
-    ChangeShape(i);
-    TransferOneShape(i);
-    if (change == CHANGE_POINTS)
-        ChangeActives();
-    else
-        SetActives();
-    rdstate |= 1;
-}
-
-void RebuildScene(ShapeChange change) {
-    if (change != CHANGE_COMPLETE) {
-        for (int i = 0; i < shapenumber(); i++) {
-            DeriveShape(*shapes[i], change);
-            ChangeShape(i);
-        }
-    }
-    TransferAllShape();
-    SetActives();
-    SearchActive();
-    rdstate |= 1;
-}
-
-unsigned long long pointmovefallbacks = 0;
-unsigned long long pointmoverecuts = 0;
-bool pointmovefollowscuts = true;
+// Counters and a switch for measuring; the benchmarks and tests declare them (support/measure.h).
+unsigned long long pointmovefallbacks = 0;   // partial rebuilds that fell back to the full one
+unsigned long long pointmoverecuts = 0;      // re-cut sides whose new triangles were followed locally
+bool pointmovefollowscuts = true;            // false: a changed cut always falls back
 
 namespace {
 // The tables of the last shape moved, valid while it keeps the revision they were made for.
@@ -60,19 +30,55 @@ struct PointMoveCache {
 };
 PointMoveCache pointmovecache;
 
+// Frees the tables, for a shape that changed or went, or a scene replaced.
+void FreePointMoveCache() { pointmovecache = PointMoveCache{}; }
+
+void CheckInDebug([[maybe_unused]] int i) {
+#ifndef NDEBUG
+    const std::string broken = CheckShape(*shapes[i]);
+    assert(broken.empty() && "an edit broke an invariant of the shape (CheckShape says which)");
+#endif
+}
+
+// The rounded copy's sides take the looks of the master copy's.
+void CarryLooks(int i) {
+    const Shape& shape = *shapes[i];
+    Shape& round = *round1[i];
+    const int n = std::min(shape.sidenumber(), round.sidenumber());
+    for (int s = 0; s < n; s++) {
+        round.sides[s].visibility = shape.sides[s].visibility;
+        round.sides[s].colors = shape.sides[s].colors;
+    }
+}
+
+void RebuildShapeWhole(int i, ShapeChange change) {
+    if (pointmovecache.shape == shapes[i].get()) FreePointMoveCache();
+    DeriveShape(*shapes[i], change);
+    ChangeShape(i);
+    TransferOneShape(i);
+    if (change == CHANGE_POINTS)
+        ChangeActives();
+    else
+        SetActives();
+    rdstate |= 1;
+    CheckInDebug(i);
+}
+
 void RebuildShapeFully(int i) {
     pointmovefallbacks++;
     Shape& shape = *shapes[i];
     // A degenerate side nudges point 0 on every cut, which a partial update would not repeat.
     const Vec3 first = shape.pointnumber() > 0 ? shape.points[0] : Vec3{};
-    RebuildShape(i, CHANGE_POINTS);
+    RebuildShapeWhole(i, CHANGE_POINTS);
     PointMoveCache& cache = pointmovecache;
-    cache.shape = nullptr;
     if (shape.pointnumber() > 0 && (shape.points[0].x != first.x || shape.points[0].y != first.y ||
                                     shape.points[0].z != first.z))
         return;
     SetPointMoveTables(shape, *round1[i], cache.tables);
-    if (!cache.tables.usable) return;
+    if (!cache.tables.usable) {
+        FreePointMoveCache();
+        return;
+    }
     cache.shape = &shape;
     cache.revision = shape.revision;
 }
@@ -116,32 +122,7 @@ bool RecutSides(Shape& shape, Shape& round, const std::vector<int>& moved) {
     return true;
 }
 
-// While the view copies hold the topology, the records a re-cut rewrote go over to them too;
-// a copy whose arrays are empty holds none.
-void CarryRecut(int i, const RecutEntries& recut) {
-    auto carry = [](const Shape& from, Shape& to, const std::vector<int>& triangles, const std::vector<int>& edges) {
-        if (to.trianglenumber() == from.trianglenumber())
-            for (int t : triangles) {
-                std::copy(from.triangles[t].points, from.triangles[t].points + 3, to.triangles[t].points);
-                std::copy(from.triangles[t].normals, from.triangles[t].normals + 3, to.triangles[t].normals);
-            }
-        if (to.edgenumber() == from.edgenumber())
-            for (int e : edges) to.edges[e] = from.edges[e];
-    };
-    carry(*shapes[i], *shapest[i], recut.triangles, recut.edges);
-    carry(*round1[i], *round1t[i], recut.roundtriangles, recut.roundedges);
-    const Shape& round = *round1[i];
-    Shape& view = *round1t[i];
-    if (recut.roundvertexes && view.vertexnumber() == round.vertexnumber()) view.vertexes = round.vertexes;
-    if (view.stripenumber() == round.stripenumber())
-        for (const auto& [stripe, k] : recut.roundstripes)
-            if (view.stripes[stripe].pointnumber() == round.stripes[stripe].pointnumber())
-                view.stripes[stripe].points[k] = round.stripes[stripe].points[k];
-}
-}  // namespace
-
 void RebuildShapePoints(int i, const std::vector<int>& moved) {
-    assert(i >= 0 && i < shapenumber() && "RebuildShapePoints needs the index of a shape");
     Shape& shape = *shapes[i];
     PointMoveCache& cache = pointmovecache;
     Shape& round = *round1[i];
@@ -159,22 +140,51 @@ void RebuildShapePoints(int i, const std::vector<int>& moved) {
         cache.source.normals.insert(cache.source.normals.end(), cache.recut.normals.begin(), cache.recut.normals.end());
         cache.rounded.normals.insert(cache.rounded.normals.end(), cache.recut.roundnormals.begin(),
                                      cache.recut.roundnormals.end());
-        CarryRecut(i, cache.recut);
     }
-    // The tail of ChangeShape, without the copies it would make anew.
-    shape.revision = NewRevision();
-    scenestamp++;
-    SetCenterPointOfShape(shape);
-    shape.radius = GetRadiusOfShape(shape);
-    round.center = shape.center;
-    round.radius = shape.radius;
-    const unsigned long long oldstamp = copystamps[i];
-    copystamps[i] = ++scenestamp;
-    shapest[i]->revision = shape.revision;
-    round1t[i]->center = round.center;
-    round1t[i]->radius = round.radius;
-    TransferMovedEntries(i, oldstamp, cache.source, cache.rounded);
+    const MovedCopies copies = {ChangeMovedShape(i), &cache.source, &cache.rounded};
+    TransferOneShape(i, &copies);
     cache.revision = shape.revision;
     ChangeActives();
     rdstate |= 1;
+    CheckInDebug(i);
 }
+}  // namespace
+
+void RebuildShape(int i, ShapeChange change, const std::vector<int>& moved) {
+    assert(i >= 0 && i < shapenumber() && "RebuildShape needs the index of a shape");
+    if (change == CHANGE_LOOK) {
+        CarryLooks(i);
+        MarkShapeEdited(i);
+        TouchActives();
+        rdstate |= 1;
+        CheckInDebug(i);
+    } else if (change == CHANGE_POINTS && !moved.empty()) {
+        RebuildShapePoints(i, moved);
+    } else {
+        RebuildShapeWhole(i, change);
+    }
+}
+
+void RebuildScene(ShapeChange change) {
+    FreePointMoveCache();
+    if (change != CHANGE_COMPLETE) {
+        for (int i = 0; i < shapenumber(); i++) {
+            if (change == CHANGE_LOOK) {
+                CarryLooks(i);
+                MarkShapeEdited(i);
+                continue;
+            }
+            DeriveShape(*shapes[i], change);
+            ChangeShape(i);
+        }
+    }
+    TransferAllShape();
+    SetActives();
+    SearchActive();
+    rdstate |= 1;
+#ifndef NDEBUG
+    for (int i = 0; i < shapenumber(); i++) CheckInDebug(i);
+#endif
+}
+
+void ResetRebuild() { FreePointMoveCache(); }

@@ -988,16 +988,3 @@ bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int
 
 // [SECTION] Radius
 
-// The root (of the float, in double precision, rounded to float) never decreases, so the
-// largest squared distance gives the largest distance; a distance that is not a number comes
-// from a squared one that is not, which the comparison skips as SetRadiusOfShape skips it.
-float GetRadiusOfShape(const Shape& shape) {
-    const Vec3 c = shape.center;
-    float largest = 0;
-    for (const Vec3& p : shape.points) {
-        const float dx = p.x - c.x, dy = p.y - c.y, dz = p.z - c.z;
-        const float squared = dx * dx + dy * dy + dz * dz;
-        largest = squared > largest ? squared : largest;
-    }
-    return static_cast<float>(std::sqrt(static_cast<double>(largest)));
-}

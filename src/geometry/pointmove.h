@@ -120,7 +120,3 @@ struct RecutEntries {
 bool FollowNewCutOfSide(Shape& shape, Shape& round, PointMoveTables& tables, int s, const std::vector<Triangle>& old,
                         RecutEntries& changed);
 
-// The largest distance of a point from the centre, distances that are not a number left out,
-// without a root per point: the root of the largest squared distance, bit for bit the largest
-// of the roots. SetRadiusOfShape sets it. Needs shape.center. Cost: one pass over the points.
-float GetRadiusOfShape(const Shape& shape);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "edit/rebuild.h"
+#include "geometry/shapeedit.h"
 #include "scene/fileio.h"
 #include "scene/report.h"
 #include "scene/scene.h"

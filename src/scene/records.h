@@ -17,6 +17,15 @@ struct Vec2 {
 
 struct Shape;
 
+// What changed in a master copy since its copies were made; the rebuild chain derives and
+// brings up to date what each asks for.
+enum ShapeChange {
+    CHANGE_COMPLETE = 0,   // nothing to derive: the master copy arrived complete (a stored or parsed shape)
+    CHANGE_POINTS = 1,     // points moved: the sides are triangulated again and the normals rebuilt
+    CHANGE_TOPOLOGY = 2,   // points, sides or sharp points added or removed: the stripes are rebuilt too
+    CHANGE_LOOK = 3,       // only sides' colours or visibility, alike in the shape and its rounded copy
+};
+
 // The eighteen floats of a side's look; always copied as a whole.
 struct ColorBlock {
     float frontlight[4] = {0.8f, 0.8f, 0.8f, 1.0f};   // front face where lit, RGBA 0..1

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "edit/active.h"
-#include "geometry/pointmove.h"
 #include "geometry/round.h"
+#include "geometry/shapeedit.h"
 #include "geometry/vector.h"
 #include "scene/tree.h"
 
@@ -26,20 +26,6 @@ void MarkShapeEdited(int i) { shapes[i]->revision = NewRevision(); }
 
 unsigned long long scenestamp = 0;
 std::vector<unsigned long long> copystamps;
-
-void SetCenterPointOfShape(Shape& shape) {
-    float x = 0, y = 0, z = 0;
-    for (const Vec3& p : shape.points) {
-        x += p.x;
-        y += p.y;
-        z += p.z;
-    }
-    // A shape without points has no centre; keep it at the origin rather than divide by 0.
-    const float n = static_cast<float>(shape.pointnumber());
-    shape.center = n > 0 ? Vec3{x / n, y / n, z / n} : Vec3{};
-}
-
-void SetRadiusOfShape(Shape& shape) { shape.radius = GetRadiusOfShape(shape); }
 
 void CopyShapeInto(Shape& to, const Shape& from) {
     to.vertexes = from.vertexes;
@@ -113,18 +99,40 @@ void AddShape(std::unique_ptr<Shape> shape) {
     copystamps.push_back(++scenestamp);
 }
 
-void ChangeShape(int i) {
+namespace {
+// What every edit of shapes[i] gives it: a new revision, its centre and radius.
+void RenewShape(int i) {
     Shape& shape = *shapes[i];
     shape.revision = NewRevision();
     scenestamp++;
     SetCenterPointOfShape(shape);
     SetRadiusOfShape(shape);
+}
+}  // namespace
+
+void ChangeShape(int i) {
+    RenewShape(i);
+    const Shape& shape = *shapes[i];
     // Into the old rounded and view copies: their arrays keep their memory, which for a large
     // shape saves allocating, first touching and freeing every array of the copies.
     RoundShapeInto(shape, *round1[i]);
     ViewCopyInto(*shapest[i], shape);
     ViewCopyInto(*round1t[i], *round1[i]);
     copystamps[i] = ++scenestamp;
+}
+
+unsigned long long ChangeMovedShape(int i) {
+    RenewShape(i);
+    const Shape& shape = *shapes[i];
+    Shape& round = *round1[i];
+    round.center = shape.center;
+    round.radius = shape.radius;
+    const unsigned long long old = copystamps[i];
+    copystamps[i] = ++scenestamp;
+    shapest[i]->revision = shape.revision;
+    round1t[i]->center = round.center;
+    round1t[i]->radius = round.radius;
+    return old;
 }
 
 void DeleteShapeByIndex(int i) {

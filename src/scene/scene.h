@@ -34,6 +34,12 @@ void AddShape(std::unique_ptr<Shape> shape);
 // values. Every edit of a master shape ends here: it also gives the shape a new revision.
 void ChangeShape(int i);
 
+// ChangeShape for a move of points whose rounded copy was brought up to date in place (the
+// partial rebuild): the new revision, centre and radius of the shape and its rounded copy and a
+// new copy stamp, the view copies left as they are for the transfer of the moved entries.
+// Returns the old copy stamp.
+unsigned long long ChangeMovedShape(int i);
+
 // The view copies hold what the view transfer writes: points, normals and triangle normals in
 // view space, centre and radius (and the revision of what they copy); their sharp points,
 // stripes, triangles, edges and sides stay empty, since the topology does not change in view
@@ -84,14 +90,10 @@ void DelScene();
 // Empties the scene tables without touching the tree (the reset path for tests).
 void ResetScene();
 
-void SetCenterPointOfShape(Shape& shape);
-void SetRadiusOfShape(Shape& shape);   // needs center
-
 // A revision no shape has had yet.
 unsigned long long NewRevision();
 
-// After an edit that changed shapes[i] and its rounded copy alike in place, with nothing
-// derived from what changed (a side's colours or visibility): a new revision, so that the undo
-// history does not take the shape for a copy it stored of its old state. Any other edit ends
-// with ChangeShape (or the rebuild chain), which gives the new revision itself.
+// A new revision for shapes[i], so that the undo history does not take the shape for a copy it
+// stored of its old state: for the rebuild chain after an edit of looks only, from which nothing
+// is derived. Any other edit gets its revision from ChangeShape.
 void MarkShapeEdited(int i);

@@ -134,24 +134,9 @@ int DecideTransfer(int i, bool rendering, float ex, float ey) {
     return q > 1e-6f ? 1 : 0;
 }
 
-// The transfer of one shape; `rendering` admits every shown shape.
-void TransferShape(int i, bool rendering, float ex, float ey) {
-    TouchActives();
-    const int copies = DecideTransfer(i, rendering, ex, ey);
-    CopyState state = StateOfCopies(copystamps[i]);
-    if (copies & 2) RebuildViewCopy(*round1[i], *round1t[i]);
-    if (copies & 1) {
-        RebuildViewCopy(*shapes[i], *shapest[i]);
-        ForgetPickBoxes(i);
-    }
-    for (int c = 0; c < 2; c++)
-        if (copies & (1 << c)) {
-            state.holds[c] = kHoldsView;
-            state.cameras[c] = CurrentCamera();
-        }
-    RememberCopies(i, state);
-}
-
+// The transfer of one shape; `rendering` admits every shown shape. With `moved`, the copies
+// hold the transfer of the shape before its move (see TransferOneShape).
+void TransferShape(int i, bool rendering, float ex, float ey, const MovedCopies* moved);
 // Carries the listed entries of `from` into the view copy `to` as RebuildViewCopy would make
 // them.
 void CarryEntries(const Shape& from, Shape& to, const MovedEntries& entries) {
@@ -438,7 +423,7 @@ void TransferAllShapeOnly() {
         if (!all && ShapeIsCurrent(i)) continue;
         if (!extents) GetViewExtents(ex, ey);
         extents = true;
-        TransferShape(i, cisign != 0, ex, ey);
+        TransferShape(i, cisign != 0, ex, ey, nullptr);
         RememberShape(i);
     }
 }
@@ -459,36 +444,36 @@ void RebuildView() {
     SearchActive();
 }
 
-void TransferOneShape(int i) {
+void TransferOneShape(int i, const MovedCopies* moved) {
     float ex, ey;
     GetViewExtents(ex, ey);
-    TransferShape(i, false, ex, ey);
+    TransferShape(i, false, ex, ey, moved);
     // What a transfer of all shapes would make of it too, unless an image is being rendered
     // (which admits every shown shape) or the view changed since.
     if (lasttransfervalid && cisign == 0 && SameView()) RememberShape(i);
 }
 
-void TransferMovedEntries(int i, unsigned long long oldstamp, const MovedEntries& source, const MovedEntries& rounded) {
+namespace {
+void TransferShape(int i, bool rendering, float ex, float ey, const MovedCopies* moved) {
     TouchActives();
-    float ex, ey;
-    GetViewExtents(ex, ey);
-    const int copies = DecideTransfer(i, false, ex, ey);
-    CopyState state = StateOfCopies(oldstamp);
+    const int copies = DecideTransfer(i, rendering, ex, ey);
+    CopyState state = StateOfCopies(moved ? moved->oldstamp : copystamps[i]);
     const Camera camera = CurrentCamera();
     const Shape* froms[2] = {shapes[i].get(), round1[i].get()};
     Shape* tos[2] = {shapest[i].get(), round1t[i].get()};
-    const MovedEntries* entries[2] = {&source, &rounded};
-    for (int c = 0; c < 2; c++) {
-        // What the rebuild chain would leave: a copy the transfer leaves out holds nothing.
+    for (int c = 1; c >= 0; c--) {
         if (!(copies & (1 << c))) {
+            // After a move, what the rebuild chain would leave: a copy the transfer leaves out
+            // holds nothing. Otherwise ChangeShape emptied it, or it keeps an earlier transfer.
+            if (!moved) continue;
             EmptyViewCopy(*tos[c]);
             if (c == 0) ForgetPickBoxes(i);
             state.holds[c] = kHoldsNothing;
             continue;
         }
-        if (state.holds[c] == kHoldsView && SameCamera(state.cameras[c], camera)) {
-            CarryEntries(*froms[c], *tos[c], *entries[c]);
-            if (c == 0) MovePickBoxes(i, source.points, source.triangles);
+        if (moved && state.holds[c] == kHoldsView && SameCamera(state.cameras[c], camera)) {
+            CarryEntries(*froms[c], *tos[c], c == 0 ? *moved->source : *moved->rounded);
+            if (c == 0) MovePickBoxes(i, moved->source->points, moved->source->triangles);
         } else {
             RebuildViewCopy(*froms[c], *tos[c]);
             if (c == 0) ForgetPickBoxes(i);
@@ -496,7 +481,7 @@ void TransferMovedEntries(int i, unsigned long long oldstamp, const MovedEntries
         state.holds[c] = kHoldsView;
         state.cameras[c] = camera;
     }
-    copystates.erase(oldstamp);
+    if (moved) copystates.erase(moved->oldstamp);
     RememberCopies(i, state);
-    if (lasttransfervalid && cisign == 0 && SameView()) RememberShape(i);
 }
+}  // namespace

@@ -6,7 +6,7 @@
 // x r0 + y r1 + z r2.
 #pragma once
 
-#include "geometry/pointmove.h"
+#include "geometry/pointmove.h"   // MovedEntries
 #include "scene/records.h"
 
 struct Matrix3 {
@@ -101,14 +101,20 @@ void ForgetViewTransfer();
 // levels and the pointer is picked again (ChangeActives), once.
 void RebuildView();
 
-// The same for one shape, without the exceptions for image rendering and without picking.
-void TransferOneShape(int i);
+// What a move of points rewrote of a shape and its rounded copy in place (the partial rebuild):
+// the copy stamp the shape had before (ChangeMovedShape gave it a new one) and the rewritten
+// entries of each.
+struct MovedCopies {
+    unsigned long long oldstamp = 0;
+    const MovedEntries* source = nullptr;    // of shapes[i]
+    const MovedEntries* rounded = nullptr;   // of round1[i]
+};
 
-// After a move of points of shapes[i] whose rounded copy was updated in place (the shape's
-// and its copy's rewritten entries listed in `source` and `rounded`, the shape given the new
-// stamp copystamps[i] in place of `oldstamp`): what TransferOneShape(i) after ChangeShape(i)
-// would leave, bit for bit. showtable, the view centre and radius are decided as a transfer
-// decides them; a view copy that held the transfer of the old shape for the current camera
-// gets only the listed entries, any other shown copy is made anew, and a copy the transfer
-// leaves out is emptied. Costs the listed entries when the copies were known.
-void TransferMovedEntries(int i, unsigned long long oldstamp, const MovedEntries& source, const MovedEntries& rounded);
+// The transfer of one shape, without the exceptions for image rendering and without picking:
+// showtable, the view centre and radius as TransferAllShape decides them, the shown copies
+// rebuilt in view space and picking told (ForgetPickBoxes). With `moved`, after a move of
+// points: what the transfer after ChangeShape would leave, bit for bit: a view copy that held
+// the transfer of the old shape for the current camera gets only the listed entries (its pick
+// boxes re-made for them alone, MovePickBoxes), any other shown copy is made anew, and a copy
+// the transfer leaves out is emptied. Costs the listed entries when the copies were known.
+void TransferOneShape(int i, const MovedCopies* moved = nullptr);

@@ -1,4 +1,5 @@
 // Picking: the element under the pointer, its depth, and the active tables.
+#include "support/measure.h"
 #include "edit/active.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "../../bench/generate.h"
 #include "edit/rebuild.h"
+#include "geometry/shapeedit.h"
 #include "geometry/near2d.h"
 #include "support/builders.h"
 #include "support/scene_fixture.h"
@@ -445,13 +447,13 @@ TEST_F(ActiveTest, TheBlocksOfAShapeChangeNoPickAsItsPointsMove) {
         const int p = (37 * k + 5) % shapes[0]->pointnumber();
         // Out to the view's corner, where nothing else is: the blocks' old boxes miss it.
         shapes[0]->points[p] = {0.55f - 0.02f * static_cast<float>(k), -0.45f, 0.1f};
-        RebuildShapePoints(0, {p});
+        RebuildShape(0, CHANGE_POINTS, {p});
         ExpectTheBlocksChangeNoPick("after move " + std::to_string(k));
     }
     // The first point again, as a drag moves it step after step (its stripes known by now).
     for (int k = 0; k < 3; k++) {
         shapes[0]->points[5] = {0.3f * static_cast<float>(k) - 0.45f, 0.4f, -0.1f};
-        RebuildShapePoints(0, {5});
+        RebuildShape(0, CHANGE_POINTS, {5});
         ExpectTheBlocksChangeNoPick("after moving point 5 again, " + std::to_string(k));
     }
     mainview.scale = 1.3f;

@@ -13,6 +13,7 @@
 
 #include "edit/active.h"
 #include "edit/rebuild.h"
+#include "geometry/shapeedit.h"
 #include "geometry/normals.h"
 #include "geometry/stripes.h"
 #include "geometry/vector.h"

@@ -1,4 +1,5 @@
 // The rebuild chain after a move of points: the partial update against the full rebuild.
+#include "support/measure.h"
 #include "edit/rebuild.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "../../bench/generate.h"
 #include "edit/active.h"
 #include "edit/newshape.h"
+#include "geometry/shapeedit.h"
 #include "geometry/pointmove.h"
 #include "geometry/round.h"
 #include "geometry/vector.h"
@@ -250,7 +252,7 @@ TEST_P(RebuildPointsTest, RandomMovesGiveWhatTheFullRebuildGives) {
                 std::mt19937 twin = random;
                 const std::vector<int> moved = ApplyMove(*shapes[0], kind, random);
                 ApplyMove(*shapes[1], kind, twin);
-                RebuildShapePoints(0, moved);
+                RebuildShape(0, CHANGE_POINTS, moved);
                 RebuildShape(1, CHANGE_POINTS);
                 steps++;
                 ExpectTwinsAgree(std::string(c.name) + " view " + std::to_string(view) + " level " +
@@ -314,7 +316,7 @@ TEST_F(RebuildPointsTest, ACopyLeftFromAnEarlierCameraIsMadeAnew) {
     ASSERT_EQ(showtable[0], 2);
     auto raise = [&](float by, const std::string& what) {
         for (int i = 0; i < 2; i++) shapes[i]->points[0].x += by;
-        RebuildShapePoints(0, {0});
+        RebuildShape(0, CHANGE_POINTS, {0});
         RebuildShape(1, CHANGE_POINTS);
         ExpectTwinsAgree(what);
     };

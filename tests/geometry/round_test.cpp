@@ -1,4 +1,5 @@
 // The rounded copy of a shape.
+#include "geometry/shapeedit.h"
 #include "geometry/round.h"
 
 #include <gtest/gtest.h>

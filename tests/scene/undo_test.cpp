@@ -472,7 +472,7 @@ TEST_F(UndoTest, ADragOfPointsIsOneStepThatUndoAndRedoRestore) {
     const int steps = pnumber();
     for (int move = 0; move < 5; move++) {
         shapes[0]->points[move % 3].z += 0.125f;
-        RebuildShapePoints(0, {move % 3});
+        RebuildShape(0, CHANGE_POINTS, {move % 3});
     }
     EXPECT_EQ(pnumber(), steps) << "the moves record nothing of their own";
     const std::unique_ptr<Shape> after = CopyShape(*shapes[0]);

@@ -1,0 +1,111 @@
+// The edits the tools make of a shape's records: points added and removed, points inserted into
+// stripes, sides added and split, triangle runs moved; the derivation of what a shape's sides
+// fix; and the check of the invariants every edit keeps.
+//
+// Every function here works on the shape it is given and on nothing else: no global is read or
+// written. An edit keeps the invariants that CheckShape names, except where its contract says
+// that the caller still has to derive something (triangles or stripes).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "scene/records.h"
+
+// The derived arrays of a shape that `change` asks for: triangles and normals after
+// CHANGE_POINTS, the stripes too after CHANGE_TOPOLOGY, nothing after CHANGE_COMPLETE or
+// CHANGE_LOOK. The sides' triangle lists are sized here (SetTrianglesOfShape).
+void DeriveShape(Shape& shape, ShapeChange change);
+
+// The centre: the mean of the points, the origin for a shape without points.
+void SetCenterPointOfShape(Shape& shape);
+
+// The largest distance of a point from the centre, distances that are not a number left out,
+// without a root per point: the root of the largest squared distance, bit for bit the largest
+// of the roots. Needs shape.center. Cost: one pass over the points.
+float GetRadiusOfShape(const Shape& shape);
+void SetRadiusOfShape(Shape& shape);   // radius = GetRadiusOfShape(shape); needs center
+
+// The first invariant the shape breaks, as a sentence, or an empty string when it keeps them all:
+// - every index in range: sharp points, stripe entries, side corners and triangle corners
+//   name points; triangle normals name normals; triangle lists, edges' triangles and sides name
+//   triangles and sides; one triangle normal per triangle once normals were set;
+// - `vertexes` ascending without repeats;
+// - the triangle runs: each side's triangles one contiguous ascending run, the runs covering
+//   the triangle array once each; a side of three or more corners cut into corners - 2
+//   triangles, one of fewer into none; every owner reference the shape;
+// - every stripe of at least two entries, each pair of neighbouring entries two neighbouring
+//   corners of some side;
+// - every edge's points two neighbouring corners of its first triangle, in its direction, each
+//   of its sides the side whose run holds the triangle beside it.
+// Cost: linear in the records (a hash of the sides' corner pairs for the stripes).
+std::string CheckShape(const Shape& shape);
+
+// [SECTION] Points
+
+// Appends the points; returns the index of the first one (the old pointnumber).
+int AddPointsToShape(Shape& shape, const std::vector<Vec3>& points);
+
+// Removes point q, which no side, stripe or triangle may refer to any more: the later points
+// move down and every triangle corner, stripe entry and side corner above q is lowered by one;
+// in vertexes an entry q is removed and those above it are lowered by one. Normals and edges
+// are left to the derivation. Pre: 0 <= q < pointnumber().
+void RemovePointOfShape(Shape& shape, int q);
+
+// Inserts point `point` into stripe `stripe` at entry `position` (between entries position - 1
+// and position, 0 < position < the stripe's pointnumber), and into each of the first two sides
+// (in side order) that have those two entries as neighbouring corners (in either order, the
+// last and first corners counting as neighbours), right after the first corner of the pair
+// found in the side's corner order. Each such side's run grows by one triangle at its end
+// (ResizeRunOfSide) and the side is cut again in it. Returns the number of sides that took the
+// point (0, 1 or 2). The normals are left to the caller.
+int InsertPointIntoStripe(Shape& shape, int stripe, int position, int point);
+
+// Removes point p from the first stripe (in stripe order) that holds it and from the first two
+// sides that have it as a corner; each such side's run shrinks by one triangle at its end and
+// the side is cut again; then the point itself goes (RemovePointOfShape). False, changing
+// nothing, when a side would be left with fewer than three corners, p is out of range, or a
+// side holds p more than once. The normals are left to the caller.
+bool RemoveInnerPoint(Shape& shape, int p);
+
+// [SECTION] Sides and triangle runs
+
+// Gives side s a run of `count` triangles in place of its old one, which keeps its start: the
+// run grows or shrinks at its end, the triangles after it move up or down, and every side
+// whose run lies after it has its indexes moved with them. New triangle slots hold the shape
+// as owner and corners 0; the caller cuts the side again. A side without a run gets its new
+// one at the end of the array. Pre: count >= 0; the runs follow the invariants.
+void ResizeRunOfSide(Shape& shape, int s, int count);
+
+// Removes side s's run from the triangle array (the later runs move down) and gives it a run of
+// max(corners - 2, 0) slots at the end of the array, cut anew there.
+void MoveRunOfSideToEnd(Shape& shape, int s);
+
+// Appends the side with the shape as owner and a run of max(corners - 2, 0) triangles at the
+// end of the triangle array, cut there; returns its index. Its corners must be points of the
+// shape.
+int AddSideToShape(Shape& shape, Side side);
+
+// The side to split along a path from corner a to corner b through `path` (the path's points
+// from a to b, ends included, at least two): among the sides that hold both a and b, the one
+// with the triangle nearest to the path's middle (the middle of the ends for a path of two
+// points, else the mean of its points), the first in side and triangle order on a tie; -1 when
+// no side holds both.
+int SideToSplit(const Shape& shape, int a, int b, const std::vector<Vec3>& path);
+
+// Whether splitting side d between its corners a and b through `inner` new points leaves two
+// sides of at least three corners each: false when a and b are neighbouring corners of d and
+// the path has no inner point (one half would be the edge between them alone), or when d does
+// not hold both.
+bool SplitKeepsSides(const Shape& shape, int d, int a, int b, int inner);
+
+// Splits side d of the shape along a path from corner a to corner b whose inner points `inner`
+// become new points at the end. A shape of one side becomes three sides: the old one shown on
+// its front only, turned away from the centre, the two halves beside it turned the other way,
+// with the three stripes of the new topology. In a shape of several sides d keeps one half and
+// the other half is appended, both with d's look; the stripes through an end are split there,
+// the path becomes a new stripe, and the two halves' runs are cut anew at the end of the
+// triangle array. Normals and edges are left to the caller. False, changing nothing, when d
+// does not hold both ends, a == b, or a half would have fewer than three corners
+// (SplitKeepsSides).
+bool SplitSideAlongPath(Shape& shape, int d, int a, int b, const std::vector<Vec3>& inner);
