@@ -2,6 +2,9 @@
 #include "app/reset.h"
 
 #include "edit/active.h"
+#include "edit/coloredit.h"
+#include "edit/newshape.h"
+#include "edit/rebuild.h"
 #include "scene/scene.h"
 #include "scene/tree.h"
 #include "scene/undo.h"
@@ -11,11 +14,14 @@
 #include "view/view.h"
 
 void ResetCoreGlobals() {
+    ResetColorEdit();   // first: it points into the shapes
     DelPuffer();
+    ResetRebuild();
     ResetScene();
     ResetTree();
     ResetClipboard();
     ResetActives();
+    ResetNewShape();
     ResetView();
     ResetCamera();
     ResetGrid();

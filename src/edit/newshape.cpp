@@ -94,7 +94,6 @@ void ResetNewShape() {
     zbasic = 0;
     zindex = 0;
     coordsign = 0;
-    drawinghooks = DrawingHooks{};
     drawnshape = nullptr;
     drawnrevision = 0;
 }

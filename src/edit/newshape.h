@@ -39,7 +39,7 @@ extern DrawingHooks drawinghooks;
 // The status bar's note when a split is refused.
 extern const char* const splitrefusal;
 
-// Puts the state above and the hooks back to their start values.
+// Puts the state above back to its start values; the hooks are the window's and stay.
 void ResetNewShape();
 
 // The orientation fingerprint of the view: the integer part, truncated toward zero, of

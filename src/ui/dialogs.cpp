@@ -18,13 +18,11 @@
 #include "edit/active.h"
 #include "scene/scene.h"
 #include "scene/tree.h"
-#include "scene/undo.h"
 #include "ui/input.h"
 #include "ui/mainwindow.h"
 #include "view/view.h"
 
 FilePaths filepaths;
-std::vector<Side*> csides;
 GtkWidget* getcvbox1 = nullptr;
 GtkWidget* getcvbox2 = nullptr;
 
@@ -186,31 +184,9 @@ std::optional<std::string> GetName(const char* title, const char* prompt, const 
 
 namespace {
 
-// The look of one side before the dialog, from its record in `shapes`.
-struct SavedLook {
-    int visibility = 3;
-    ColorBlock colors;
-};
-
 void SetPageSensitivity(int visibility) {
     gtk_widget_set_sensitive(getcvbox1, (visibility & 1) != 0);
     gtk_widget_set_sensitive(getcvbox2, (visibility & 2) != 0);
-}
-
-// The records a side has: in the master copy and in the rounded copy (the view copies take
-// their sides from these two).
-constexpr size_t kVersions = 2;
-
-// Appends the records of side `side` of the shape (every side for -1); false when the shape
-// has no such side.
-bool FillSidesOfShape(int shape, int side) {
-    if (shape < 0 || shape >= shapenumber()) return false;
-    const int first = side < 0 ? 0 : side, last = side < 0 ? shapes[shape]->sidenumber() : side + 1;
-    if (first < 0 || first >= last || last > shapes[shape]->sidenumber()) return false;
-    Shape* const versions[kVersions] = {shapes[shape].get(), round1[shape].get()};
-    for (int j = first; j < last; j++)
-        for (Shape* version : versions) csides.push_back(&version->sides[j]);
-    return true;
 }
 
 float* ColorOfSlot(ColorBlock& block, int slot) {
@@ -283,23 +259,13 @@ FacePage BuildFacePage(GtkWidget* notebook, const char* tabmarkup) {
 
 }  // namespace
 
-void SetVisibilityAndColor() {
-    if (csides.empty()) return;
-    const Side& edit = *csides[0];
-    for (size_t k = 1; k < csides.size(); k++) {
-        csides[k]->visibility = edit.visibility;
-        csides[k]->colors = edit.colors;
-    }
-}
-
 void ToggledVisibility(GtkToggleButton* button, gpointer face) {
     if (csides.empty()) return;
     const int bit = GPOINTER_TO_INT(face) == 1 ? 1 : 2;
     if (gtk_toggle_button_get_active(button)) csides[0]->visibility |= bit;
     else csides[0]->visibility &= ~bit;
     SetPageSensitivity(csides[0]->visibility);
-    SetVisibilityAndColor();
-    rdstate |= 1;
+    PreviewColorEdit();
 }
 
 void ChangeColor(GtkColorSelection* selection, gpointer slot) {
@@ -311,8 +277,7 @@ void ChangeColor(GtkColorSelection* selection, gpointer slot) {
     rgba[1] = color.green / 65535.0f;
     rgba[2] = color.blue / 65535.0f;
     rgba[3] = gtk_color_selection_get_current_alpha(selection) / 65535.0f;
-    SetVisibilityAndColor();
-    rdstate |= 1;
+    PreviewColorEdit();
 }
 
 gboolean ChangeAcuity(GtkRange*, GtkScrollType, gdouble value, gpointer face) {
@@ -321,39 +286,12 @@ gboolean ChangeAcuity(GtkRange*, GtkScrollType, gdouble value, gpointer face) {
     const float acuity = static_cast<float>(std::clamp(value, 0.0, 1.0));
     if (GPOINTER_TO_INT(face) == 1) csides[0]->colors.frontacuity = acuity;
     else csides[0]->colors.backacuity = acuity;
-    SetVisibilityAndColor();
-    rdstate |= 1;
+    PreviewColorEdit();
     return FALSE;
 }
 
 void GetColor(const char* title, int shape, int side) {
-    csides.clear();
-    std::vector<int> coloured;   // the shapes whose sides are in csides
-    if (shape < 0) {
-        // A shape listed twice would weigh double in the mean.
-        std::vector<char> seen(shapenumber(), 0);
-        for (const int i : GetSelectedShapes())
-            if (i >= 0 && i < shapenumber() && !std::exchange(seen[i], 1) && FillSidesOfShape(i, -1))
-                coloured.push_back(i);
-    } else if (FillSidesOfShape(shape, side)) {
-        coloured.push_back(shape);
-    }
-    if (csides.empty()) return;
-
-    // The look of each side before the dialog, and the mean that the dialog starts from.
-    const size_t sides = csides.size() / kVersions;
-    std::vector<SavedLook> saved(sides);
-    double sum[18] = {};
-    for (size_t s = 0; s < sides; s++) {
-        saved[s] = {csides[kVersions * s]->visibility, csides[kVersions * s]->colors};
-        const float* block = &saved[s].colors.frontlight[0];
-        for (int c = 0; c < 18; c++) sum[c] += block[c];
-    }
-    static_assert(sizeof(ColorBlock) == 18 * sizeof(float), "the colour block is 18 floats");
-    float* edit = &csides[0]->colors.frontlight[0];
-    for (int c = 0; c < 18; c++) edit[c] = static_cast<float>(sum[c] / static_cast<double>(sides));
-    SetVisibilityAndColor();
-    rdstate |= 1;
+    if (!BeginColorEdit(shape, side)) return;
 
     GtkWidget* dialog = gtk_dialog_new_with_buttons(title, nullptr, GTK_DIALOG_MODAL, GTK_STOCK_CANCEL,
                                                     GTK_RESPONSE_CANCEL, GTK_STOCK_OK, GTK_RESPONSE_OK, nullptr);
@@ -396,26 +334,7 @@ void GetColor(const char* title, int shape, int side) {
     gtk_widget_destroy(dialog);
     getcvbox1 = getcvbox2 = nullptr;
 
-    // The sides get their own look back; after OK the undo step records that look, then the
-    // edited one returns.
-    const SavedLook edited = {csides[0]->visibility, csides[0]->colors};
-    for (size_t s = 0; s < sides; s++)
-        for (size_t k = kVersions * s; k < kVersions * s + kVersions; k++) {
-            csides[k]->visibility = saved[s].visibility;
-            csides[k]->colors = saved[s].colors;
-        }
-    if (answer == GTK_RESPONSE_OK) {
-        if (shape < 0) PushScene();
-        else PushShape(shape);
-        csides[0]->visibility = edited.visibility;
-        csides[0]->colors = edited.colors;
-        SetVisibilityAndColor();
-        // Both versions already hold the new look and nothing derives from it: no rebuild,
-        // only new revisions for the history.
-        for (const int i : coloured) MarkShapeEdited(i);
-    }
-    rdstate |= 1;
-    csides.clear();
+    EndColorEdit(answer == GTK_RESPONSE_OK);
 }
 
 void ColorSide(GtkMenuItem*, gpointer) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/coloredit.h"
 #include "scene/records.h"
 
 // Shows `message` literally (it is not a format) in a modal error box with one Close button
@@ -67,16 +68,12 @@ gboolean EntrySignalFromGetName(GtkWidget* entry, GdkEventKey* event, gpointer d
 
 // [SECTION] Colour dialog
 
-// The sides being coloured: per side its records in shapes and round1, in that order (the view
-// copies draw the sides of these). csides[0] is the editing record, which the dialog's handlers change; only
-// SetVisibilityAndColor copies it to the others. Empty outside GetColor.
-extern std::vector<Side*> csides;
-inline int csidenumber() { return static_cast<int>(csides.size()); }
 extern GtkWidget* getcvbox1;   // the front page of the running colour dialog
 extern GtkWidget* getcvbox2;   // the back page
 
 // Colours the sides of shape `shape` (side `side` of it, or all of them for side -1), or of
-// every selected shape (GetSelectedShapes) for shape -1. The dialog starts from the mean
+// every selected shape (GetSelectedShapes) for shape -1, through the colour edit
+// (edit/coloredit.h: BeginColorEdit, PreviewColorEdit, EndColorEdit). The dialog starts from the mean
 // colours and acuities of the sides and the visibility of the first, and shows every change on
 // all four versions of the sides at once. Cancel gives every side its own look back and
 // records nothing; OK records one undo step of the look before (PushScene for shape -1,
@@ -92,10 +89,8 @@ void ColorSide(GtkMenuItem* item, gpointer data);
 void ColorShape(GtkMenuItem* item, gpointer data);
 void ColorSelected(GtkMenuItem* item, gpointer data);
 
-// Gives every entry of csides after the first the visibility and the colour block of csides[0].
-void SetVisibilityAndColor();
-
-// Handlers of the colour dialog; each ends with SetVisibilityAndColor and a frame request.
+// Handlers of the colour dialog; each changes the editing record csides[0] and ends with
+// PreviewColorEdit.
 // `face` and `slot` come as GINT_TO_POINTER: face 1 front, 2 back; slot 1 front light, 2 front
 // shadow, 3 back light, 4 back shadow.
 void ToggledVisibility(GtkToggleButton* button, gpointer face);

@@ -10,6 +10,7 @@
 
 #include "app/reset.h"
 #include "edit/active.h"
+#include "edit/newshape.h"
 #include "scene/report.h"
 #include "scene/scene.h"
 #include "scene/tree.h"
@@ -32,6 +33,7 @@ protected:
     static void Reset() {
         undosensitivity = nullptr;
         treemirror = TreeMirror{};
+        drawinghooks = DrawingHooks{};
         ResetCoreGlobals();
         ReportedErrors().clear();
         SetErrorReporter([](const char* message) { ReportedErrors().push_back(message); });
