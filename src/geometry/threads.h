@@ -11,7 +11,7 @@
 // other part writes, or where the split keeps every sum in its one-thread order.
 int GeometryThreads();
 
-// Sets the count, kept to 1 .. kMostGeometryThreads; 0 puts back the starting value.
+// Sets the count, at most kMostGeometryThreads; 0 or less puts back the starting value.
 void SetGeometryThreads(int count);
 inline constexpr int kMostGeometryThreads = 64;
 

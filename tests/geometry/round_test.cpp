@@ -126,14 +126,15 @@ const Breakage breakages[] = {
     {"triangle listed twice", false, [](Shape& s) { s.sides[2].triangles.push_back(s.sides[2].triangles[0]); }},
 };
 
-// A shape with three sharp points in a row along the cube edge 4-5: 8 is a crease point.
-std::unique_ptr<Shape> MakeCreasedCube() {
+// A cube with a point 8 at (x, -1, 1) on its edge 4-5, which makes 4 8 5 a stripe with 8
+// inside; by default 4, 5 and 8 are sharp, three in a row, so 8 is a crease point.
+std::unique_ptr<Shape> MakeCreasedCube(const std::vector<int>& vertexes = {4, 5, 8}, float x = 0) {
     std::vector<Vec3> points = CubePoints();
-    points.push_back({0, -1, 1});
+    points.push_back({x, -1, 1});
     std::vector<std::vector<int>> sides = CubeSides();
     sides[0] = {4, 8, 5, 7, 6};
     sides[5] = {0, 1, 5, 8, 4};
-    return MakeShape(points, sides, {4, 5, 8});
+    return MakeShape(points, sides, vertexes);
 }
 
 TEST(Rounding, KeepsTheLayoutOfTheSource) {
@@ -155,7 +156,7 @@ TEST(Rounding, KeepsTheLayoutOfTheSource) {
              return MakeCube({0, 1, 2, 3, 4, 5, 6, 7});
          },
          2},
-        {"creased cube", MakeCreasedCube, 2},
+        {"creased cube", [] { return MakeCreasedCube(); }, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,6 +334,31 @@ TEST(Rounding, CreaseOfThreeSharpPointsStaysOnTheEdge) {
     for (int i = 3; i < 7; i++) EXPECT_EQ(round->points[round->vertexes[i]].z, 1) << "sharp point " << i;
     for (int i = 3; i < 7; i++)
         EXPECT_EQ(round->points[round->vertexes[i]].y, -1) << "sharp point " << i;
+}
+
+TEST(Rounding, SharpInnerStripePointBesideASmoothOneStaysWhereItIs) {
+    // 8 sits off the middle of 4 and 5: as a crease point it would move to x = 3/8, as a
+    // smooth point off the cube edge. With a neighbour along the stripe that is not sharp it
+    // is a corner and stays.
+    struct Case {
+        const char* name;
+        std::vector<int> vertexes;
+    };
+    const Case cases[] = {
+        {"neither neighbour sharp", {8}},
+        {"only 4 sharp", {4, 8}},
+        {"only 5 sharp", {5, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = MakeCreasedCube(c.vertexes, 0.5f);
+        const bool inner = std::any_of(source->stripes.begin(), source->stripes.end(), [](const Stripe& s) {
+            return s.pointnumber() == 3 && s.points[1] == 8;
+        });
+        ASSERT_TRUE(inner) << "8 is not inside a stripe of three points";
+        auto round = RoundShape(*source);
+        ExpectNear(round->points[8], source->points[8], 0);
+    }
 }
 
 TEST(Rounding, RoundingTwiceKeepsStripesOnEdges) {
