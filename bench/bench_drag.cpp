@@ -12,13 +12,13 @@
 #include <memory>
 #include <vector>
 
-#include "support/measure.h"
 #include "app/reset.h"
 #include "edit/active.h"
 #include "edit/rebuild.h"
 #include "generate.h"
 #include "geometry/pointmove.h"
 #include "scene/scene.h"
+#include "support/measure.h"
 #include "view/view.h"
 
 namespace {

@@ -20,13 +20,13 @@
 #include <memory>
 #include <vector>
 
-#include "support/measure.h"
 #include "edit/active.h"
 #include "generate.h"
 #include "render/gl.h"
 #include "render/scenedraw.h"
 #include "scene/scene.h"
 #include "scene/undo.h"
+#include "support/measure.h"
 #include "view/grid.h"
 #include "view/timer.h"
 #include "view/view.h"

@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "support/measure.h"
 #include "app/reset.h"
 #include "edit/active.h"
 #include "edit/rebuild.h"
 #include "generate.h"
 #include "scene/scene.h"
+#include "support/measure.h"
 #include "view/grid.h"
 #include "view/view.h"
 

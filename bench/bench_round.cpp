@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "generate.h"
-#include "geometry/shapeedit.h"
 #include "geometry/normals.h"
 #include "geometry/round.h"
+#include "geometry/shapeedit.h"
 #include "geometry/threads.h"
 #include "scene/pvn.h"
 #include "scene/scene.h"

@@ -1,5 +1,4 @@
 // Picking: the element under the pointer, its depth, and the active tables.
-#include "support/measure.h"
 #include "edit/active.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +13,10 @@
 
 #include "../../bench/generate.h"
 #include "edit/rebuild.h"
-#include "geometry/shapeedit.h"
 #include "geometry/near2d.h"
+#include "geometry/shapeedit.h"
 #include "support/builders.h"
+#include "support/measure.h"
 #include "support/scene_fixture.h"
 #include "view/background.h"
 #include "view/grid.h"

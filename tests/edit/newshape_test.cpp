@@ -13,11 +13,13 @@
 
 #include "edit/active.h"
 #include "edit/rebuild.h"
-#include "geometry/shapeedit.h"
 #include "geometry/normals.h"
+#include "geometry/shapeedit.h"
 #include "geometry/stripes.h"
 #include "geometry/vector.h"
+#include "scene/pvn.h"
 #include "support/builders.h"
+#include "support/same_shape.h"
 #include "support/scene_fixture.h"
 #include "view/camera.h"
 #include "view/grid.h"
@@ -92,6 +94,7 @@ void ExpectRunsComplete(const Shape& shape) {
     }
     EXPECT_EQ(total, shape.trianglenumber());
     EXPECT_TRUE(std::all_of(used.begin(), used.end(), [](int u) { return u == 1; }));
+    EXPECT_EQ(CheckShape(shape), "");
 }
 
 // Six times the signed volume: positive for a closed shape whose triangles run counter-
@@ -383,6 +386,31 @@ TEST_F(NewShapeTest, TheStartsNeighboursBecomeEndsOnlyAfterAFreePoint) {
     EXPECT_EQ(s.stripes[2].points, (std::vector<int>{0, 4, 1}));
     EXPECT_EQ(s.sidenumber(), 3);
     ExpectRunsComplete(s);
+}
+
+// A triangle split along its bottom edge through a free point, then split straight between the
+// same two corners: the side that holds them as neighbours would keep only their edge. The
+// split is refused with a note, the shape stays as it was and the scene can still be saved.
+TEST_F(NewShapeTest, ASplitThatWouldLeaveASideOfTwoCornersIsRefused) {
+    AddToScene(MakeOneSide({{0, 0, 0}, {0.2f, 0, 0}, {0, 0.2f, 0}}));
+    StartSideAt(0, 0);
+    Click(0.1f, -0.1f);
+    Click(0.2f, 0);
+    ASSERT_EQ(shapes[0]->sidenumber(), 3);
+    ExpectRunsComplete(*shapes[0]);
+    const auto before = CopyShape(*shapes[0]);
+
+    StartSideAt(0, 0);
+    ASSERT_TRUE(PointPickable(0, 1));
+    Click(0.2f, 0);
+    EXPECT_EQ(ReportedNotes(), std::vector<std::string>{splitrefusal});
+    ExpectSameRecords(*shapes[0], *before, "the shape as it was");
+    EXPECT_EQ(newpointnumber(), 0);
+    EXPECT_EQ(newsign, 0);
+    for (const Side& side : shapes[0]->sides) EXPECT_GE(side.pointnumber(), 3);
+    EXPECT_TRUE(CanWriteScene());
+    EXPECT_TRUE(OpenPvnFromMemory(ScenePvnText()));
+    EXPECT_TRUE(ReportedErrors().empty());
 }
 
 TEST_F(NewShapeTest, TheOldSideOfAOneSideShapeFacesAwayFromThePath) {

@@ -1,5 +1,4 @@
 // The rebuild chain after a move of points: the partial update against the full rebuild.
-#include "support/measure.h"
 #include "edit/rebuild.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +14,12 @@
 #include "../../bench/generate.h"
 #include "edit/active.h"
 #include "edit/newshape.h"
-#include "geometry/shapeedit.h"
 #include "geometry/pointmove.h"
 #include "geometry/round.h"
+#include "geometry/shapeedit.h"
 #include "geometry/vector.h"
 #include "support/builders.h"
+#include "support/measure.h"
 #include "support/same_shape.h"
 #include "support/scene_fixture.h"
 #include "view/view.h"

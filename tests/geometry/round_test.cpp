@@ -1,5 +1,4 @@
 // The rounded copy of a shape.
-#include "geometry/shapeedit.h"
 #include "geometry/round.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/shapeedit.h"
 #include "geometry/threads.h"
 #include "support/builders.h"
 #include "support/near.h"

@@ -1,6 +1,6 @@
 // A test fixture that starts and ends with an empty scene, tree, history and active tables,
 // every core global at its start value (ResetCoreGlobals) and no window hooks, with the error reporter
-// recording instead of printing.
+// and the status notes recording instead of printing.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +22,10 @@ inline std::vector<std::string>& ReportedErrors() {
     static std::vector<std::string> errors;
     return errors;
 }
+inline std::vector<std::string>& ReportedNotes() {
+    static std::vector<std::string> notes;
+    return notes;
+}
 
 class SceneTest : public ::testing::Test {
 protected:
@@ -29,6 +33,7 @@ protected:
     void TearDown() override {
         Reset();
         SetErrorReporter(nullptr);
+        SetStatusReporter(nullptr);
     }
     static void Reset() {
         undosensitivity = nullptr;
@@ -37,5 +42,7 @@ protected:
         ResetCoreGlobals();
         ReportedErrors().clear();
         SetErrorReporter([](const char* message) { ReportedErrors().push_back(message); });
+        ReportedNotes().clear();
+        SetStatusReporter([](const char* message) { ReportedNotes().push_back(message); });
     }
 };
