@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "support/measure.h"
 #include "support/same_shape.h"
 #include "support/scene_fixture.h"
+#include "view/grid.h"
 #include "view/view.h"
 
 namespace {
@@ -416,3 +418,146 @@ TEST(PointMoveTables, EveryPointMovedAloneMatchesTheFullComputation) {
 }
 
 }  // namespace
+
+namespace {
+
+// What picking and drawing read of the scene, and what they find at a grid of pointer
+// positions: the view copies, showtable, the rounded copies' looks, the active records and the
+// element picked (with its depth) at each position.
+struct Seen {
+    std::vector<std::unique_ptr<Shape>> views, roundviews;
+    std::vector<int> showtable;
+    std::vector<std::vector<int>> looks;   // per shape: visibility of each rounded side
+    std::vector<std::vector<float>> colours;
+    std::vector<std::array<int, 4>> records;   // kind, shape, index, pickable
+    std::vector<std::array<float, 4>> picks;   // kind, shape, index, depth
+};
+
+Seen SeeTheScene() {
+    Seen seen;
+    for (int i = 0; i < shapenumber(); i++) {
+        seen.views.push_back(CopyShape(*shapest[i]));
+        seen.roundviews.push_back(CopyShape(*round1t[i]));
+        seen.showtable.push_back(showtable[i]);
+        seen.looks.emplace_back();
+        seen.colours.emplace_back();
+        for (const Side& side : round1[i]->sides) {
+            seen.looks.back().push_back(side.visibility);
+            seen.colours.back().push_back(side.colors.frontlight[0]);
+        }
+    }
+    auto records = [&](auto& table) {
+        for (const Active& r : table) seen.records.push_back({r.kind, r.shape, r.index, r.pickable});
+    };
+    records(activepoints);
+    records(activestripes);
+    records(activesides);
+    for (int y = -4; y <= 4; y++)
+        for (int x = -4; x <= 4; x++) {
+            mouse = {x * 0.07f, y * 0.07f, 0};
+            SearchActive();
+            const Active* a = activepointer;
+            seen.picks.push_back({a ? float(a->kind) : -1.0f, a ? float(a->shape) : -9.0f, a ? float(a->index) : -1.0f,
+                                  a ? mouse.z : 0.0f});
+        }
+    return seen;
+}
+
+void ExpectSameSeen(const Seen& a, const Seen& b) {
+    ASSERT_EQ(a.views.size(), b.views.size());
+    for (size_t i = 0; i < a.views.size(); i++) {
+        ExpectSameRecords(*a.views[i], *b.views[i], "view copy " + std::to_string(i));
+        ExpectSameRecords(*a.roundviews[i], *b.roundviews[i], "rounded view copy " + std::to_string(i));
+    }
+    EXPECT_EQ(a.showtable, b.showtable);
+    EXPECT_EQ(a.looks, b.looks);
+    EXPECT_EQ(a.colours, b.colours);
+    EXPECT_EQ(a.records, b.records);
+    EXPECT_EQ(a.picks, b.picks);
+}
+
+// Three small cubes side by side in the start view, drawn rounded and pickable.
+void AddThreeCubes() {
+    for (int i = 0; i < 3; i++) {
+        auto cube = MakeCube();
+        for (Vec3& p : cube->points) p = {0.12f * p.x + 0.3f * (i - 1), 0.12f * p.y + 0.05f * i, 0.12f * p.z};
+        SetNormalsOfShape(*cube);
+        AddShape(std::move(cube));
+    }
+    RebuildScene(CHANGE_COMPLETE);
+}
+
+using EditOfShape = std::function<std::vector<int>(Shape&)>;   // returns the moved points for CHANGE_POINTS
+
+}  // namespace
+
+// After an edit of one shape told to the chain with each change value, everything picking and
+// drawing read equals what a scene built from scratch out of the same master copies gives: no
+// stale pick box, view copy, rounded copy or active record is left.
+TEST_F(SceneTest, EveryChangeValueLeavesWhatARebuildFromScratchGives) {
+    struct Case {
+        const char* name;
+        ShapeChange change;
+        EditOfShape edit;
+    };
+    const std::vector<Case> cases = {
+        {"points, the moved named", CHANGE_POINTS,
+         [](Shape& s) {
+             s.points[7].x += 0.1f;
+             s.points[7].y += 0.1f;
+             s.points[6].y -= 0.02f;
+             return std::vector<int>{7, 6};
+         }},
+        {"points, all", CHANGE_POINTS,
+         [](Shape& s) {
+             for (Vec3& p : s.points) p.y += 0.04f;
+             return std::vector<int>{};
+         }},
+        {"topology: a sharp point", CHANGE_TOPOLOGY,
+         [](Shape& s) {
+             s.vertexes = {7};
+             return std::vector<int>{};
+         }},
+        {"complete: a point into an edge", CHANGE_COMPLETE,
+         [](Shape& s) {
+             const int p = AddPointsToShape(s, {{s.points[5].x, 0.05f, s.points[5].z}});
+             for (int j = 0; j < s.stripenumber(); j++)
+                 if (s.stripes[j].points == std::vector<int>{5, 7} || s.stripes[j].points == std::vector<int>{7, 5})
+                     InsertPointIntoStripe(s, j, 1, p);
+             SetNormalsOfShape(s);
+             return std::vector<int>{};
+         }},
+        {"looks", CHANGE_LOOK,
+         [](Shape& s) {
+             s.sides[0].visibility = 1;
+             s.sides[2].colors.frontlight[0] = 0.25f;
+             return std::vector<int>{};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        width = 800;
+        height = 600;
+        AddThreeCubes();
+        SeeTheScene();   // the pick boxes made
+        // Twice, so that a move of named points takes the partial path the second time.
+        for (int round = 0; round < 2; round++) {
+            const std::vector<int> moved = c.edit(*shapes[1]);
+            RebuildShape(1, c.change, moved);
+            SeeTheScene();
+        }
+        const Seen edited = SeeTheScene();
+        EXPECT_EQ(CheckShape(*shapes[1]), "");
+
+        std::vector<std::unique_ptr<Shape>> masters;
+        for (const auto& shape : shapes) masters.push_back(CopyShape(*shape));
+        const ViewState view = mainview;
+        ResetCoreGlobals();
+        mainview = view;
+        for (auto& shape : masters) AddShape(std::move(shape));
+        RebuildScene(CHANGE_COMPLETE);
+        ExpectSameSeen(edited, SeeTheScene());
+    }
+    width = height = 0;
+}
