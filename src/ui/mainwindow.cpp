@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "render/gl.h"
+#include "scene/report.h"
 #include "scene/tree.h"
 #include "scene/undo.h"
 #include "ui/dialogs.h"
@@ -435,6 +436,7 @@ GtkWidget* GetMainWindow() {
     // 13. Status bar.
     statusbar = gtk_statusbar_new();
     gtk_box_pack_start(GTK_BOX(vbox), statusbar, FALSE, FALSE, 0);
+    SetStatusReporter(PrintStatusBar);   // the notes of refused edits
 
     // 14. Signals. Not connected yet, until their code exists:
     //   sidemenu: SetBorder, Duplicate, ActionType (1, 2, 3); pointmenu: SetVertex,
