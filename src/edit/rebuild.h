@@ -40,8 +40,8 @@
 // side's point, when the shape is not the one the tables were built for (the first move of a
 // shape, or any edit since the last move), and always for a shape whose rounded copy is not the
 // plain one or whose triangle blocks are not in side order (SetPointMoveTables). The tables for
-// the last shape moved are kept between calls (built in the fall-back step; about 40 words per
-// triangle, see PointMoveTables) until that shape is rebuilt in full or the scene changes.
+// the last shape moved are kept between calls (built in the fall-back step; their memory is
+// PointMoveTables') until that shape is rebuilt in full or the scene changes.
 void RebuildShape(int i, ShapeChange change, const std::vector<int>& moved = {});
 
 // After a change of the whole scene (a load, a scene undo step, shapes added, removed or

@@ -13,8 +13,8 @@
 // triangle (corners, edge lists, first face points, the rounded edges' starts, a scratch
 // mark), 3 per edge (the edges at each point, a mark), about 12 per point plus 4 per side
 // corner (offsets, side lists, room for re-cut corners and edges, crease neighbours, first
-// moves, marks), 3 per stripe entry and 1.25 per rounded point (its class and mark): about
-// 160 MB for the 1M-triangle torus (BM_PointMoveTables in bench_drag measures it).
+// moves, marks), 3 per stripe entry and 1.25 per rounded point (its class and mark).
+// BM_PointMoveTables in bench_drag measures it (docs/performance.md).
 struct PointMoveTables {
     bool usable = false;                // false: the shapes are outside what the update handles
     // Corner and edge lists leave room for every cut of the point's sides: a re-cut side may

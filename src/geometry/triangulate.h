@@ -19,8 +19,8 @@
 // or a band of rounding width about one of its edge lines, reaches. Convex, spiral and
 // self-crossing sides of random corners cost about n log n; star-shaped ones grow like n^1.4;
 // sides whose ears are long and pass close by many corners (combs) stay quadratic, though far
-// below the plain scan (100,000 corners: convex 0.15 s, comb 1 s). The result never depends on
-// the cost. Takes the side's plane, so a degenerate side nudges point 0 of the owner (see
+// below the plain scan (bench_triangulate; figures in docs/performance.md). The result never
+// depends on the cost. Takes the side's plane, so a degenerate side nudges point 0 of the owner (see
 // GetNormalOfSide).
 // Pre: owner->triangles holds at least start + pointnumber - 2 entries and side.triangles
 // holds pointnumber - 2 entries. A side of fewer than 3 corners is left alone.

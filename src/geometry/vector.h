@@ -72,7 +72,7 @@ constexpr int kExactNormalCorners = 16384;
 // (y_i S_i.z, z_i S_i.x, x_i S_i.y) with S_i = sum over k = 1 .. n - 1 of (n - 2k) P(i + k),
 // then N / |N|.
 // Up to kExactNormalCorners corners the sums are taken in single precision in exactly that
-// order, bit for bit the defined result; the cost is quadratic (about 0.1 s at the limit).
+// order, bit for bit the defined result; the cost is quadratic in the corners.
 // Above it, S_i follows from S_(i-1) in linear time in double precision about the corners'
 // mean: the same normal to within its rounding (a few float steps), not bit for bit.
 // When the corners are collinear or coincide (N has no direction), point 0 of the owner is
