@@ -51,8 +51,13 @@ void CarryLooks(int i) {
     }
 }
 
-void RebuildShapeWhole(int i, ShapeChange change) {
-    if (pointmovecache.shape == shapes[i].get()) FreePointMoveCache();
+// The full rebuild. The point move's tables of the shape are freed, or, for the fall-back step
+// of a move that makes them anew at once, only marked stale, keeping their memory.
+void RebuildShapeWhole(int i, ShapeChange change, bool keeptables = false) {
+    if (pointmovecache.shape == shapes[i].get()) {
+        if (keeptables) pointmovecache.shape = nullptr;
+        else FreePointMoveCache();
+    }
     DeriveShape(*shapes[i], change);
     ChangeShape(i);
     TransferOneShape(i);
@@ -69,7 +74,7 @@ void RebuildShapeFully(int i) {
     Shape& shape = *shapes[i];
     // A degenerate side nudges point 0 on every cut, which a partial update would not repeat.
     const Vec3 first = shape.pointnumber() > 0 ? shape.points[0] : Vec3{};
-    RebuildShapeWhole(i, CHANGE_POINTS);
+    RebuildShapeWhole(i, CHANGE_POINTS, true);
     PointMoveCache& cache = pointmovecache;
     if (shape.pointnumber() > 0 && (shape.points[0].x != first.x || shape.points[0].y != first.y ||
                                     shape.points[0].z != first.z))
