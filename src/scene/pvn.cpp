@@ -814,5 +814,6 @@ bool SavePvn(const char* path) {
 bool NewPvn() {
     DelPuffer();
     DelScene();
+    RebuildScene(CHANGE_COMPLETE);   // the empty scene's tables; the point move's tables go
     return false;
 }

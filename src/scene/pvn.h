@@ -149,5 +149,6 @@ void FolderSave(std::string& out, int node, int depth);
 // Appends the shape blocks below tree entry `node`, in depth-first tree order.
 void ShapeSave(std::string& out, int node);
 
-// Empties the undo history and the scene; never refuses (returns false).
+// Empties the undo history and the scene and ends with the rebuild of the (empty) scene; never
+// refuses (returns false).
 bool NewPvn();
