@@ -204,6 +204,19 @@ void ApplyTreeSelection(const std::vector<int>& entries, bool onlyselected) {
         for (unsigned char& bits : selected) bits |= 16;
 }
 
+void ShowSelectedOnly(bool onlyselected) {
+    if (!onlyselected) {
+        for (unsigned char& s : selected) s |= 16;
+        return;
+    }
+    for (unsigned char& s : selected) s &= static_cast<unsigned char>(~16);
+    for (int entry : treeselected) {
+        const TreeIter& node = treeiters[entry];
+        if (node.kind == TREE_FOLDER) SetSelected(entry);
+        else if (node.shape >= 0 && node.shape < shapenumber()) selected[node.shape] |= 16;
+    }
+}
+
 namespace {
 // The length of the path of `entry` ("/a/b/name"; 0 for the root) and its depth.
 void PathOf(int entry, size_t& length, size_t& depth) {

@@ -113,6 +113,10 @@ std::vector<int> GetSelectedShapes();
 // the listed entries' depths.
 void ApplyTreeSelection(const std::vector<int>& entries, bool onlyselected);
 
+// The "only selected" switch: on, only the shapes at or below the entries of treeselected keep
+// bit 4 (shown); off, every shape gets it. The other bits stay.
+void ShowSelectedOnly(bool onlyselected);
+
 // Whether `entry` (not the root) may be filed under `parent`: refused when the parent is not a
 // folder, is the entry or lies below it; when the entry is a folder and the parent has another
 // folder of exactly the same name (the reader would file the shapes of both under the first);

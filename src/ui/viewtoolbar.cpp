@@ -76,18 +76,8 @@ void ShowShape(GtkToggleToolButton* button, gpointer mode) {
 }
 
 void OnlySelected(GtkToggleToolButton* button, gpointer) {
-    if (!IsActive(button)) {
-        mainview.onlyselected = 0;
-        for (unsigned char& s : selected) s |= 16;
-    } else {
-        mainview.onlyselected = 1;
-        for (unsigned char& s : selected) s &= static_cast<unsigned char>(~16);
-        for (int entry : treeselected) {
-            const TreeIter& node = treeiters[entry];
-            if (node.kind == TREE_FOLDER) SetSelected(entry);
-            else if (node.shape >= 0 && node.shape < shapenumber()) selected[node.shape] |= 16;
-        }
-    }
+    mainview.onlyselected = IsActive(button) ? 1 : 0;
+    ShowSelectedOnly(IsActive(button));
     rdstate |= 1;
 }
 
