@@ -333,25 +333,35 @@ namespace {
 float ZoomFactor(int zoomin) { return zoomin ? 1.1892071f : 0.8408964f; }
 }  // namespace
 
+bool CameraFits(const Vec3& position, float scale) {
+    return Finite(position) && std::isfinite(scale) && scale > 0;
+}
+
 void ChangeScale(int zoomin) {
     const float factor = ZoomFactor(zoomin);
     Vec3 p = gmouse;
     if (activepointer && activepointer->kind == ACTIVE_POINT) p = ActivePosition(*activepointer);
     ReTransferPoints(mainview, &p, 1);
-    Vec3& c = mainview.position;
-    c = {p.x - (p.x - c.x) / factor, p.y - (p.y - c.y) / factor, p.z - (p.z - c.z) / factor};
-    mainview.scale = mainview.scale * factor;
+    const Vec3& c = mainview.position;
+    const Vec3 position = {p.x - (p.x - c.x) / factor, p.y - (p.y - c.y) / factor, p.z - (p.z - c.z) / factor};
+    const float scale = mainview.scale * factor;
+    if (!CameraFits(position, scale)) return;
+    mainview.position = position;
+    mainview.scale = scale;
     RebuildView();
 }
 
 void ChangeScaleFromOrigo(int zoomin) {
-    mainview.scale = mainview.scale * ZoomFactor(zoomin);
+    const float scale = mainview.scale * ZoomFactor(zoomin);
+    if (!CameraFits(mainview.position, scale)) return;
+    mainview.scale = scale;
     RebuildView();
 }
 
 void ChangePosition(float fx, float fy, float fz, float tx, float ty, float tz) {
     Vec3 q = {fx - tx, fy - ty, fz - tz};
     ReTransferPoints(mainview, &q, 1);
+    if (!CameraFits(q, mainview.scale)) return;
     mainview.position = q;
     RebuildView();
     rdstate |= 1;
