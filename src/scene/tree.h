@@ -165,9 +165,11 @@ void ResetClipboard();
 int CopyTreeIter(int entry);
 
 // Pastes clipboard entry `clip` and everything below it under the folder `parent` and
-// returns the new entry's index. Each copied shape is turned back to model space with the
-// current view (the inverse of CopyTreeIter's move, normals turned back too), so it lands
-// where it was on the screen when copied whatever the camera did since, and is added with
+// returns the new entry's index. Each copied shape's points are turned back to model space
+// with the current view (the inverse of CopyTreeIter's move), so it lands where it was on the
+// screen when copied whatever the camera did since; its triangles, stripes, normals and edges
+// are then derived as the reader derives a shape of a file (DeriveShape with CHANGE_TOPOLOGY),
+// so that Save and Open give back what the paste shows, bit for bit; it is added with
 // AddShape (selected value 80), in clipboard order; the entries are filed as AddTreeIter files
 // them one by one in clipboard order (the pasted entry at its sorted place, then its children
 // in clipboard order), each shape entry referring to its new shape. A folder pasted beside a
