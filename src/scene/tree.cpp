@@ -302,11 +302,9 @@ ViewState FlatView() {
 
 std::unique_ptr<Shape> ToViewSpace(const Shape& shape, const ViewState& view) {
     std::unique_ptr<Shape> copy = CopyShape(shape);
-    TransferPoints(view, copy->points.data(), copy->pointnumber());
+    ShapeToViewSpace(view, shape, *copy);
     TransferPoints(view, &copy->center, 1);
     copy->radius *= view.scale;
-    Rotate(view, copy->normals.data(), copy->normalnumber());
-    Rotate(view, copy->trianglenormals.data(), static_cast<int>(copy->trianglenormals.size()));
     return copy;
 }
 

@@ -157,8 +157,9 @@ void ResetClipboard();
 // the root. The copies are appended parents first: each child right after the previous
 // child's whole subtree, so a copy and its subtree take consecutive indexes. Names and kinds
 // are copied. A shape's copy is shapes[s] as the current view shows it, without the
-// perspective divide: points and centre moved to view space (position, scale, rotation of
-// mainview), corner and triangle normals turned by the view's rotation. It is made from the
+// perspective divide: points, normals and triangle normals as the view transfer makes them
+// (ShapeToViewSpace with mainview's position, scale and rotation), the centre moved and the
+// radius scaled alike. It is made from the
 // master copy, so it does not depend on shapest[s] being up to date (a shape outside the
 // view keeps stale view copies). Appends: the copy command empties the clipboard first.
 // Cost: the subtree and its shapes.

@@ -47,17 +47,8 @@ Vec3 ViewTriangleNormal(const Shape& topology, const Shape& view, int t) {
     return GetNormalOfCorners(view.points[c[0]], view.points[c[1]], view.points[c[2]]);
 }
 
-// Copies the model points and normals of `from` into the view copy `to`, moves them to view
-// space and computes its triangle normals there (from's triangles, to's points).
-void RebuildViewCopy(const Shape& from, Shape& to) {
-    to.points = from.points;
-    to.normals = from.normals;
-    TransferPoints(mainview, to.points.data(), to.pointnumber());
-    Rotate(mainview, to.normals.data(), to.normalnumber());
-    const int n = from.trianglenumber();
-    to.trianglenormals.resize(n);
-    for (int t = 0; t < n; t++) to.trianglenormals[t] = ViewTriangleNormal(from, to, t);
-}
+// The view copy `to` of `from` made anew for the current view.
+void RebuildViewCopy(const Shape& from, Shape& to) { ShapeToViewSpace(mainview, from, to); }
 
 // What each view copy of a shape holds, known by the copies' stamp: nothing (AddShape and
 // ChangeShape empty them; so do transfers that leave a copy out), the transfer for a camera,
@@ -300,6 +291,17 @@ void ReTransferPoints(const ViewState& view, Vec3* points, int count) {
         points[i] = {p.x / view.scale + view.position.x, p.y / view.scale + view.position.y,
                      p.z / view.scale + view.position.z};
     }
+}
+
+void ShapeToViewSpace(const ViewState& view, const Shape& from, Shape& to) {
+    // Sized from `from` before `to` is written: the two may be one shape.
+    const int n = from.trianglenumber();
+    to.points = from.points;
+    to.normals = from.normals;
+    TransferPoints(view, to.points.data(), to.pointnumber());
+    Rotate(view, to.normals.data(), to.normalnumber());
+    to.trianglenormals.resize(n);
+    for (int t = 0; t < n; t++) to.trianglenormals[t] = ViewTriangleNormal(from, to, t);
 }
 
 void PerspectiveDivide(Vec3* points, int count, int strength) { Perspective(points, count, strength, false); }

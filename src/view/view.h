@@ -68,6 +68,14 @@ Vec3 TurnVector(const Matrix3& m, const Vec3& v);
 void TransferPoints(const ViewState& view, Vec3* points, int count);    // model -> view
 void ReTransferPoints(const ViewState& view, Vec3* points, int count);  // view -> model
 
+// A shape's points and normals in the view space of `view`: `to` gets the points of `from`
+// moved by TransferPoints, its corner normals turned by Rotate, and one triangle normal per
+// triangle of `from`, the unit normal of its moved corners (GetNormalOfCorners, as
+// SetTriangleNormalsOfShape computes it). The rest of `to` is left as it is; `to` may be
+// `from` itself. What the view transfer writes into a view copy (`to` shapest[i] or
+// round1t[i]), and what the clipboard keeps of a copied shape (without the perspective).
+void ShapeToViewSpace(const ViewState& view, const Shape& from, Shape& to);
+
 // Applies the perspective divide of the given strength (no change for 0), then rebuilds every
 // shape's view copies and re-evaluates the active elements (RebuildView).
 void SetPerspective(Vec3* points, int count, int strength);

@@ -448,6 +448,25 @@ TEST_F(TreeClipboardTest, APastedFolderIsTheCopiedOneFiledAtItsSortedPlace) {
     EXPECT_EQ(copyiternumber(), 7) << "a paste keeps the clipboard";
 }
 
+// A copy holds the shape as the view transfer shows it (without the perspective), bit for bit.
+TEST_F(TreeClipboardTest, ACopyHoldsTheShapeAsTheViewShowsIt) {
+    constexpr int m = 10;
+    TurnAndZoom();
+    mainview.position = {0.1f, -0.1f, 0};   // m in view
+    TransferAllShape();
+    const int s = treeiters[m].shape;
+    ASSERT_NE(showtable[s], 0);
+    ASSERT_EQ(CopyTreeIter(m), 0);
+    const Shape &copy = *copyshapes[0], &view = *shapest[s];
+    for (const auto& [got, want] : {std::pair{&copy.points, &view.points}, {&copy.normals, &view.normals},
+                                    {&copy.trianglenormals, &view.trianglenormals}}) {
+        ASSERT_EQ(got->size(), want->size());
+        for (size_t k = 0; k < got->size(); k++) EXPECT_TRUE(SameBits((*got)[k], (*want)[k])) << k;
+    }
+    EXPECT_TRUE(SameBits(copy.center, view.center));
+    EXPECT_EQ(copy.radius, view.radius);
+}
+
 // What the camera does between copy and paste: the paste looks on screen as the copy did.
 TEST_F(TreeClipboardTest, APasteFollowsTheViewChangeSinceTheCopy) {
     Matrix3 quarter;   // view = (x, -z, y): a quarter turn about the x axis
