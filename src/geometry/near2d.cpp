@@ -1,8 +1,10 @@
 // Nearness tests in the view plane.
 #include "geometry/near2d.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "geometry/vector.h"
 
@@ -51,25 +53,41 @@ bool StripeNear2d(Vec3& m, const Stripe& stripe, const std::vector<Vec3>& points
     return false;
 }
 
+namespace {
+// Twice the signed area of p q r in (x, y), in double precision: the products of floats are exact.
+double Orient2d(const Vec3& p, const Vec3& q, const Vec3& r) {
+    return static_cast<double>(p.x) * (static_cast<double>(q.y) - r.y) +
+           static_cast<double>(q.x) * (static_cast<double>(r.y) - p.y) +
+           static_cast<double>(r.x) * (static_cast<double>(p.y) - q.y);
+}
+
+bool Before(const Vec3& p, const Vec3& q) {
+    if (p.x != q.x) return p.x < q.x;
+    if (p.y != q.y) return p.y < q.y;
+    return p.z < q.z;
+}
+}  // namespace
+
 bool InTheTriangle2dSetZ(Vec3& m, const Vec3& a, const Vec3& b, const Vec3& c) {
     if (!InTheTriangle2d({m.x, m.y}, {a.x, a.y}, {b.x, b.y}, {c.x, c.y})) return false;
-    const float ea = 2 * a.x - b.x - c.x, eb = 2 * b.x - a.x - c.x, ec = 2 * c.x - a.x - b.x;
-    const float da = ea * ea, db = eb * eb, dc = ec * ec;
-    const Vec3 *v = &a, *u = &b, *w = &c;
-    if (db > da && db > dc) {
-        v = &b;
-        u = &a;
-        w = &c;
-    } else if (dc > da && dc > db) {
-        v = &c;
-        u = &a;
-        w = &b;
-    }
-    const float z = ((v->x - m.x) * (u->z + w->z) + (2 * m.x - u->x - w->x) * v->z) / (2 * v->x - u->x - w->x);
-    // Corners on one x (a triangle seen edge-on) give 0/0: such a triangle covers no area, and
-    // a depth that is not a number would block every later candidate.
-    if (std::isnan(z)) return false;
-    m.z = z;
+    // The corners in one fixed order, so that every order of the same three corners sums the
+    // same terms in the same order and gives the same depth to the bit: the pick's depth ties
+    // must not hang on how a triangle happens to list its corners.
+    const Vec3* p[3] = {&a, &b, &c};
+    if (Before(*p[1], *p[0])) std::swap(p[0], p[1]);
+    if (Before(*p[2], *p[1])) std::swap(p[1], p[2]);
+    if (Before(*p[1], *p[0])) std::swap(p[0], p[1]);
+    const double area = Orient2d(*p[0], *p[1], *p[2]);
+    // A triangle seen edge-on covers no area and has no depth of its own there.
+    if (area == 0 || !std::isfinite(area)) return false;
+    const double w0 = Orient2d(m, *p[1], *p[2]), w1 = Orient2d(*p[0], m, *p[2]), w2 = Orient2d(*p[0], *p[1], m);
+    double z = (w0 * p[0]->z + w1 * p[1]->z + w2 * p[2]->z) / area;
+    if (!std::isfinite(z)) return false;
+    // The inside test runs in single precision and takes points a rounding beyond an edge; on
+    // a sliver that would reach far beyond the corners' depths.
+    const double low = std::min({p[0]->z, p[1]->z, p[2]->z}), high = std::max({p[0]->z, p[1]->z, p[2]->z});
+    z = std::clamp(z, low, high);
+    m.z = static_cast<float>(z);
     return true;
 }
 

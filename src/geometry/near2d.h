@@ -25,9 +25,12 @@ bool SegmentNear2d(Vec3& pointer, const Vec3& p0, const Vec3& p1);
 bool StripeNear2d(Vec3& pointer, const Stripe& stripe, const std::vector<Vec3>& points);
 bool StripeNear2d(Vec3& pointer, const Stripe& stripe);
 
-// Whether the pointer lies in the triangle a b c (in x, y; edges and corners count). On a hit
-// pointer.z is interpolated along x between the corner farthest in x from the other two and
-// their midpoint. A triangle whose corners share one x (seen edge-on) has no depth there and
-// is never hit. The second form takes the corners from the triangle's owner, which must be set.
+// Whether the pointer lies in the triangle a b c (in x, y; edges and corners count, as
+// InTheTriangle2d counts them). On a hit pointer.z is the depth of the triangle's plane at
+// the pointer (z interpolated over the 2D triangle by its barycentric weights, in double
+// precision), a finite number within the corners' depths, the same to the bit for every
+// order of the corners; a level triangle gives its corners' depth exactly. A triangle of no
+// 2D area (seen edge-on) or with corners that are not finite has no depth and is never hit.
+// The second form takes the corners from the triangle's owner, which must be set.
 bool InTheTriangle2dSetZ(Vec3& pointer, const Vec3& a, const Vec3& b, const Vec3& c);
 bool InTheTriangle2dSetZ(Vec3& pointer, const Triangle& triangle);

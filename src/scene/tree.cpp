@@ -5,6 +5,7 @@
 #include <cassert>
 #include <unordered_map>
 
+#include "edit/rebuild.h"
 #include "scene/pvn.h"
 #include "scene/scene.h"
 #include "view/view.h"
@@ -314,21 +315,21 @@ ViewState FlatView() {
 
 std::unique_ptr<Shape> ToViewSpace(const Shape& shape, const ViewState& view) {
     std::unique_ptr<Shape> copy = CopyShape(shape);
-    TransferPoints(view, copy->points.data(), copy->pointnumber());
+    ShapeToViewSpace(view, shape, *copy);
     TransferPoints(view, &copy->center, 1);
     copy->radius *= view.scale;
-    Rotate(view, copy->normals.data(), copy->normalnumber());
-    Rotate(view, copy->trianglenormals.data(), static_cast<int>(copy->trianglenormals.size()));
     return copy;
 }
 
+// Only the points go back: turned there and back, they are not the copied ones to the last
+// bit, and a cut of a side that tied on the copied points may fall the other way on these.
+// The reader cuts every side of a saved file afresh, so the pasted shape is cut and derived
+// as the reader derives it, and shows what Save and Open give back. AddShape sets the centre
+// and radius.
 std::unique_ptr<Shape> ToModelSpace(const Shape& shape, const ViewState& view) {
     std::unique_ptr<Shape> copy = CopyShape(shape);
     ReTransferPoints(view, copy->points.data(), copy->pointnumber());
-    ReTransferPoints(view, &copy->center, 1);
-    copy->radius /= view.scale;
-    ReRotate(view, copy->normals.data(), copy->normalnumber());
-    ReRotate(view, copy->trianglenormals.data(), static_cast<int>(copy->trianglenormals.size()));
+    DeriveShape(*copy, CHANGE_TOPOLOGY);
     return copy;
 }
 

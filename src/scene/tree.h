@@ -161,17 +161,20 @@ void ResetClipboard();
 // the root. The copies are appended parents first: each child right after the previous
 // child's whole subtree, so a copy and its subtree take consecutive indexes. Names and kinds
 // are copied. A shape's copy is shapes[s] as the current view shows it, without the
-// perspective divide: points and centre moved to view space (position, scale, rotation of
-// mainview), corner and triangle normals turned by the view's rotation. It is made from the
+// perspective divide: points, normals and triangle normals as the view transfer makes them
+// (ShapeToViewSpace with mainview's position, scale and rotation), the centre moved and the
+// radius scaled alike. It is made from the
 // master copy, so it does not depend on shapest[s] being up to date (a shape outside the
 // view keeps stale view copies). Appends: the copy command empties the clipboard first.
 // Cost: the subtree and its shapes.
 int CopyTreeIter(int entry);
 
 // Pastes clipboard entry `clip` and everything below it under the folder `parent` and
-// returns the new entry's index. Each copied shape is turned back to model space with the
-// current view (the inverse of CopyTreeIter's move, normals turned back too), so it lands
-// where it was on the screen when copied whatever the camera did since, and is added with
+// returns the new entry's index. Each copied shape's points are turned back to model space
+// with the current view (the inverse of CopyTreeIter's move), so it lands where it was on the
+// screen when copied whatever the camera did since; its triangles, stripes, normals and edges
+// are then derived as the reader derives a shape of a file (DeriveShape with CHANGE_TOPOLOGY),
+// so that Save and Open give back what the paste shows, bit for bit; it is added with
 // AddShape (selected value 80), in clipboard order; the entries are filed as AddTreeIter files
 // them one by one in clipboard order (the pasted entry at its sorted place, then its children
 // in clipboard order), each shape entry referring to its new shape. A folder pasted beside a

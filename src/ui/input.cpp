@@ -234,12 +234,12 @@ void LeftPressed() {
         }
         RequestFrame();
         break;
-    case ACTIVE_CUBE: CubeRotate(); break;
+    case ACTIVE_CUBE: CubeRotate(activepointer->index); break;
     case ACTIVE_STRIPE:
         if (editoperations.AddPoint) editoperations.AddPoint(*activepointer);
         RequestFrame();
         break;
-    case ACTIVE_SIDE: JumpSurface(); break;
+    case ACTIVE_SIDE: JumpSurface(activepointer->shape); break;
     default: break;
     }
 }

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "edit/active.h"
 #include "geometry/near2d.h"
 #include "geometry/vector.h"
 #include "scene/scene.h"
@@ -67,6 +66,8 @@ void ResetCamera() {
 }
 
 void ChangeCamera(const Vec3* depth, const Vec3* up, Vec3 position, float scale, const Matrix3& measured) {
+    auto finite = [](const Vec3* v) { return !v || (std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z)); };
+    if (!CameraFits(position, scale) || !finite(depth) || !finite(up)) return;
     // A copy: `measured` may be a field of mainview.
     const Matrix3 base = measured;
     static Vec3 tablea[257], tableb[257];
@@ -161,9 +162,9 @@ int Nearest(const Vec3* turned, Vec3 target, float& angle) {
 }
 }  // namespace
 
-void CubeRotate() {
-    if (!activepointer || activepointer->kind != ACTIVE_CUBE) return;
-    const CubeFace& face = cubefaces[activepointer->index];
+void CubeRotate(int wall) {
+    if (wall < 0 || wall >= 6) return;
+    const CubeFace& face = cubefaces[wall];
     // Measured with the unsnapped matrix: after a snapped drag the snapped one may already
     // show the wall face on while the view the user turned is still off it.
     const Matrix3& view = mainview.freerotation;
@@ -187,10 +188,8 @@ void CubeRotate() {
     }
 }
 
-void JumpSurface() {
-    if (!activepointer || activepointer->kind != ACTIVE_SIDE) return;
-    const int s = activepointer->shape;
-    if (!ShownCopyFits(s)) return;
+void JumpSurface(int s) {
+    if (s < 0 || s >= shapenumber() || showtable[s] == 0 || !ShownCopyFits(s)) return;
     const DrawnShape drawn = ShownCopy(s);
     bool found = false;
     float depth = 0;

@@ -47,17 +47,8 @@ Vec3 ViewTriangleNormal(const Shape& topology, const Shape& view, int t) {
     return GetNormalOfCorners(view.points[c[0]], view.points[c[1]], view.points[c[2]]);
 }
 
-// Copies the model points and normals of `from` into the view copy `to`, moves them to view
-// space and computes its triangle normals there (from's triangles, to's points).
-void RebuildViewCopy(const Shape& from, Shape& to) {
-    to.points = from.points;
-    to.normals = from.normals;
-    TransferPoints(mainview, to.points.data(), to.pointnumber());
-    Rotate(mainview, to.normals.data(), to.normalnumber());
-    const int n = from.trianglenumber();
-    to.trianglenormals.resize(n);
-    for (int t = 0; t < n; t++) to.trianglenormals[t] = ViewTriangleNormal(from, to, t);
-}
+// The view copy `to` of `from` made anew for the current view.
+void RebuildViewCopy(const Shape& from, Shape& to) { ShapeToViewSpace(mainview, from, to); }
 
 // What each view copy of a shape holds, known by the copies' stamp: nothing (AddShape and
 // ChangeShape empty them; so do transfers that leave a copy out), the transfer for a camera,
@@ -287,6 +278,17 @@ void ReTransferPoints(const ViewState& view, Vec3* points, int count) {
     }
 }
 
+void ShapeToViewSpace(const ViewState& view, const Shape& from, Shape& to) {
+    // Sized from `from` before `to` is written: the two may be one shape.
+    const int n = from.trianglenumber();
+    to.points = from.points;
+    to.normals = from.normals;
+    TransferPoints(view, to.points.data(), to.pointnumber());
+    Rotate(view, to.normals.data(), to.normalnumber());
+    to.trianglenormals.resize(n);
+    for (int t = 0; t < n; t++) to.trianglenormals[t] = ViewTriangleNormal(from, to, t);
+}
+
 void PerspectiveDivide(Vec3* points, int count, int strength) { Perspective(points, count, strength, false); }
 
 void SetPerspective(Vec3* points, int count, int strength) {
@@ -318,25 +320,35 @@ namespace {
 float ZoomFactor(int zoomin) { return zoomin ? 1.1892071f : 0.8408964f; }
 }  // namespace
 
+bool CameraFits(const Vec3& position, float scale) {
+    return Finite(position) && std::isfinite(scale) && scale > 0;
+}
+
 void ChangeScale(int zoomin) {
     const float factor = ZoomFactor(zoomin);
     Vec3 p = gmouse;
     if (activepointer && activepointer->kind == ACTIVE_POINT) p = ActivePosition(*activepointer);
     ReTransferPoints(mainview, &p, 1);
-    Vec3& c = mainview.position;
-    c = {p.x - (p.x - c.x) / factor, p.y - (p.y - c.y) / factor, p.z - (p.z - c.z) / factor};
-    mainview.scale = mainview.scale * factor;
+    const Vec3& c = mainview.position;
+    const Vec3 position = {p.x - (p.x - c.x) / factor, p.y - (p.y - c.y) / factor, p.z - (p.z - c.z) / factor};
+    const float scale = mainview.scale * factor;
+    if (!CameraFits(position, scale)) return;
+    mainview.position = position;
+    mainview.scale = scale;
     RebuildView();
 }
 
 void ChangeScaleFromOrigo(int zoomin) {
-    mainview.scale = mainview.scale * ZoomFactor(zoomin);
+    const float scale = mainview.scale * ZoomFactor(zoomin);
+    if (!CameraFits(mainview.position, scale)) return;
+    mainview.scale = scale;
     RebuildView();
 }
 
 void ChangePosition(float fx, float fy, float fz, float tx, float ty, float tz) {
     Vec3 q = {fx - tx, fy - ty, fz - tz};
     ReTransferPoints(mainview, &q, 1);
+    if (!CameraFits(q, mainview.scale)) return;
     mainview.position = q;
     RebuildView();
     rdstate |= 1;

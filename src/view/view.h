@@ -68,6 +68,14 @@ Vec3 TurnVector(const Matrix3& m, const Vec3& v);
 void TransferPoints(const ViewState& view, Vec3* points, int count);    // model -> view
 void ReTransferPoints(const ViewState& view, Vec3* points, int count);  // view -> model
 
+// A shape's points and normals in the view space of `view`: `to` gets the points of `from`
+// moved by TransferPoints, its corner normals turned by Rotate, and one triangle normal per
+// triangle of `from`, the unit normal of its moved corners (GetNormalOfCorners, as
+// SetTriangleNormalsOfShape computes it). The rest of `to` is left as it is; `to` may be
+// `from` itself. What the view transfer writes into a view copy (`to` shapest[i] or
+// round1t[i]), and what the clipboard keeps of a copied shape (without the perspective).
+void ShapeToViewSpace(const ViewState& view, const Shape& from, Shape& to);
+
 // Applies the perspective divide of the given strength (no change for 0), then rebuilds every
 // shape's view copies and re-evaluates the active elements (RebuildView).
 void SetPerspective(Vec3* points, int count, int strength);
@@ -79,12 +87,19 @@ void PerspectiveDivide(Vec3* points, int count, int strength);
 // 8.1 degrees of an axis; rebuilds the view copies.
 void MouseRotate(float x0, float y0, float x1, float y1);
 
+// Whether the camera may take this position and scale: every coordinate finite, the scale
+// finite and above 0. Zoom, pan and the camera glides leave the camera as it is rather than
+// take one that is not (a view copy, an undo step or a paste made from it would not be either).
+bool CameraFits(const Vec3& position, float scale);
+
 // One zoom step (2^(1/4) in, 2^(-1/4) out) about the point under the pointer (a picked point,
-// else gmouse), or about the view centre.
+// else gmouse), or about the view centre. A step that would leave the camera unfit
+// (CameraFits) is not taken.
 void ChangeScale(int zoomin);
 void ChangeScaleFromOrigo(int zoomin);
 
-// Pans so that the model content at `from` moves to `to` (view space).
+// Pans so that the model content at `from` moves to `to` (view space); not when the new
+// position would not be finite.
 void ChangePosition(float fx, float fy, float fz, float tx, float ty, float tz);
 
 // Rebuilds the view copies and showtable of every shape, then picks again. When the camera,

@@ -332,6 +332,42 @@ TEST_F(NewShapeTest, TurningTheViewAnchorsTheDepthAndTheClosingClickTiltsThePoin
     }
 }
 
+// Taking back points down past the depth anchor moves the anchor back to the last point left:
+// the next free point goes to that point's depth, and a closing click tilts from it.
+TEST_F(NewShapeTest, ATakeBackPastTheAnchorMovesItToTheLastPointLeft) {
+    SetNewShapeMode(true);
+    Click(0, 0);
+    Click(0.2f, 0.1f);
+    Click(0.3f, 0.3f);
+    // A quarter turn about the view's y axis: view (x, y, z) = model (z, y, -x).
+    mainview.rotation.rows[0] = {0, 0, -1};
+    mainview.rotation.rows[2] = {1, 0, 0};
+    Click(0.1f, 0.2f);
+    ASSERT_EQ(zindex, 2);
+    ASSERT_FLOAT_EQ(zbasic, -0.3f);
+    PutNewPoints(1);
+    PutNewPoints(1);   // point 2, the anchor, goes too
+    ASSERT_EQ(newpointnumber(), 2);
+    EXPECT_EQ(zindex, 1);
+    EXPECT_FLOAT_EQ(zbasic, -0.2f);   // point 1 at model x 0.2
+
+    Click(0.05f, 0.4f);
+    ASSERT_EQ(newpointnumber(), 3);
+    EXPECT_FLOAT_EQ(rotated[2].z, -0.2f);
+    EXPECT_FLOAT_EQ(newpoints[2].x, 0.2f);
+    Click(0.1f, 0.5f);
+    Click(0, 0);   // closes on point 0 at depth 0: the points after point 1 tilt towards it
+    ASSERT_EQ(shapenumber(), 1);
+    const Shape& s = *shapes[0];
+    ASSERT_EQ(s.pointnumber(), 4);
+    std::vector<Vec3> view = {{0, 0, 0}, {0, 0.1f, -0.2f}, {0.05f, 0.4f, -0.2f}, {0.1f, 0.5f, -0.2f}, {0, 0, 0}};
+    InterpolateDepths(view, 1, 4);
+    for (int i = 2; i < 4; i++) {
+        EXPECT_NE(view[i].z, -0.2f);
+        EXPECT_FLOAT_EQ(s.points[i].x, -view[i].z) << i;
+    }
+}
+
 // [SECTION] New side
 
 TEST_F(NewShapeTest, ADiagonalOfASquareMakesThreeSidesAndNoPoint) {

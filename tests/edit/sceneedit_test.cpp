@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "edit/rebuild.h"
+#include "scene/pvn.h"
 #include "support/builders.h"
+#include "support/same_shape.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -201,6 +204,33 @@ TEST_F(SceneEditTest, TheMirrorHearsOfEveryChange) {
     Select({A, C});
     DeleteSelection();
     EXPECT_EQ(heard, (std::vector<std::string>{"select s2", "refile t", "remove A", "remove C", "renumber 3"}));
+}
+
+// The paste turns the copy back from the view space of the copy to model space; rounded, the
+// cube's points no longer tie as they did, and a side cut as the copy was cut is not what the
+// reader, cutting the sides again, gives back from the saved file.
+TEST_F(SceneEditTest, APasteInATurnedViewIsWhatTheSavedFileGivesBack) {
+    AddShape(MakeCube());
+    AddTreeIter(0, TREE_SHAPE, "cube");
+    RebuildScene(CHANGE_COMPLETE);
+    Select({1});
+    CopySelection();
+    VectorRotate(mainview.rotation, {0, 0, 1}, {0.3f, 0.4f, 0.866f});
+    mainview.freerotation = mainview.rotation;
+    Select({});
+    PasteClipboard();
+    ASSERT_EQ(shapenumber(), 2);
+    std::vector<std::unique_ptr<Shape>> shown, rounded;
+    for (int i = 0; i < 2; i++) {
+        shown.push_back(CopyShape(*shapes[i]));
+        rounded.push_back(CopyShape(*round1[i]));
+    }
+    ASSERT_TRUE(OpenPvnFromMemory(ScenePvnText()));
+    ASSERT_EQ(shapenumber(), 2);
+    for (int i = 0; i < 2; i++) {
+        ExpectSameRecords(*shown[i], *shapes[i], "shape " + std::to_string(i));
+        ExpectSameRecords(*rounded[i], *round1[i], "rounded copy " + std::to_string(i));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <tuple>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -39,7 +43,7 @@ TEST(StripeNear2d, HitsAndDepthsInAllSlopeCases) {
     }
 }
 
-TEST(InTheTriangle2dSetZ, InterpolatesAlongXFromTheCornerFarthestInX) {
+TEST(InTheTriangle2dSetZ, HitsWithThePlanesDepthAndMissesOutsideOrEdgeOn) {
     struct Case {
         const char* name;
         Vec3 a, b, c;
@@ -47,12 +51,13 @@ TEST(InTheTriangle2dSetZ, InterpolatesAlongXFromTheCornerFarthestInX) {
         bool hit;
         float z;
     } cases[] = {
-        // The depth runs along x only, so it is not the plane's depth where z changes with y.
-        {"b farthest", {0, 0, 0}, {1, 0, 0}, {0, 1, 1}, 0.25f, 0.25f, true, 0.375f},
-        {"c farthest", {0, 0, 0}, {0, 1, 1}, {1, 0, 0}, 0.25f, 0.25f, true, 0.375f},
-        {"a tie goes to a", {0, 0, 0}, {1, 1, 1}, {2, 0, 0}, 0.8f, 0.3f, true, 0.8f / 3},
+        // The depth is the plane's, also where it changes with y alone.
+        {"b farthest in x", {0, 0, 0}, {1, 0, 0}, {0, 1, 1}, 0.25f, 0.25f, true, 0.25f},
+        {"c farthest in x", {0, 0, 0}, {0, 1, 1}, {1, 0, 0}, 0.25f, 0.25f, true, 0.25f},
+        {"b midway in x", {0, 0, 0}, {1, 1, 1}, {2, 0, 0}, 0.8f, 0.3f, true, 0.3f},
         {"outside", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0.6f, 0.6f, false, 0},
         {"seen edge-on", {0, 0, 0}, {0, 1, 1}, {0, 2, 0}, 0, 0.5f, false, 0},
+        {"seen edge-on, slanted", {0, 0, 0}, {1, 1, 1}, {2, 2, 0}, 0.5f, 0.5f, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,6 +71,52 @@ TEST(InTheTriangle2dSetZ, InterpolatesAlongXFromTheCornerFarthestInX) {
         Vec3 m = {c.x, c.y, 9};
         EXPECT_EQ(InTheTriangle2dSetZ(m, triangle), c.hit);
         EXPECT_NEAR(m.z, c.hit ? c.z : 9, 1e-6f);
+    }
+}
+
+// The depth of the plane through a, b and c at (x, y).
+double PlaneDepth(const Vec3& a, const Vec3& b, const Vec3& c, double x, double y) {
+    const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z, vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    return a.z - (nx * (x - a.x) + ny * (y - a.y)) / nz;
+}
+
+// A corner whose x lies midway between the other two once divided by zero: an infinite depth,
+// or, on a flat triangle, no depth at all, so that the triangle could never be hit.
+TEST(InTheTriangle2dSetZ, TheDepthIsThePlanesWhateverTheOrderOfTheCorners) {
+    struct Case {
+        const char* name;
+        Vec3 a, b, c;
+        float x, y;
+    } cases[] = {
+        {"a midway in x", {0.5f, 0, -1}, {0, 1, 0}, {1, 1, 0}, 0.4f, 0.6f},
+        {"a midway in x, flat", {0.5f, 0, 0}, {0, 1, 0}, {1, 1, 0}, 0.4f, 0.6f},
+        {"depth along y", {0, 0, 0}, {1, 0, 0}, {0, 1, 1}, 0.25f, 0.25f},
+        {"tilted both ways", {-0.3f, -0.2f, 0.1f}, {0.4f, -0.1f, -0.5f}, {0.1f, 0.5f, 0.7f}, 0.05f, 0.1f},
+        {"on an edge", {0, 0, 0.2f}, {1, 0, 0.6f}, {0, 1, -1}, 0.5f, 0},
+        {"on a corner", {0, 0, 0.2f}, {1, 0, 0.6f}, {0, 1, -1}, 1, 0},
+        {"level", {0, 0, 0.3f}, {1, 0.1f, 0.3f}, {0.2f, 1, 0.3f}, 0.4f, 0.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<Vec3, 3> corners = {c.a, c.b, c.c};
+        std::sort(corners.begin(), corners.end(),
+                  [](const Vec3& p, const Vec3& q) { return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z); });
+        const double plane = PlaneDepth(c.a, c.b, c.c, c.x, c.y);
+        Vec3 first = {c.x, c.y, 9};
+        ASSERT_TRUE(InTheTriangle2dSetZ(first, corners[0], corners[1], corners[2]));
+        ASSERT_TRUE(std::isfinite(first.z));
+        EXPECT_NEAR(first.z, plane, 1e-6);
+        if (c.a.z == c.b.z && c.b.z == c.c.z) {
+            EXPECT_EQ(first.z, c.a.z);
+        }
+        do {
+            Vec3 m = {c.x, c.y, 9};
+            ASSERT_TRUE(InTheTriangle2dSetZ(m, corners[0], corners[1], corners[2]));
+            EXPECT_EQ(m.z, first.z);
+        } while (std::next_permutation(corners.begin(), corners.end(), [](const Vec3& p, const Vec3& q) {
+            return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
+        }));
     }
 }
 

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "edit/rebuild.h"
 #include "scene/pvn.h"
 #include "support/builders.h"
 #include "support/near.h"
+#include "support/same_shape.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -387,39 +389,31 @@ protected:
     }
 };
 
-// Points, normals and centre within `tolerance` of want's turned by `turn` about `about`;
-// everything else equal.
+// Points and centre within `tolerance` of want's turned by `turn` about `about`, the radius
+// within it of want's; the sides, sharp points and stripes those of want; the triangles,
+// normals and edges those the reader derives from got's own points (a cut that tied on want's
+// points may fall either way on the turned ones).
 void ExpectTurnedShape(const Shape& got, const Shape& want, const Matrix3& turn, Vec3 about, float tolerance) {
     auto turned = [&](Vec3 p, Vec3 c) {
         const Vec3 t = TurnVector(turn, {p.x - c.x, p.y - c.y, p.z - c.z});
         return Vec3{t.x + c.x, t.y + c.y, t.z + c.z};
     };
     ASSERT_EQ(got.pointnumber(), want.pointnumber());
-    ASSERT_EQ(got.normalnumber(), want.normalnumber());
-    ASSERT_EQ(got.trianglenormals.size(), want.trianglenormals.size());
     for (int i = 0; i < want.pointnumber(); i++) ExpectNear(got.points[i], turned(want.points[i], about), tolerance);
-    for (int i = 0; i < want.normalnumber(); i++) ExpectNear(got.normals[i], turned(want.normals[i], {}), tolerance);
-    for (size_t i = 0; i < want.trianglenormals.size(); i++)
-        ExpectNear(got.trianglenormals[i], turned(want.trianglenormals[i], {}), tolerance);
     ExpectNear(got.center, turned(want.center, about), tolerance);
     EXPECT_NEAR(got.radius, want.radius, tolerance);
     EXPECT_EQ(got.vertexes, want.vertexes);
     ASSERT_EQ(got.sidenumber(), want.sidenumber());
     for (int k = 0; k < want.sidenumber(); k++) {
         EXPECT_EQ(got.sides[k].points, want.sides[k].points);
-        EXPECT_EQ(got.sides[k].triangles, want.sides[k].triangles);
         EXPECT_EQ(got.sides[k].visibility, want.sides[k].visibility);
         EXPECT_EQ(got.sides[k].owner, &got);
     }
-    ASSERT_EQ(got.trianglenumber(), want.trianglenumber());
-    for (int t = 0; t < want.trianglenumber(); t++)
-        for (int c = 0; c < 3; c++) {
-            EXPECT_EQ(got.triangles[t].points[c], want.triangles[t].points[c]);
-            EXPECT_EQ(got.triangles[t].normals[c], want.triangles[t].normals[c]);
-        }
     ASSERT_EQ(got.stripenumber(), want.stripenumber());
     for (int k = 0; k < want.stripenumber(); k++) EXPECT_EQ(got.stripes[k].points, want.stripes[k].points);
-    EXPECT_EQ(got.edgenumber(), want.edgenumber());
+    std::unique_ptr<Shape> derived = CopyShape(got);
+    DeriveShape(*derived, CHANGE_TOPOLOGY);
+    ExpectSameRecords(got, *derived, "derived as the reader derives it");
 }
 
 TEST_F(TreeClipboardTest, APastedFolderIsTheCopiedOneFiledAtItsSortedPlace) {
@@ -452,6 +446,25 @@ TEST_F(TreeClipboardTest, APastedFolderIsTheCopiedOneFiledAtItsSortedPlace) {
         ExpectTurnedShape(*shapes[c.shape], *shapes[c.original], Matrix3{}, {}, 1e-5f);
     }
     EXPECT_EQ(copyiternumber(), 7) << "a paste keeps the clipboard";
+}
+
+// A copy holds the shape as the view transfer shows it (without the perspective), bit for bit.
+TEST_F(TreeClipboardTest, ACopyHoldsTheShapeAsTheViewShowsIt) {
+    constexpr int m = 10;
+    TurnAndZoom();
+    mainview.position = {0.1f, -0.1f, 0};   // m in view
+    TransferAllShape();
+    const int s = treeiters[m].shape;
+    ASSERT_NE(showtable[s], 0);
+    ASSERT_EQ(CopyTreeIter(m), 0);
+    const Shape &copy = *copyshapes[0], &view = *shapest[s];
+    for (const auto& [got, want] : {std::pair{&copy.points, &view.points}, {&copy.normals, &view.normals},
+                                    {&copy.trianglenormals, &view.trianglenormals}}) {
+        ASSERT_EQ(got->size(), want->size());
+        for (size_t k = 0; k < got->size(); k++) EXPECT_TRUE(SameBits((*got)[k], (*want)[k])) << k;
+    }
+    EXPECT_TRUE(SameBits(copy.center, view.center));
+    EXPECT_EQ(copy.radius, view.radius);
 }
 
 // What the camera does between copy and paste: the paste looks on screen as the copy did.

@@ -279,10 +279,9 @@ void PlayOut() {
     for (int k = 0; k < 16; k++) PlayCamera();
 }
 
-// A click on wall w of the background cube (the fixture's reset gave its record), played out.
+// A click on wall w of the background cube, played out.
 void ClickWall(int w) {
-    activepointer = &activebgcube[w];
-    CubeRotate();
+    CubeRotate(w);
     PlayOut();
 }
 
@@ -331,6 +330,83 @@ TEST_F(ViewTest, ClickingTheFacingWallRollsAQuarterTurn) {
     ResetView();
     ClickWall(2);
     ExpectNear(TurnVector(mainview.rotation, {0, 1, 0}), {0, 0, 1}, viewtolerance);
+}
+
+bool FiniteCamera() {
+    const ViewState& v = mainview;
+    for (const Matrix3* m : {&v.rotation, &v.freerotation})
+        for (const Vec3& row : m->rows)
+            if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.z)) return false;
+    return std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.position.z) &&
+           std::isfinite(v.scale);
+}
+
+TEST_F(ViewTest, AGlideToATargetThatIsNotFiniteDoesNotStart) {
+    const float inf = INFINITY, nan = NAN;
+    const Vec3 finite = {0, 0.6f, 0.8f};
+    struct Case {
+        const char* name;
+        Vec3 depth, up;
+        bool hasdepth, hasup;
+        Vec3 position;
+        float scale;
+    } cases[] = {
+        {"position", finite, {}, true, false, {0, inf, 0}, 1},
+        {"position, no directions", {}, {}, false, false, {nan, 0, 0}, 1},
+        {"scale", {}, finite, false, true, {0, 0, 0}, inf},
+        {"scale not a number", finite, finite, true, true, {0, 0, 0}, nan},
+        {"depth", {0, 0, inf}, {}, true, false, {0, 0, 0}, 1},
+        {"up", finite, {nan, 1, 0}, true, true, {0, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetView();
+        ResetCamera();
+        mainview.position = {0.1f, 0.2f, 0.3f};
+        ChangeCamera(c.hasdepth ? &c.depth : nullptr, c.hasup ? &c.up : nullptr, c.position, c.scale);
+        EXPECT_EQ(camposition, 16);
+        PlayOut();
+        EXPECT_TRUE(FiniteCamera());
+        EXPECT_EQ(mainview.position.y, 0.2f);
+    }
+}
+
+TEST_F(ViewTest, ZoomAndPanKeepTheCameraFinite) {
+    mainview.scale = 3e38f;   // one more step in would overflow
+    gmouse = {0.3f, -0.2f, 0};
+    ChangeScale(1);
+    ChangeScaleFromOrigo(1);
+    EXPECT_EQ(mainview.scale, 3e38f);
+    mainview.scale = 1e-45f;   // the smallest: the anchor and a pan divide by it
+    ChangeScale(0);
+    ChangePosition(0, 0, 0, 0.5f, 0, 0);
+    EXPECT_EQ(mainview.scale, 1e-45f);
+    EXPECT_TRUE(FiniteCamera());
+}
+
+// The triangle's corner 0 lies midway in x between the other two: the depth under the
+// pointer once came out infinite there, and the glide made the whole camera so.
+TEST_F(ViewTest, AJumpToASurfaceFacesItCentredOnTheClickedSpot) {
+    AddShape(MakeShape({{0.004f, 0, -0.008f}, {0.008f, 0.008f, 0}, {0, 0.008f, 0}}, {{0, 1, 2}}));
+    TransferAllShape();
+    ASSERT_EQ(showtable[0], 1);   // small on screen: drawn from the detailed copy
+    for (int shape : {1, -1}) JumpSurface(shape);
+    mouse = {0.5f, 0.5f, 0};
+    JumpSurface(0);
+    EXPECT_EQ(camposition, 16);   // no such shape, nothing under the pointer
+
+    mouse = {0.0032f, 0.0048f, 0};
+    JumpSurface(0);
+    EXPECT_NEAR(mouse.z, -0.0032f, 1e-9f);   // the plane z = y - 0.008
+    ASSERT_EQ(camposition, 0);
+    PlayOut();
+    ASSERT_TRUE(FiniteCamera());
+    Vec3 normal = {0, -0.70710678f, 0.70710678f};
+    Rotate(mainview, &normal, 1);
+    ExpectNear(normal, {0, 0, 1}, viewtolerance);
+    Vec3 spot = {0.0032f, 0.0048f, -0.0032f};
+    TransferPoints(mainview, &spot, 1);
+    ExpectNear(spot, {0, 0, -1.0f / 80}, viewtolerance);
 }
 
 // A small drag that snapped leaves rotation face on while freerotation, the view the user
