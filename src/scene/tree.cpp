@@ -5,7 +5,7 @@
 #include <cassert>
 #include <unordered_map>
 
-#include "edit/rebuild.h"
+#include "geometry/shapeedit.h"
 #include "scene/pvn.h"
 #include "scene/scene.h"
 #include "view/view.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "edit/rebuild.h"
+#include "geometry/shapeedit.h"
 #include "scene/pvn.h"
 #include "support/builders.h"
 #include "support/near.h"
