@@ -114,12 +114,16 @@ GtkFileChooser* Chooser(const char* title) {
     return choosers.empty() ? nullptr : GTK_FILE_CHOOSER(choosers[0]);
 }
 
-// Notes the folder the chooser starts in.
-std::function<bool()> StartFolder(const char* title, std::string& folder) {
-    return [title, &folder] {
+// Notes the folder the chooser starts in. A folder the dialog gives it the chooser takes only
+// once it has looked the folder up, and has none until then: with `given` the step waits for
+// it. Without a folder of the dialog's, the chooser shows its recently used files from the
+// start and has no folder at all, which the step notes at once as "".
+std::function<bool()> StartFolder(const char* title, std::string& folder, bool given = true) {
+    return [title, &folder, given] {
         GtkFileChooser* chooser = Chooser(title);
         if (!chooser) return false;
         gchar* current = gtk_file_chooser_get_current_folder(chooser);
+        if (given && !current) return false;
         folder = current ? current : "";
         g_free(current);
         return true;
@@ -285,21 +289,21 @@ TEST_F(DialogTest, ChosenNamesGetTheirModesSuffixExactlyAndAreRemembered) {
 TEST_F(DialogTest, TheFirstOpenStartsInExamplesAndLaterOnesInTheRememberedFolder) {
     std::string first, second, aftersave, image;
     Script({StartFolder("Open scene", first), Answer("Open scene", GTK_RESPONSE_CANCEL),
-            StartFolder("Open scene", second), Answer("Open scene", GTK_RESPONSE_CANCEL)});
+            StartFolder("Open scene", second, false), Answer("Open scene", GTK_RESPONSE_CANCEL)});
     EXPECT_FALSE(FileDialog(FILE_OPENSCENE));
     EXPECT_FALSE(FileDialog(FILE_OPENSCENE));
     EXPECT_EQ(first, Here("examples"));
-    EXPECT_NE(second, Here("examples")) << "only the first dialog of a run starts there";
+    EXPECT_EQ(second, "") << "only the first dialog of a run starts in examples, later ones in the chooser's default";
 
     Script(Then(Choose("Save scene", In("a")), {StartFolder("Open scene", aftersave),
                                                 Answer("Open scene", GTK_RESPONSE_CANCEL),
-                                                StartFolder("Open image", image),
+                                                StartFolder("Open image", image, false),
                                                 Answer("Open image", GTK_RESPONSE_CANCEL)}));
     EXPECT_EQ(FileDialog(FILE_SAVEAS).value_or("none"), In("a.pvn"));
     EXPECT_FALSE(FileDialog(FILE_OPENSCENE));
     EXPECT_FALSE(FileDialog(FILE_OPENIMAGE));
     EXPECT_EQ(aftersave, dir);
-    EXPECT_NE(image, dir) << "each kind of file has its own remembered path";
+    EXPECT_EQ(image, "") << "each kind of file has its own remembered path";
 }
 
 // [SECTION] Scene commands
