@@ -407,7 +407,9 @@ void DelTreeIter(int entry, std::vector<int>& list) {
     }
 }
 
-void RemoveTreeIters(const std::vector<int>& top) {
+// `top` is the function's own copy: removing a row may change the list the caller passed (the
+// view's selection handler rewrites treeselected when selected rows go).
+void RemoveTreeIters(std::vector<int> top) {
     const int n = treeiternumber();
     std::vector<int> list;
     for (int entry : top)

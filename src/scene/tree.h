@@ -189,8 +189,9 @@ void DelTreeIter(int entry, std::vector<int>& list);
 // entries keep their order and are renumbered down over the gaps, their parents, children,
 // shape indexes and treeselected with them: the table the entry-by-entry removal from the
 // largest index down gives. The mirror is told to remove each top entry's row before, and to
-// renumber after. Linear in the tree and the scene.
-void RemoveTreeIters(const std::vector<int>& top);
+// renumber after. Linear in the tree and the scene. `top` is taken by value, so it may be
+// treeselected, which the mirror's removals may rewrite (through the view's selection).
+void RemoveTreeIters(std::vector<int> top);
 
 // Gives `entry` (not the root) the new name and moves it to its sorted place among its
 // siblings (GetSortedPosition over the others: after entries of equal name), then tells the
