@@ -256,6 +256,13 @@ bool SubtreeTooLong(const std::vector<TreeIter>& table, int entry, size_t length
     return false;
 }
 
+std::string FreeFolderName(int parent, const std::string& name) {
+    std::string free = name;
+    for (int k = 2; FilingRefusal(parent, -1, TREE_FOLDER, free) == samefolder; k++)
+        free = name + "-" + std::to_string(k);
+    return free;
+}
+
 bool CanMoveTreeIter(int entry, int parent) {
     if (entry <= 0 || entry >= treeiternumber() || parent < 0 || parent >= treeiternumber()) return false;
     if (treeiters[parent].kind != TREE_FOLDER) return false;
@@ -361,11 +368,8 @@ int PasteTreeIter(int parent, int clip) {
     // came from the tree, so only the filing under `parent` and the path lengths below it.
     const TreeIter& top = copyiters[clip];
     // A folder pasted beside a folder of its name (its own original, say) takes the first free
-    // name of "name-2", "name-3", ...: two folders of one name under one parent would read back
-    // from the scene file as one.
-    std::string topname = top.name;
-    for (int k = 2; top.kind == TREE_FOLDER && FilingRefusal(parent, -1, top.kind, topname) == samefolder; k++)
-        topname = top.name + "-" + std::to_string(k);
+    // name: two folders of one name under one parent would read back from the scene file as one.
+    const std::string topname = top.kind == TREE_FOLDER ? FreeFolderName(parent, top.name) : top.name;
     if (FilingRefusal(parent, -1, top.kind, topname)) return -1;
     size_t length, depth;
     PathOf(parent, length, depth);

@@ -133,6 +133,11 @@ extern const char* const namecharacters;
 extern const char* const samefolder;
 extern const char* const pathtoolong;
 
+// The first of `name`, "name-2", "name-3", ... that no folder under `parent` (a folder) has,
+// compared exactly as the scene file tells folders apart. Shapes of the name do not count.
+// Cost: the parent's children per name tried.
+std::string FreeFolderName(int parent, const std::string& name);
+
 // Takes `entry` out of its parent's children and files it under `parent` at its sorted
 // position (after entries of equal name), which it returns; the entry's own children stay as
 // they are. Does not tell the mirror: the caller moves the rows. Needs CanMoveTreeIter.
@@ -172,7 +177,7 @@ int CopyTreeIter(int entry);
 // them one by one in clipboard order (the pasted entry at its sorted place, then its children
 // in clipboard order), each shape entry referring to its new shape. A folder pasted beside a
 // folder of its name takes the first free name of "name-2", "name-3", ... (the scene file
-// would read two folders of one name as one). Returns -1 and changes nothing when `parent` is
+// would read two folders of one name as one; FreeFolderName). Returns -1 and changes nothing when `parent` is
 // out of range or not a folder, `clip` is out of range, or the scene file could not hold the
 // result: a shape path or folder line at or below the pasted entry longer than MAXTOKEN. Does not transfer the view copies or
 // rebuild the active tables: the caller records the undo step first and ends with

@@ -9,7 +9,9 @@
 
 void NewFolder(GtkWidget*, gpointer) {
     const int place = GetTreePutPlace();
-    if (const auto name = GetName("New shape", "Please give me the name of new folder:", "folder", place, -1,
+    // Beside a folder named "folder" the default would be refused: the first free name instead.
+    const std::string offered = FreeFolderName(place, "folder");
+    if (const auto name = GetName("New shape", "Please give me the name of new folder:", offered.c_str(), place, -1,
                                   TREE_FOLDER))
         AddFolder(*name);
 }

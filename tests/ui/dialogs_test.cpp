@@ -349,6 +349,47 @@ TEST_F(DialogTest, NewFolderAndRenameAskForTheName) {
     EXPECT_EQ(pindex, 0) << "neither records an undo step";
 }
 
+// "New folder..." offers "folder", or beside a folder of that name the first free name of
+// "folder-2", "folder-3", ... at the insertion place (as a paste names a folder), and takes it.
+TEST_F(DialogTest, NewFolderOffersTheFirstFreeNameAtTheInsertionPlace) {
+    const struct {
+        const char* what;
+        std::vector<const char*> there;   // folders beside "inner" under the root
+        bool intoinner;                   // "inner" selected: the new folder goes in there
+        const char* offered;
+        bool shape = false;               // a shape named "folder" under the root too
+    } cases[] = {
+        {"no folder of the name", {}, false, "folder"},
+        {"one of the name", {"folder"}, false, "folder-2"},
+        {"two, the second free", {"folder", "folder-3"}, false, "folder-2"},
+        {"two, the third free", {"folder-2", "folder"}, false, "folder-3"},
+        {"one of the name elsewhere", {"folder"}, true, "folder"},
+        {"a shape of the name", {}, false, "folder", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetTree();
+        const int inner = AddTreeIter(0, TREE_FOLDER, "inner");
+        for (const char* name : c.there) AddTreeIter(0, TREE_FOLDER, name);
+        if (c.shape) AddSquareEntry("folder", 0);
+        ApplyTreeSelection(c.intoinner ? std::vector<int>{inner} : std::vector<int>{}, false);
+        std::string initial;
+        Script({[&initial] {
+                    GtkWidget* dialog = Dialog("New shape");
+                    if (!dialog) return false;
+                    initial = gtk_entry_get_text(GTK_ENTRY(Find(dialog, GTK_TYPE_ENTRY)[0]));
+                    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+                    return true;
+                }});
+        const int added = treeiternumber();
+        NewFolder(nullptr, nullptr);
+        EXPECT_EQ(initial, c.offered);
+        ASSERT_EQ(treeiternumber(), added + 1) << "the offered name was refused";
+        EXPECT_EQ(treeiters[added].name, c.offered);
+        EXPECT_EQ(treeiters[added].parent, c.intoinner ? inner : 0);
+    }
+}
+
 // [SECTION] Colour dialog
 
 bool SameLook(const Side& a, const Side& b) {
