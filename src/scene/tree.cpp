@@ -14,6 +14,7 @@ std::vector<TreeIter> treeiters;
 const char* const namecharacters = "A name holds only the letters a-z and A-Z, the digits 0-9, \"-\" and \",\".";
 const char* const samefolder = "A folder of this name is there already.";
 const char* const pathtoolong = "A path in the scene would be longer than 2047 characters.";
+const char* const notintofolder = "An entry goes only into a folder, and not into itself.";
 TreeMirror treemirror;
 std::vector<int> treeselected;
 
@@ -263,12 +264,12 @@ std::string FreeFolderName(int parent, const std::string& name) {
     return free;
 }
 
-bool CanMoveTreeIter(int entry, int parent) {
-    if (entry <= 0 || entry >= treeiternumber() || parent < 0 || parent >= treeiternumber()) return false;
-    if (treeiters[parent].kind != TREE_FOLDER) return false;
+const char* MoveRefusal(int entry, int parent) {
+    if (entry <= 0 || entry >= treeiternumber() || parent < 0 || parent >= treeiternumber()) return notintofolder;
+    if (treeiters[parent].kind != TREE_FOLDER) return notintofolder;
     for (int e = parent; e >= 0; e = treeiters[e].parent)
-        if (e == entry) return false;
-    return !FilingRefusal(parent, entry, treeiters[entry].kind, treeiters[entry].name);
+        if (e == entry) return notintofolder;
+    return FilingRefusal(parent, entry, treeiters[entry].kind, treeiters[entry].name);
 }
 
 const char* NameRefusal(int parent, int entry, int kind, const std::string& name) {

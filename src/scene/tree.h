@@ -113,13 +113,15 @@ std::vector<int> GetSelectedShapes();
 // the listed entries' depths.
 void ApplyTreeSelection(const std::vector<int>& entries, bool onlyselected);
 
-// Whether `entry` (not the root) may be filed under `parent`: refused when the parent is not a
-// folder, is the entry or lies below it; when the entry is a folder and the parent has another
-// folder of exactly the same name (the reader would file the shapes of both under the first);
-// or when a shape path ("/a/b/name") or folder line (one '/' per level, then the name) at or
-// below the entry would grow longer than MAXTOKEN (2,047) characters, which the scene file
-// cannot hold. Cost: the entry's subtree, the parent's depth and children.
-bool CanMoveTreeIter(int entry, int parent);
+// Why `entry` (not the root) may not be filed under `parent`, or nullptr when it may: the
+// parent is not a folder, is the entry or lies below it (notintofolder); the entry is a folder
+// and the parent has another folder of exactly the same name (samefolder: the reader would
+// file the shapes of both under the first); or a shape path ("/a/b/name") or folder line (one
+// '/' per level, then the name) at or below the entry would grow longer than MAXTOKEN (2,047)
+// characters, which the scene file cannot hold (pathtoolong). The texts are shown as they are.
+// Cost: the entry's subtree, the parent's depth and children.
+const char* MoveRefusal(int entry, int parent);
+inline bool CanMoveTreeIter(int entry, int parent) { return MoveRefusal(entry, parent) == nullptr; }
 
 // Why a folder or shape entry cannot take `name`, or nullptr when it can: `entry` is the entry
 // being renamed, or -1 for a new entry of `kind` under `parent` (a folder then). Refused are a
@@ -132,6 +134,7 @@ const char* NameRefusal(int parent, int entry, int kind, const std::string& name
 extern const char* const namecharacters;
 extern const char* const samefolder;
 extern const char* const pathtoolong;
+extern const char* const notintofolder;
 
 // The first of `name`, "name-2", "name-3", ... that no folder under `parent` (a folder) has,
 // compared exactly as the scene file tells folders apart. Shapes of the name do not count.

@@ -197,6 +197,47 @@ TEST_F(TreeViewTest, ARefusedDropPutsTheRowsBackAndLeavesTheTable) {
     }
 }
 
+// A drop refused for a folder of the same name or for a path too long says so in the status bar
+// and leaves every folder that was open open, the dropped folder and the one it left included
+// (the view closes a folder while its last row is away).
+TEST_F(TreeViewTest, ARefusedDropSaysWhyAndKeepsTheOpenFoldersOpen) {
+    const int D = AddTreeIter(0, TREE_FOLDER, "D");
+    const int E = AddTreeIter(D, TREE_FOLDER, "E");
+    AddSquareEntry("e", E);
+    AddTreeIter(0, TREE_FOLDER, "E");
+    AddTreeIter(0, TREE_FOLDER, "B");
+    const int deep = AddTreeIter(0, TREE_FOLDER, std::string(MAXTOKEN - 3, 'd'));   // "/ddd.../s0": 2,048
+    AddSquareEntry("x", deep);
+    const struct {
+        const char* what;
+        int entry, parent;
+        const char* reason;
+    } cases[] = {
+        {"the only folder of a folder beside one of its name", E, 0, samefolder},
+        {"an open folder beside one of its name", B, 0, samefolder},
+        {"a shape to a path past the limit", s0, deep, pathtoolong},
+    };
+    GtkTreeView* view = GTK_TREE_VIEW(treeview);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gtk_tree_view_expand_all(view);
+        PrintStatusBar("");
+        const std::string rows = Rows();
+        Drop(c.entry, c.parent, 0);
+        EXPECT_EQ(Rows(), rows);
+        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(statusbar)->label)), c.reason);
+        for (const int folder : {A, B, D, E, deep}) {
+            GtkTreePath* path = PathOf(folder);
+            EXPECT_TRUE(gtk_tree_view_row_expanded(view, path)) << treeiters[folder].name.substr(0, 8);
+            EXPECT_EQ(Picture(folder), pbfoldero) << treeiters[folder].name.substr(0, 8);
+            gtk_tree_path_free(path);
+        }
+        EXPECT_FALSE(movepending);
+        gtk_tree_view_collapse_all(view);
+        ExpectRowsMirror(0, nullptr);
+    }
+}
+
 TEST_F(TreeViewTest, FoldersShowOpenWhileExpandedAndActivationTogglesThem) {
     GtkTreeView* view = GTK_TREE_VIEW(treeview);
     GtkTreePath* a = PathOf(A);
