@@ -4,6 +4,7 @@
 #include "edit/sceneedit.h"
 #include "scene/tree.h"
 #include "ui/dialogs.h"
+#include "ui/drawing.h"
 #include "ui/input.h"
 #include "view/view.h"
 
@@ -19,12 +20,13 @@ void NewFolder(GtkWidget*, gpointer) {
 void CopySelectedItem(GtkWidget*, gpointer) { CopySelection(); }
 
 namespace {
+// Both rebuild the active tables under a drawing, which AroundDrawing ends or arms again.
 void Paste() {
-    PasteClipboard();
+    AroundDrawing([] { PasteClipboard(); });
     rdstate |= 1;
 }
 void Delete() {
-    DeleteSelection();
+    AroundDrawing(DeleteSelection);
     rdstate |= 1;
 }
 }  // namespace
