@@ -15,6 +15,7 @@ std::vector<TreeIter> treeiters;
 const char* const namecharacters = "A name holds only the letters a-z and A-Z, the digits 0-9, \"-\" and \",\".";
 const char* const samefolder = "A folder of this name is there already.";
 const char* const pathtoolong = "A path in the scene would be longer than 2047 characters.";
+const char* const notintofolder = "An entry goes only into a folder, and not into itself.";
 TreeMirror treemirror;
 std::vector<int> treeselected;
 
@@ -270,12 +271,19 @@ bool SubtreeTooLong(const std::vector<TreeIter>& table, int entry, size_t length
     return false;
 }
 
-bool CanMoveTreeIter(int entry, int parent) {
-    if (entry <= 0 || entry >= treeiternumber() || parent < 0 || parent >= treeiternumber()) return false;
-    if (treeiters[parent].kind != TREE_FOLDER) return false;
+std::string FreeFolderName(int parent, const std::string& name) {
+    std::string free = name;
+    for (int k = 2; FilingRefusal(parent, -1, TREE_FOLDER, free) == samefolder; k++)
+        free = name + "-" + std::to_string(k);
+    return free;
+}
+
+const char* MoveRefusal(int entry, int parent) {
+    if (entry <= 0 || entry >= treeiternumber() || parent < 0 || parent >= treeiternumber()) return notintofolder;
+    if (treeiters[parent].kind != TREE_FOLDER) return notintofolder;
     for (int e = parent; e >= 0; e = treeiters[e].parent)
-        if (e == entry) return false;
-    return !FilingRefusal(parent, entry, treeiters[entry].kind, treeiters[entry].name);
+        if (e == entry) return notintofolder;
+    return FilingRefusal(parent, entry, treeiters[entry].kind, treeiters[entry].name);
 }
 
 const char* NameRefusal(int parent, int entry, int kind, const std::string& name) {
@@ -375,11 +383,8 @@ int PasteTreeIter(int parent, int clip) {
     // came from the tree, so only the filing under `parent` and the path lengths below it.
     const TreeIter& top = copyiters[clip];
     // A folder pasted beside a folder of its name (its own original, say) takes the first free
-    // name of "name-2", "name-3", ...: two folders of one name under one parent would read back
-    // from the scene file as one.
-    std::string topname = top.name;
-    for (int k = 2; top.kind == TREE_FOLDER && FilingRefusal(parent, -1, top.kind, topname) == samefolder; k++)
-        topname = top.name + "-" + std::to_string(k);
+    // name: two folders of one name under one parent would read back from the scene file as one.
+    const std::string topname = top.kind == TREE_FOLDER ? FreeFolderName(parent, top.name) : top.name;
     if (FilingRefusal(parent, -1, top.kind, topname)) return -1;
     size_t length, depth;
     PathOf(parent, length, depth);
@@ -421,7 +426,9 @@ void DelTreeIter(int entry, std::vector<int>& list) {
     }
 }
 
-void RemoveTreeIters(const std::vector<int>& top) {
+// `top` is the function's own copy: removing a row may change the list the caller passed (the
+// view's selection handler rewrites treeselected when selected rows go).
+void RemoveTreeIters(std::vector<int> top) {
     const int n = treeiternumber();
     std::vector<int> list;
     for (int entry : top)

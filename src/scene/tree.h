@@ -117,13 +117,15 @@ void ApplyTreeSelection(const std::vector<int>& entries, bool onlyselected);
 // bit 4 (shown); off, every shape gets it. The other bits stay.
 void ShowSelectedOnly(bool onlyselected);
 
-// Whether `entry` (not the root) may be filed under `parent`: refused when the parent is not a
-// folder, is the entry or lies below it; when the entry is a folder and the parent has another
-// folder of exactly the same name (the reader would file the shapes of both under the first);
-// or when a shape path ("/a/b/name") or folder line (one '/' per level, then the name) at or
-// below the entry would grow longer than MAXTOKEN (2,047) characters, which the scene file
-// cannot hold. Cost: the entry's subtree, the parent's depth and children.
-bool CanMoveTreeIter(int entry, int parent);
+// Why `entry` (not the root) may not be filed under `parent`, or nullptr when it may: the
+// parent is not a folder, is the entry or lies below it (notintofolder); the entry is a folder
+// and the parent has another folder of exactly the same name (samefolder: the reader would
+// file the shapes of both under the first); or a shape path ("/a/b/name") or folder line (one
+// '/' per level, then the name) at or below the entry would grow longer than MAXTOKEN (2,047)
+// characters, which the scene file cannot hold (pathtoolong). The texts are shown as they are.
+// Cost: the entry's subtree, the parent's depth and children.
+const char* MoveRefusal(int entry, int parent);
+inline bool CanMoveTreeIter(int entry, int parent) { return MoveRefusal(entry, parent) == nullptr; }
 
 // Why a folder or shape entry cannot take `name`, or nullptr when it can: `entry` is the entry
 // being renamed, or -1 for a new entry of `kind` under `parent` (a folder then). Refused are a
@@ -136,6 +138,12 @@ const char* NameRefusal(int parent, int entry, int kind, const std::string& name
 extern const char* const namecharacters;
 extern const char* const samefolder;
 extern const char* const pathtoolong;
+extern const char* const notintofolder;
+
+// The first of `name`, "name-2", "name-3", ... that no folder under `parent` (a folder) has,
+// compared exactly as the scene file tells folders apart. Shapes of the name do not count.
+// Cost: the parent's children per name tried.
+std::string FreeFolderName(int parent, const std::string& name);
 
 // Takes `entry` out of its parent's children and files it under `parent` at its sorted
 // position (after entries of equal name), which it returns; the entry's own children stay as
@@ -179,7 +187,7 @@ int CopyTreeIter(int entry);
 // them one by one in clipboard order (the pasted entry at its sorted place, then its children
 // in clipboard order), each shape entry referring to its new shape. A folder pasted beside a
 // folder of its name takes the first free name of "name-2", "name-3", ... (the scene file
-// would read two folders of one name as one). Returns -1 and changes nothing when `parent` is
+// would read two folders of one name as one; FreeFolderName). Returns -1 and changes nothing when `parent` is
 // out of range or not a folder, `clip` is out of range, or the scene file could not hold the
 // result: a shape path or folder line at or below the pasted entry longer than MAXTOKEN. Does not transfer the view copies or
 // rebuild the active tables: the caller records the undo step first and ends with
@@ -196,8 +204,9 @@ void DelTreeIter(int entry, std::vector<int>& list);
 // entries keep their order and are renumbered down over the gaps, their parents, children,
 // shape indexes and treeselected with them: the table the entry-by-entry removal from the
 // largest index down gives. The mirror is told to remove each top entry's row before, and to
-// renumber after. Linear in the tree and the scene.
-void RemoveTreeIters(const std::vector<int>& top);
+// renumber after. Linear in the tree and the scene. `top` is taken by value, so it may be
+// treeselected, which the mirror's removals may rewrite (through the view's selection).
+void RemoveTreeIters(std::vector<int> top);
 
 // Gives `entry` (not the root) the new name and moves it to its sorted place among its
 // siblings (GetSortedPosition over the others: after entries of equal name), then tells the

@@ -1,6 +1,7 @@
 // Drawing new shapes and sides from the window.
 #include "ui/drawing.h"
 
+#include "edit/active.h"
 #include "edit/newshape.h"
 #include "ui/input.h"
 #include "ui/mainwindow.h"
@@ -14,9 +15,23 @@ void PopNewShape() { gtk_toggle_tool_button_set_active(NewShapeButton(), FALSE);
 
 // Around the Undo button's own "clicked" handler: the first runs before it, the second after.
 void UndoButtonBefore(GtkToolButton*, gpointer) { CancelDrawingBeforeUndo(); }
-void UndoButtonAfter(GtkToolButton*, gpointer) { RearmAfterUndo(); }
+void UndoButtonAfter(GtkToolButton*, gpointer) {
+    RearmAfterUndo();
+    NewShapeFollowsDrawing();
+}
 
 }  // namespace
+
+void NewShapeFollowsDrawing() {
+    if (!newsign && gtk_toggle_tool_button_get_active(NewShapeButton())) PopNewShape();
+}
+
+void AroundDrawing(const std::function<void()>& command) {
+    CancelDrawingBeforeUndo();
+    command();
+    RearmAfterUndo();
+    NewShapeFollowsDrawing();
+}
 
 void NewShape(GtkToggleToolButton* button, gpointer) { SetNewShapeMode(gtk_toggle_tool_button_get_active(button)); }
 

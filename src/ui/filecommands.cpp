@@ -3,15 +3,18 @@
 
 #include "scene/pvn.h"
 #include "ui/dialogs.h"
+#include "ui/drawing.h"
 #include "view/view.h"
 
+// A new or opened scene replaces the shapes under a drawing, which AroundDrawing ends or arms
+// again.
 void New(GtkToolButton*, gpointer) {
-    NewPvn();
+    AroundDrawing([] { NewPvn(); });
     rdstate |= 1;
 }
 
 void Open(GtkToolButton*, gpointer) {
-    if (const auto path = FileDialog(FILE_OPENSCENE)) OpenPvn(path->c_str());
+    if (const auto path = FileDialog(FILE_OPENSCENE)) AroundDrawing([&path] { OpenPvn(path->c_str()); });
 }
 
 void Save(GtkToolButton*, gpointer) {

@@ -11,6 +11,7 @@
 #include "edit/newshape.h"
 #include "scene/scene.h"
 #include "scene/undo.h"
+#include "ui/drawing.h"
 #include "ui/mainwindow.h"
 #include "ui/tree.h"
 #include "view/camera.h"
@@ -205,6 +206,7 @@ gboolean ButtonRelease(GtkWidget*, GdkEventButton* event, gpointer) {
         if (mstate == MOUSE_RIGHTDOWN) RightPressed(event);
         mstate = MOUSE_RIGHTUP;
     }
+    NewShapeFollowsDrawing();
     return TRUE;
 }
 
@@ -418,6 +420,7 @@ gboolean KeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
         break;
     default: return FALSE;
     }
+    NewShapeFollowsDrawing();
     return TRUE;
 }
 

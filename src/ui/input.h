@@ -84,6 +84,8 @@ gboolean MouseScroll(GtkWidget* widget, GdkEventScroll* event, gpointer data);
 gboolean ButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data);
 // "button_release_event": a click action when no drag began (the left button ends its drag
 // with LeftDraw(-1)), then the button's released state. Ignored while mstate is 0. TRUE.
+// After a click, as after a key of the table, the "New shape" toggle follows the drawing
+// (NewShapeFollowsDrawing): a click or key that ended the drawing puts it up.
 gboolean ButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer data);
 
 // Signal handlers of the window. Keys are told apart by key value only (modifiers ignored,

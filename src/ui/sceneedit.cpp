@@ -4,12 +4,15 @@
 #include "edit/sceneedit.h"
 #include "scene/tree.h"
 #include "ui/dialogs.h"
+#include "ui/drawing.h"
 #include "ui/input.h"
 #include "view/view.h"
 
 void NewFolder(GtkWidget*, gpointer) {
     const int place = GetTreePutPlace();
-    if (const auto name = GetName("New shape", "Please give me the name of new folder:", "folder", place, -1,
+    // Beside a folder named "folder" the default would be refused: the first free name instead.
+    const std::string offered = FreeFolderName(place, "folder");
+    if (const auto name = GetName("New shape", "Please give me the name of new folder:", offered.c_str(), place, -1,
                                   TREE_FOLDER))
         AddFolder(*name);
 }
@@ -17,12 +20,13 @@ void NewFolder(GtkWidget*, gpointer) {
 void CopySelectedItem(GtkWidget*, gpointer) { CopySelection(); }
 
 namespace {
+// Both rebuild the active tables under a drawing, which AroundDrawing ends or arms again.
 void Paste() {
-    PasteClipboard();
+    AroundDrawing([] { PasteClipboard(); });
     rdstate |= 1;
 }
 void Delete() {
-    DeleteSelection();
+    AroundDrawing(DeleteSelection);
     rdstate |= 1;
 }
 }  // namespace

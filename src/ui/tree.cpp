@@ -216,10 +216,37 @@ void TreeSelectedChange(GtkTreeSelection* selection, gpointer) {
     rdstate |= 1;
 }
 
+namespace {
+// The folders open when the pending drop came in, parents first: a refused drop opens them
+// again, since the rows it makes anew come in closed and the view closes a folder whose last row
+// is away meanwhile.
+std::vector<int> openfolders;
+
+void NoteOpenFolder(GtkTreeView*, GtkTreePath* path, gpointer) {
+    GtkTreeIter row;
+    if (!gtk_tree_model_get_iter(GTK_TREE_MODEL(store), &row, path)) return;
+    const int entry = EntryOfRow(GTK_TREE_MODEL(store), &row);
+    if (entry > 0) openfolders.push_back(entry);
+}
+
+void ReopenFolders() {
+    for (const int entry : openfolders) {
+        if (entry >= treeiternumber() || treeiters[entry].kind != TREE_FOLDER) continue;
+        GtkTreeIter row = GetGtkIter(treeiters[entry].iter);
+        GtkTreePath* path = gtk_tree_model_get_path(GTK_TREE_MODEL(store), &row);
+        gtk_tree_view_expand_row(GTK_TREE_VIEW(treeview), path, FALSE);
+        gtk_tree_path_free(path);
+    }
+    openfolders.clear();
+}
+}  // namespace
+
 void TreeInserted(GtkTreeModel*, GtkTreePath*, GtkTreeIter* iter, gpointer) {
     if (insertiter || movepending) return;
     movediter = *iter;
     movepending = true;
+    openfolders.clear();
+    gtk_tree_view_map_expanded_rows(GTK_TREE_VIEW(treeview), NoteOpenFolder, nullptr);
 }
 
 void TreeDeleted(GtkTreeModel* model, GtkTreePath*, gpointer) {
@@ -230,14 +257,17 @@ void TreeDeleted(GtkTreeModel* model, GtkTreePath*, gpointer) {
     if (entry < 0) return;
     GtkTreeIter parentrow;
     const int parent = gtk_tree_model_iter_parent(model, &parentrow, &row) ? EntryOfRow(model, &parentrow) : 0;
-    if (parent < 0 || !CanMoveTreeIter(entry, parent)) {
+    if (const char* refusal = parent < 0 ? notintofolder : MoveRefusal(entry, parent)) {
         // The dropped rows go; the entry's rows come back where the table has it.
         gtk_tree_store_remove(store, &row);
         const std::vector<int>& siblings = treeiters[treeiters[entry].parent].children;
         const int position = static_cast<int>(std::find(siblings.begin(), siblings.end(), entry) - siblings.begin());
         InsertTreeRows(treeiters[entry].parent, position, entry);
+        ReopenFolders();
+        PrintStatusBar(refusal);
         return;
     }
+    openfolders.clear();
     const int position = MoveTreeIter(entry, parent);
     const std::vector<int>& children = treeiters[parent].children;
     if (position + 1 < static_cast<int>(children.size())) {

@@ -64,17 +64,18 @@ extern GtkTreeIter movediter;
 void TreeSelectedChange(GtkTreeSelection* selection, gpointer data);
 
 // "row-inserted" of the store: a row the program did not insert (insertiter 0), while no drop
-// is pending, is a drop; it is remembered in movediter. Its children's rows follow and are
-// ignored.
+// is pending, is a drop; it is remembered in movediter, with the folders open in the view at
+// that moment. Its children's rows follow and are ignored.
 void TreeInserted(GtkTreeModel* model, GtkTreePath* path, GtkTreeIter* iter, gpointer data);
 
 // "row-deleted" of the store: files a pending drop. The dropped row names the entry (column
-// 2) and its parent row the new parent (top level: the root). When CanMoveTreeIter allows it,
+// 2) and its parent row the new parent (top level: the root). When MoveRefusal allows it,
 // the entry is re-filed (MoveTreeIter), the row moved among its siblings to the entry's
 // sorted place and the handles below it re-read; the moved row and the folders below it get
 // the closed folder picture, as they come in collapsed. Otherwise the table stays as it is:
-// the dropped rows are removed and the entry's rows made anew at its old place. Other
-// deletions change nothing.
+// the dropped rows are removed, the entry's rows made anew at its old place, the folders that
+// were open when the drop came in (TreeInserted notes them) open again, and the status bar
+// shows the refusal's reason. Other deletions change nothing.
 void TreeDeleted(GtkTreeModel* model, GtkTreePath* path, gpointer data);
 
 // "row-has-child-toggled" of the store: a folder's row that has lost its last child row gets

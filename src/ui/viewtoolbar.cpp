@@ -2,36 +2,28 @@
 #include "ui/viewtoolbar.h"
 
 #include <string>
-#include <utility>
 
 #include "edit/transform.h"
 #include "scene/scene.h"
 #include "scene/tree.h"
+#include "ui/dialogs.h"
 #include "view/camera.h"
 #include "view/view.h"
 
 namespace {
 
-std::string imagefile;   // the answer the picture chooser would give, once
-
 bool IsActive(GtkToggleToolButton* button) { return gtk_toggle_tool_button_get_active(button); }
 
 void SwitchFade(signed char& fade, bool on) { fade = static_cast<signed char>(on ? (fade | 16) : (fade & 15)); }
 
-// Stands for the file dialog in its open-image mode until that exists.
-std::string ChooseBackgroundImage() { return std::exchange(imagefile, std::string()); }
-
 }  // namespace
 
 void ReleaseBackgroundImage() {
-    imagefile.clear();
     if (!mainview.bgimage) return;
     gtk_widget_destroy(GTK_WIDGET(mainview.bgimage));
     g_object_unref(mainview.bgimage);
     mainview.bgimage = nullptr;
 }
-
-void SetBackgroundImageFile(const char* path) { imagefile = path ? path : ""; }
 
 void BgShape(GtkToggleToolButton* button, gpointer kind) {
     if (IsActive(button)) mainview.bgshape = GPOINTER_TO_INT(kind);
@@ -47,17 +39,14 @@ void ImageBg(GtkToggleToolButton* button, gpointer) {
         SwitchFade(mainview.imagebg, false);
         return;
     }
-    const std::string file = ChooseBackgroundImage();
-    if (file.empty()) {
+    const std::optional<std::string> file = FileDialog(FILE_OPENIMAGE);
+    if (!file) {
         gtk_toggle_tool_button_set_active(button, FALSE);   // runs the off branch above
         return;
     }
-    if (GtkWidget* old = static_cast<GtkWidget*>(mainview.bgimage)) {
-        gtk_widget_destroy(old);
-        g_object_unref(old);
-    }
+    ReleaseBackgroundImage();
     // The view state holds its own reference: the image widget never gets a parent.
-    GtkWidget* image = gtk_image_new_from_file(file.c_str());
+    GtkWidget* image = gtk_image_new_from_file(file->c_str());
     g_object_ref_sink(image);
     mainview.bgimage = image;
     // An unreadable file gives a widget with the broken-image stock picture instead of a pixbuf.

@@ -16,19 +16,15 @@ void SmallCube(GtkToggleToolButton* button, gpointer data);
 void CenterLines(GtkToggleToolButton* button, gpointer data);
 void Perspective(GtkToggleToolButton* button, gpointer data);
 
-// "toggled" of "Background image...". Off: imagebg off. On: asks for a picture; without one the
-// button is turned off again. Otherwise the previous image widget in bgimage is destroyed and
-// one loaded from the file takes its place; imagebg goes on when it holds a loaded picture of 3
-// or 4 channels, else the button is turned off (the widget stays in bgimage).
+// "toggled" of "Background image...". Off: imagebg off. On: asks for a picture in the file
+// dialog's "Open image" mode (FileDialog); Cancel turns the button off again. Otherwise the
+// previous image widget in bgimage is destroyed and one loaded from the chosen file takes its
+// place; imagebg goes on when it holds a loaded picture of 3 or 4 channels, else the button is
+// turned off (the widget stays in bgimage). The view makes its texture from bgimage when it
+// draws the picture and holds none; it drops it once the picture has faded out.
 void ImageBg(GtkToggleToolButton* button, gpointer data);
 
-// The picture the next activation of "Background image..." takes in place of asking the user
-// (the picture chooser is not there yet; without a file the button turns itself off again).
-// Used once: the activation after that has no file again. nullptr or "" gives no file.
-void SetBackgroundImageFile(const char* path);
-
-// Destroys the image widget in bgimage, if any (bgimage becomes nullptr), and forgets a file
-// given with SetBackgroundImageFile.
+// Destroys the image widget in bgimage, if any (bgimage becomes nullptr).
 void ReleaseBackgroundImage();
 
 // "toggled" of the show radios, mode 0 only shape, 1 only wire, 2 shape and wire

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -96,6 +97,9 @@ struct MoveCase {
     // (only the first move after an edit through the full chain falls back).
     enum { kNone, kSome, kAll } recuts = kNone;
 };
+
+// Listed by its name: the bytes of the record hold addresses that change from build to build.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 // Sharp points, creases, one-side shapes, flat sides of many corners, points shared by many
 // triangles, two sides sharing their whole border, a prism with sharp corners on its caps.
@@ -304,6 +308,23 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RebuildPointsTest, ::testing::ValuesIn(kMoveCas
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
                          });
+
+// The names of the tests, and the parameters listed beside them (which ctest takes into its own
+// names), are the same from build to build: no parameter of any test in this program is
+// printed as the bytes of its object, which hold addresses and padding.
+TEST(TestNames, NoParameterIsPrintedAsTheBytesOfItsObject) {
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    for (int s = 0; s < unit.total_test_suite_count(); s++) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); t++) {
+            const ::testing::TestInfo& info = *suite.GetTestInfo(t);
+            for (const char* param : {info.value_param(), info.type_param()}) {
+                EXPECT_TRUE(!param || !std::strstr(param, "-byte object <"))
+                    << suite.name() << "." << info.name() << ": " << param;
+            }
+        }
+    }
+}
 
 // A rounded view copy left from an earlier camera (drawn close up, then zoomed out so that only
 // the plain copy is drawn) is made anew, not patched, when a move brings the rounded copy back

@@ -102,6 +102,23 @@ TEST_F(SceneEditTest, AFolderPastedTwiceGivesTwoIndependentCopiesInsideTheSelect
     EXPECT_EQ(Names(A), (std::vector<std::string>{"B", "s0"}));
 }
 
+// The pasted entries inside a selected folder are not listed in treeselected, the folder is;
+// their shapes are selected through it, as every shape below a selected folder is.
+TEST_F(SceneEditTest, ShapesPastedIntoASelectedFolderAreSelectedThroughIt) {
+    Build();
+    Select({B, s2});
+    CopySelection();
+    Select({A});
+    EXPECT_EQ(PasteClipboard(), 2);
+    EXPECT_EQ(treeselected, std::vector<int>{A});
+    ASSERT_EQ(shapenumber(), 5);
+    for (int shape : {3, 4}) {
+        EXPECT_EQ(selected[shape] & 80, 80) << "pasted shape " << shape << " is selected and shown";
+    }
+    EXPECT_EQ(GetSelectedShapes(), (std::vector<int>{1, 3, 0, 4}));   // B, B-2 with s1's copy, s0, the copy of s2
+    ExpectConsistent();
+}
+
 TEST_F(SceneEditTest, PastingBesideOneSelectedShapeSelectsTheCopy) {
     Build();
     Select({s0});
@@ -180,6 +197,22 @@ TEST_F(SceneEditTest, AMiddleClickOnASideRemovesItsShapeAndEntry) {
     RemoveShapeOfSide(point);
     EXPECT_EQ(shapenumber(), 2) << "not a side";
     EXPECT_EQ(pindex, 1);
+}
+
+// Removing a shape listed before the selected entry renumbers the entries and the shapes: the
+// selection follows the entry it held.
+TEST_F(SceneEditTest, AMiddleClickRemovalBeforeTheSelectedEntryKeepsItSelected) {
+    Build();
+    TransferAllShape();
+    SetActives();
+    Select({s2});
+    RemoveShapeOfSide(activesides[0]);   // shape 0: s0 in A, listed before s2
+    ASSERT_EQ(shapenumber(), 2);
+    ASSERT_EQ(treeselected.size(), 1u);
+    EXPECT_EQ(treeiters[treeselected[0]].name, "s2");
+    EXPECT_EQ(treeiters[treeselected[0]].shape, 1);
+    EXPECT_EQ(GetSelectedShapes(), std::vector<int>{1});
+    ExpectConsistent();
 }
 
 // The window's store hears of each change: the removed rows before the table changes, the

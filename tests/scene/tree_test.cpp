@@ -293,21 +293,24 @@ TEST_F(TreeEditTest, MovesThatTheTreeOrTheSceneFileCannotHoldAreRefused) {
     const struct {
         const char* what;
         int entry, parent;
-        bool allowed;
+        const char* refusal;   // nullptr: allowed
     } cases[] = {
-        {"onto a shape", C, s2, false},
-        {"the root", 0, A, false},
-        {"into itself", A, A, false},
-        {"into its own folder below", A, B, false},
-        {"a folder beside one of the same name", sameB, A, false},
-        {"a folder beside one whose name differs in case", lowerb, A, true},
-        {"a shape beside one of the same name", sames0, A, true},
-        {"a shape path just at the limit", fits, longname, true},
-        {"a shape path past the limit", over, longname, false},
-        {"a folder line past the limit", wide, A, false},
-        {"a folder line at the limit", wide, 0, true},
+        {"onto a shape", C, s2, notintofolder},
+        {"the root", 0, A, notintofolder},
+        {"into itself", A, A, notintofolder},
+        {"into its own folder below", A, B, notintofolder},
+        {"a folder beside one of the same name", sameB, A, samefolder},
+        {"a folder beside one whose name differs in case", lowerb, A, nullptr},
+        {"a shape beside one of the same name", sames0, A, nullptr},
+        {"a shape path just at the limit", fits, longname, nullptr},
+        {"a shape path past the limit", over, longname, pathtoolong},
+        {"a folder line past the limit", wide, A, pathtoolong},
+        {"a folder line at the limit", wide, 0, nullptr},
     };
-    for (const auto& c : cases) EXPECT_EQ(CanMoveTreeIter(c.entry, c.parent), c.allowed) << c.what;
+    for (const auto& c : cases) {
+        EXPECT_EQ(CanMoveTreeIter(c.entry, c.parent), c.refusal == nullptr) << c.what;
+        EXPECT_EQ(MoveRefusal(c.entry, c.parent), c.refusal) << c.what;
+    }
 }
 
 TEST_F(TreeEditTest, NamesTheSceneFileCannotHoldAreRefusedWithTheirReason) {

@@ -14,6 +14,7 @@
 #include "scene/scene.h"
 #include "scene/tree.h"
 #include "scene/undo.h"
+#include "support/dialog_steps.h"
 #include "support/pixels.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
@@ -73,13 +74,15 @@ public:
         // ticks are exact whatever the speed of the machine.
         if (frametimer) g_source_remove(frametimer);
         frametimer = 0;
+        // A dialog that no step of a test answers fails that test within seconds.
+        WatchDialogs();
     }
 };
 
 inline ::testing::Environment* const guienvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 // Each test starts with an empty scene, the toolbars, the input state and the dialogs' remembered
-// paths as at start, the start view and settled fades.
+// paths as at start, no dialog steps, the start view and settled fades.
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -97,5 +100,6 @@ protected:
         height = h;
         ResetInput();
         ResetDialogs();
+        Script({});
     }
 };

@@ -5,6 +5,7 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <glib/gstdio.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "scene/report.h"
 #include "support/builders.h"
 #include "support/files.h"
+#include "support/dialog_steps.h"
 #include "support/gui_fixture.h"
 #include "ui/filecommands.h"
 #include "ui/input.h"
@@ -29,134 +31,20 @@ namespace {
 
 // [SECTION] Answering dialogs
 
-// What a user does while a dialog runs: steps tried one at a time every 20 ms from the dialog's
-// own loop; a step returns false to be tried again (its dialog not up yet, the chooser still
-// loading its folder). Steps that never succeed end the open dialogs after about 10 s.
-std::deque<std::function<bool()>> steps;
-int tries = 0;
-
-void CloseAllDialogs() {
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* l = windows; l; l = l->next)
-        if (GTK_IS_DIALOG(l->data) && GTK_WIDGET_VISIBLE(l->data))
-            gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_DELETE_EVENT);
-    g_list_free(windows);
-}
-
-gboolean RunStep(gpointer) {
-    if (steps.empty()) return FALSE;
-    if (steps.front()()) {
-        steps.pop_front();
-        tries = 0;
-    } else if (++tries > 500) {
-        ADD_FAILURE() << "a step never succeeded";
-        steps.clear();
-        CloseAllDialogs();
-    }
-    return !steps.empty();
-}
-
-void Script(std::vector<std::function<bool()>> list) {
-    steps.assign(list.begin(), list.end());
-    tries = 0;
-    g_timeout_add(20, RunStep, nullptr);
-}
-
-// The visible dialog of that title, or nullptr.
-GtkWidget* Dialog(const char* title) {
-    GtkWidget* found = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* l = windows; l; l = l->next) {
-        GtkWindow* window = GTK_WINDOW(l->data);
-        const gchar* t = gtk_window_get_title(window);
-        if (GTK_IS_DIALOG(window) && GTK_WIDGET_VISIBLE(window) && t && std::strcmp(t, title) == 0)
-            found = GTK_WIDGET(window);
-    }
-    g_list_free(windows);
-    return found;
-}
-
-// The widgets below `widget` of the given type, in tree order (notebook tabs included), not
-// looking inside colour selections.
-void Collect(GtkWidget* widget, GType type, std::vector<GtkWidget*>& out) {
-    if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) out.push_back(widget);
-    if (!GTK_IS_CONTAINER(widget) || GTK_IS_COLOR_SELECTION(widget)) return;
-    struct Walk {
-        GType type;
-        std::vector<GtkWidget*>* out;
-    } walk = {type, &out};
-    gtk_container_forall(
-        GTK_CONTAINER(widget),
-        [](GtkWidget* child, gpointer data) {
-            auto* w = static_cast<Walk*>(data);
-            Collect(child, w->type, *w->out);
-        },
-        &walk);
-}
-std::vector<GtkWidget*> Find(GtkWidget* widget, GType type) {
-    std::vector<GtkWidget*> out;
-    Collect(widget, type, out);
-    return out;
-}
-
-std::function<bool()> Answer(const char* title, int response) {
-    return [=] {
-        GtkWidget* dialog = Dialog(title);
-        if (dialog) gtk_dialog_response(GTK_DIALOG(dialog), response);
-        return dialog != nullptr;
-    };
-}
-
-GtkFileChooser* Chooser(const char* title) {
-    GtkWidget* dialog = Dialog(title);
-    if (!dialog) return nullptr;
-    const auto choosers = Find(dialog, GTK_TYPE_FILE_CHOOSER_WIDGET);
-    return choosers.empty() ? nullptr : GTK_FILE_CHOOSER(choosers[0]);
-}
-
-// Notes the folder the chooser starts in.
-std::function<bool()> StartFolder(const char* title, std::string& folder) {
-    return [title, &folder] {
+// Notes the folder the chooser starts in. A folder the dialog gives it the chooser takes only
+// once it has looked the folder up, and has none until then: with `given` the step waits for
+// it. Without a folder of the dialog's, the chooser shows its recently used files from the
+// start and has no folder at all, which the step notes at once as "".
+std::function<bool()> StartFolder(const char* title, std::string& folder, bool given = true) {
+    return [title, &folder, given] {
         GtkFileChooser* chooser = Chooser(title);
         if (!chooser) return false;
         gchar* current = gtk_file_chooser_get_current_folder(chooser);
+        if (given && !current) return false;
         folder = current ? current : "";
         g_free(current);
         return true;
     };
-}
-
-// Picks `path` (an existing file in an open dialog, a folder and a typed name in a save
-// dialog), then answers OK once the chooser has taken it.
-std::vector<std::function<bool()>> Choose(const char* title, std::string path) {
-    auto picked = std::make_shared<bool>(false);
-    return {
-        [=] {
-            GtkFileChooser* chooser = Chooser(title);
-            if (!chooser) return false;
-            if (gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE) {
-                const std::filesystem::path p(path);
-                gtk_file_chooser_set_current_folder(chooser, p.parent_path().c_str());
-                gtk_file_chooser_set_current_name(chooser, p.filename().c_str());
-            } else {
-                gtk_file_chooser_set_filename(chooser, path.c_str());
-            }
-            return true;
-        },
-        [=] {
-            GtkFileChooser* chooser = Chooser(title);
-            gchar* name = chooser ? gtk_file_chooser_get_filename(chooser) : nullptr;
-            const bool ready = name && path == name;
-            g_free(name);
-            if (ready) gtk_dialog_response(GTK_DIALOG(Dialog(title)), GTK_RESPONSE_OK);
-            return ready;
-        },
-    };
-}
-
-std::vector<std::function<bool()>> Then(std::vector<std::function<bool()>> a, std::vector<std::function<bool()>> b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 // Each test starts with no remembered paths, the reporter of the program, and a fresh folder.
@@ -253,6 +141,14 @@ TEST_F(DialogTest, ErrorShowsTheMessageLiterallyInAClosableErrorBoxOverTheWindow
     EXPECT_EQ(MessageDialogsOpen(), 0);
 }
 
+// A dialog that no step answers is ended after a few seconds and fails the test it holds up,
+// instead of holding up the whole run.
+TEST_F(DialogTest, ADialogNobodyAnswersFailsItsTestWithinSeconds) {
+    EXPECT_NONFATAL_FAILURE(ErrorDialog("Nobody answers this box."), "a dialog nobody answers: Nobody answers this box.");
+    Pump();
+    EXPECT_EQ(MessageDialogsOpen(), 0);
+}
+
 // [SECTION] File dialog
 
 TEST_F(DialogTest, ChosenNamesGetTheirModesSuffixExactlyAndAreRemembered) {
@@ -285,21 +181,21 @@ TEST_F(DialogTest, ChosenNamesGetTheirModesSuffixExactlyAndAreRemembered) {
 TEST_F(DialogTest, TheFirstOpenStartsInExamplesAndLaterOnesInTheRememberedFolder) {
     std::string first, second, aftersave, image;
     Script({StartFolder("Open scene", first), Answer("Open scene", GTK_RESPONSE_CANCEL),
-            StartFolder("Open scene", second), Answer("Open scene", GTK_RESPONSE_CANCEL)});
+            StartFolder("Open scene", second, false), Answer("Open scene", GTK_RESPONSE_CANCEL)});
     EXPECT_FALSE(FileDialog(FILE_OPENSCENE));
     EXPECT_FALSE(FileDialog(FILE_OPENSCENE));
     EXPECT_EQ(first, Here("examples"));
-    EXPECT_NE(second, Here("examples")) << "only the first dialog of a run starts there";
+    EXPECT_EQ(second, "") << "only the first dialog of a run starts in examples, later ones in the chooser's default";
 
     Script(Then(Choose("Save scene", In("a")), {StartFolder("Open scene", aftersave),
                                                 Answer("Open scene", GTK_RESPONSE_CANCEL),
-                                                StartFolder("Open image", image),
+                                                StartFolder("Open image", image, false),
                                                 Answer("Open image", GTK_RESPONSE_CANCEL)}));
     EXPECT_EQ(FileDialog(FILE_SAVEAS).value_or("none"), In("a.pvn"));
     EXPECT_FALSE(FileDialog(FILE_OPENSCENE));
     EXPECT_FALSE(FileDialog(FILE_OPENIMAGE));
     EXPECT_EQ(aftersave, dir);
-    EXPECT_NE(image, dir) << "each kind of file has its own remembered path";
+    EXPECT_EQ(image, "") << "each kind of file has its own remembered path";
 }
 
 // [SECTION] Scene commands
@@ -451,6 +347,47 @@ TEST_F(DialogTest, NewFolderAndRenameAskForTheName) {
     RenameSelected(nullptr, nullptr);   // no dialog: it would stay open
     EXPECT_EQ(treeiters[1].name, "a");
     EXPECT_EQ(pindex, 0) << "neither records an undo step";
+}
+
+// "New folder..." offers "folder", or beside a folder of that name the first free name of
+// "folder-2", "folder-3", ... at the insertion place (as a paste names a folder), and takes it.
+TEST_F(DialogTest, NewFolderOffersTheFirstFreeNameAtTheInsertionPlace) {
+    const struct {
+        const char* what;
+        std::vector<const char*> there;   // folders beside "inner" under the root
+        bool intoinner;                   // "inner" selected: the new folder goes in there
+        const char* offered;
+        bool shape = false;               // a shape named "folder" under the root too
+    } cases[] = {
+        {"no folder of the name", {}, false, "folder"},
+        {"one of the name", {"folder"}, false, "folder-2"},
+        {"two, the second free", {"folder", "folder-3"}, false, "folder-2"},
+        {"two, the third free", {"folder-2", "folder"}, false, "folder-3"},
+        {"one of the name elsewhere", {"folder"}, true, "folder"},
+        {"a shape of the name", {}, false, "folder", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetTree();
+        const int inner = AddTreeIter(0, TREE_FOLDER, "inner");
+        for (const char* name : c.there) AddTreeIter(0, TREE_FOLDER, name);
+        if (c.shape) AddSquareEntry("folder", 0);
+        ApplyTreeSelection(c.intoinner ? std::vector<int>{inner} : std::vector<int>{}, false);
+        std::string initial;
+        Script({[&initial] {
+                    GtkWidget* dialog = Dialog("New shape");
+                    if (!dialog) return false;
+                    initial = gtk_entry_get_text(GTK_ENTRY(Find(dialog, GTK_TYPE_ENTRY)[0]));
+                    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+                    return true;
+                }});
+        const int added = treeiternumber();
+        NewFolder(nullptr, nullptr);
+        EXPECT_EQ(initial, c.offered);
+        ASSERT_EQ(treeiternumber(), added + 1) << "the offered name was refused";
+        EXPECT_EQ(treeiters[added].name, c.offered);
+        EXPECT_EQ(treeiters[added].parent, c.intoinner ? inner : 0);
+    }
 }
 
 // [SECTION] Colour dialog

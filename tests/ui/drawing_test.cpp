@@ -8,14 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "edit/newshape.h"
 #include "edit/rebuild.h"
+#include "edit/sceneedit.h"
 #include "support/builders.h"
 #include "support/events.h"
 #include "support/gui_fixture.h"
+#include "ui/sceneedit.h"
 #include "ui/tree.h"
 
 namespace {
@@ -90,15 +94,74 @@ TEST_F(DrawingTest, UndoDuringADrawingCancelsItFirstAndAnArmedDrawingStaysArmed)
     EXPECT_EQ(shapenumber(), 1);
 }
 
-TEST_F(DrawingTest, AMiddleClickOnTheOnlyPointEndsTheDrawingAndLeavesTheToggleDown) {
+TEST_F(DrawingTest, AMiddleClickOnTheOnlyPointEndsTheDrawingAndPutsTheToggleUp) {
     KeyDown(GDK_n);
     ClickAt(0, 0);
     ClickAt(0.1f, 0.1f, 2);
-    EXPECT_TRUE(NewShapeDown());
+    EXPECT_FALSE(NewShapeDown());
     EXPECT_EQ(newsign, 0);
     EXPECT_EQ(newpointnumber(), 0);
     ClickAt(0.1f, 0);   // not armed: the click draws nothing
     EXPECT_EQ(newpointnumber(), 0);
+}
+
+// Every command that replaces shapes or rebuilds the pick tables under a drawing, from the keys,
+// the toolbars and the tree menu: the "New shape" toggle is down exactly while a drawing is
+// armed. A drawing with points placed is cancelled first and the toggle goes up; an armed one
+// with none stays armed, the scene unpickable, the toggle down.
+TEST_F(DrawingTest, TheToggleStaysDownExactlyWhileADrawingIsArmed) {
+    InstallSceneEditOperations();
+    const std::string scene = (std::filesystem::current_path() / "examples/cube.pvn").string();
+    const auto clickbutton = [](GtkToolItem* item) { gtk_button_clicked(GTK_BUTTON(gtk_bin_get_child(GTK_BIN(item)))); };
+    const struct {
+        const char* what;
+        std::function<void()> command;
+        bool ends = true;   // ends a drawing with points placed
+    } cases[] = {
+        {"the Undo button", [] { ClickUndo(); }},
+        {"the z key", [] { KeyDown(GDK_z); }},
+        // The drawing's first point was an undo step: nothing is left to redo, and y does nothing.
+        {"the y key", [] { KeyDown(GDK_y); }, false},
+        {"the v key", [] { KeyDown(GDK_v); }},
+        {"the x key", [] { KeyDown(GDK_x); }},
+        {"the Delete key", [] { KeyDown(GDK_Delete); }},
+        {"the Delete button", [&] { clickbutton(ToolItem(1, 2)); }},
+        {"the tree menu's Paste", [] { gtk_menu_item_activate(GTK_MENU_ITEM(menupastes)); }},
+        {"New", [&] { clickbutton(ToolItem(0, 0)); }},
+        {"Open", [&] {
+             Script(Choose("Open scene", scene));
+             clickbutton(ToolItem(0, 1));
+             EXPECT_TRUE(steps.empty()) << "the scene was chosen";
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const int placed : {0, 2}) {
+            SCOPED_TRACE(std::string(c.what) + (placed ? ", points placed" : ", armed"));
+            SetNewShape(false);
+            GuiTest::SetUp();
+            // A selected square on the clipboard, an undo step and a redo step.
+            AddShape(MakeSquare());
+            AddTreeIter(0, TREE_SIDE, "square");
+            RebuildScene(CHANGE_COMPLETE);
+            PushScene();
+            PushScene();
+            PopUndo();
+            ApplyTreeSelection({1}, false);
+            CopySelection();
+            SetNewShape(true);
+            for (int k = 0; k < placed; k++) ClickAt(-0.3f + 0.1f * k, -0.3f);
+            ASSERT_EQ(newpointnumber(), placed);
+            c.command();
+            EXPECT_EQ(NewShapeDown(), newsign != 0);
+            const bool ended = placed && c.ends;
+            EXPECT_EQ(newsign, ended ? 0 : 1);
+            EXPECT_EQ(newpointnumber(), ended ? 0 : placed);
+            if (newsign && newpointnumber() == 0) {
+                EXPECT_TRUE(std::none_of(activepoints.begin(), activepoints.end(), [](const Active& a) { return a.pickable; }))
+                    << "an armed drawing leaves the scene unpickable";
+            }
+        }
+    }
 }
 
 // The item of `menu` with this label.

@@ -14,6 +14,8 @@
 #include "support/builders.h"
 #include "support/gui_fixture.h"
 #include "support/tree_rows.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
 #include "ui/tree.h"
 #include "ui/viewtoolbar.h"
 
@@ -220,48 +222,59 @@ TEST_F(MainWindowTest, FadeSwitchesSetTheOnBitKeepTheLevelAndTheTimerFades) {
     }
 }
 
+// "Background image..." asks for the picture in the file dialog's "Open image" mode; Cancel, or
+// a file that holds no picture the loader reads, turn the button off again.
 TEST_F(MainWindowTest, BackgroundImageNeedsALoadedPicture) {
-    gchar* folder = g_dir_make_tmp("tolvane-bg-XXXXXX", nullptr);
-    ASSERT_NE(folder, nullptr);
-    const std::string rgb = std::string(folder) + "/rgb.png";
+    gchar* made = g_dir_make_tmp("tolvane-bg-XXXXXX", nullptr);
+    ASSERT_NE(made, nullptr);
+    const std::string folder = made;
+    g_free(made);
+    const std::string rgb = folder + "/rgb.png", broken = folder + "/broken.png";
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 8, 6);
     gdk_pixbuf_fill(pixbuf, 0x40a0ffff);
     ASSERT_TRUE(gdk_pixbuf_save(pixbuf, rgb.c_str(), "png", nullptr, nullptr));
     g_object_unref(pixbuf);
+    ASSERT_TRUE(g_file_set_contents(broken.c_str(), "not a picture\n", -1, nullptr));
 
     struct Case {
-        const char* file;   // the picture chosen, nullptr: none
+        const char* what;
+        std::string file;   // the picture chosen, "": Cancel
         bool shown;
-        bool stored;        // an image widget is left in bgimage
+        int width;          // of the stored picture; 0: no widget stored, -1: one without a picture
     };
     const Case cases[] = {
-        {nullptr, false, false},
-        {"icons/image.png", true, true},
-        {rgb.c_str(), true, true},
-        {"no-such-picture.png", false, true},
-        {"CMakeLists.txt", false, true},
+        {"Cancel", "", false, 0},
+        {"a picture with alpha", (std::filesystem::current_path() / "icons/image.png").string(), true, 24},
+        {"a picture without alpha", rgb, true, 8},
+        {"a file that holds no picture", broken, false, -1},
     };
     GtkToolItem* item = ToolItem(2, 5);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file ? c.file : "no file");
+        SCOPED_TRACE(c.what);
         ReleaseBackgroundImage();
         SetActive(item, false);
-        SetBackgroundImageFile(c.file);
+        mstate = MOUSE_LEFTUP;
+        Script(c.file.empty() ? std::vector<std::function<bool()>>{Answer("Open image", GTK_RESPONSE_CANCEL)}
+                              : Choose("Open image", c.file));
         SetActive(item, true);
+        EXPECT_TRUE(steps.empty()) << "no \"Open image\" dialog was answered";
+        EXPECT_EQ(mstate, MOUSE_CLEARED);
         EXPECT_EQ(IsActive(item), c.shown);
         EXPECT_EQ(mainview.imagebg, c.shown ? 16 : 0);
-        EXPECT_EQ(mainview.bgimage != nullptr, c.stored);
-        if (c.stored) {
-            EXPECT_TRUE(GTK_IS_IMAGE(mainview.bgimage));
+        ASSERT_EQ(mainview.bgimage != nullptr, c.width != 0);
+        if (c.width != 0) {
+            ASSERT_TRUE(GTK_IS_IMAGE(mainview.bgimage));
+            GtkImage* image = GTK_IMAGE(mainview.bgimage);
+            const bool picture = gtk_image_get_storage_type(image) == GTK_IMAGE_PIXBUF;
+            EXPECT_EQ(picture ? gdk_pixbuf_get_width(gtk_image_get_pixbuf(image)) : -1, c.width);
         }
-        // The file is taken once: the next switch on has none again.
-        SetActive(item, false);
-        SetActive(item, true);
-        EXPECT_FALSE(IsActive(item));
+        if (!c.file.empty()) {
+            EXPECT_EQ(filepaths.image, c.file);
+        }
     }
+    SetActive(item, false);
     ReleaseBackgroundImage();
     std::filesystem::remove_all(folder);
-    g_free(folder);
 }
 
 TEST_F(MainWindowTest, OnlySelectedShowsAllOrTheTreeSelection) {

@@ -1,7 +1,10 @@
 // The scene tree in the window: the store after a batch, selection through the view, drops
 // re-filed or refused, folder pictures, the tree menu and the status bar.
+#include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "edit/sceneedit.h"
 #include "scene/pvn.h"
 #include "support/builders.h"
+#include "support/events.h"
 #include "support/gui_fixture.h"
 #include "ui/input.h"
 #include "ui/sceneedit.h"
@@ -193,6 +197,47 @@ TEST_F(TreeViewTest, ARefusedDropPutsTheRowsBackAndLeavesTheTable) {
     }
 }
 
+// A drop refused for a folder of the same name or for a path too long says so in the status bar
+// and leaves every folder that was open open, the dropped folder and the one it left included
+// (the view closes a folder while its last row is away).
+TEST_F(TreeViewTest, ARefusedDropSaysWhyAndKeepsTheOpenFoldersOpen) {
+    const int D = AddTreeIter(0, TREE_FOLDER, "D");
+    const int E = AddTreeIter(D, TREE_FOLDER, "E");
+    AddSquareEntry("e", E);
+    AddTreeIter(0, TREE_FOLDER, "E");
+    AddTreeIter(0, TREE_FOLDER, "B");
+    const int deep = AddTreeIter(0, TREE_FOLDER, std::string(MAXTOKEN - 3, 'd'));   // "/ddd.../s0": 2,048
+    AddSquareEntry("x", deep);
+    const struct {
+        const char* what;
+        int entry, parent;
+        const char* reason;
+    } cases[] = {
+        {"the only folder of a folder beside one of its name", E, 0, samefolder},
+        {"an open folder beside one of its name", B, 0, samefolder},
+        {"a shape to a path past the limit", s0, deep, pathtoolong},
+    };
+    GtkTreeView* view = GTK_TREE_VIEW(treeview);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gtk_tree_view_expand_all(view);
+        PrintStatusBar("");
+        const std::string rows = Rows();
+        Drop(c.entry, c.parent, 0);
+        EXPECT_EQ(Rows(), rows);
+        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(statusbar)->label)), c.reason);
+        for (const int folder : {A, B, D, E, deep}) {
+            GtkTreePath* path = PathOf(folder);
+            EXPECT_TRUE(gtk_tree_view_row_expanded(view, path)) << treeiters[folder].name.substr(0, 8);
+            EXPECT_EQ(Picture(folder), pbfoldero) << treeiters[folder].name.substr(0, 8);
+            gtk_tree_path_free(path);
+        }
+        EXPECT_FALSE(movepending);
+        gtk_tree_view_collapse_all(view);
+        ExpectRowsMirror(0, nullptr);
+    }
+}
+
 TEST_F(TreeViewTest, FoldersShowOpenWhileExpandedAndActivationTogglesThem) {
     GtkTreeView* view = GTK_TREE_VIEW(treeview);
     GtkTreePath* a = PathOf(A);
@@ -287,6 +332,35 @@ TEST_F(TreeViewTest, TheEditCommandsKeepTheStoreAMirrorOfTheTable) {
     editoperations.RemoveShape(activesides[0]);   // shape 0, s0
     ExpectMirror();
     EXPECT_EQ(Rows(), "A(1){a(3){}}s2(2){}");
+}
+
+// Delete by the key and by the toolbar button with three entries selected: removing their rows
+// changes the view's selection, whose handler rewrites treeselected while the removal walks
+// the entries it was given. Each row goes once, and the rest stays a mirror of the table.
+TEST_F(TreeViewTest, DeleteRemovesEachOfThreeSelectedEntriesOnce) {
+    InstallSceneEditOperations();
+    const struct {
+        const char* what;
+        std::function<void()> press;
+    } cases[] = {
+        {"the Delete key", [] { EXPECT_TRUE(KeyDown(GDK_Delete)); }},
+        {"the toolbar button", [] { gtk_button_clicked(GTK_BUTTON(gtk_bin_get_child(GTK_BIN(ToolItem(1, 2))))); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const int extra = AddSquareEntry("s3", 0);
+        Select({s0, C, s2, extra});
+        ASSERT_EQ(treeselected, (std::vector<int>{s0, C, s2, extra}));
+        c.press();
+        EXPECT_EQ(Rows(), "A(1){B(2){s1(3){}}}");
+        EXPECT_EQ(shapenumber(), 1);
+        EXPECT_EQ(treeiters[3].shape, 0);
+        EXPECT_TRUE(treeselected.empty());
+        EXPECT_EQ(gtk_tree_selection_count_selected_rows(Selection()), 0);
+        gtk_tree_view_collapse_all(GTK_TREE_VIEW(treeview));
+        ExpectRowsMirror(0, nullptr);
+    }
 }
 
 }  // namespace
