@@ -2,3 +2,7 @@
 #include "edit/transform.h"
 
 void SelectedFit() {}
+
+void SideMove(int, int, float, float, float, float) {}
+void ShapeMove(int, float, float, float, float) {}
+void SelectedMove(float, float, float, float) {}

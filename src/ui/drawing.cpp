@@ -42,7 +42,6 @@ void NewShapeFromMenu(GtkMenuItem*, gpointer) {
 void MenuNewShape(GtkMenuItem*, gpointer) { gtk_toggle_tool_button_set_active(NewShapeButton(), TRUE); }
 
 void InstallDrawingOperations() {
-    editoperations.PutNewPoints = PutNewPoints;
     drawinghooks.popnewshape = PopNewShape;
     drawinghooks.selectshape = SetSelection;
     // The window connects the Undo button's handler after this, so this one runs first.

@@ -30,7 +30,7 @@ void NewShapeFollowsDrawing();
 // (RearmAfterUndo), and the toggle follows (NewShapeFollowsDrawing).
 void AroundDrawing(const std::function<void()>& command);
 
-// Installs the drawing machine in editoperations (PutNewPoints) and the window's side of
+// Installs the window's side of
 // drawinghooks (the toggle, the tree selection), and puts the Undo button's clicks between
 // CancelDrawingBeforeUndo and RearmAfterUndo, followed by NewShapeFollowsDrawing. Call it
 // before the toolbars' handlers are connected.

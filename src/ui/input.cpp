@@ -8,11 +8,16 @@
 #include <cstdio>
 #include <vector>
 
+#include "edit/duplicate.h"
 #include "edit/newshape.h"
+#include "edit/pointedit.h"
+#include "edit/sceneedit.h"
+#include "edit/transform.h"
 #include "scene/scene.h"
 #include "scene/undo.h"
 #include "ui/drawing.h"
 #include "ui/mainwindow.h"
+#include "ui/sceneedit.h"
 #include "ui/tree.h"
 #include "view/camera.h"
 #include "view/grid.h"
@@ -30,7 +35,6 @@ int duplicateshape = 0, duplicateside = 0;
 int srshapenumber = 0, srsidenumber = 0;
 unsigned char toolsign = 0;
 
-EditOperations editoperations;
 
 namespace {
 
@@ -82,25 +86,9 @@ void FlipToggle(GtkWidget* button) {
     gtk_toggle_tool_button_set_active(toggle, !gtk_toggle_tool_button_get_active(toggle));
 }
 
-void StepDrawing(int mode) {
-    if (editoperations.PutNewPoints) editoperations.PutNewPoints(mode);
-}
+void StepDrawing(int mode) { PutNewPoints(mode); }
 
-void PutDPoints(int mode) {
-    if (editoperations.PutDPoints) editoperations.PutDPoints(duplicateshape, duplicateside, mode);
-}
-
-void CopySelected() {
-    if (editoperations.CopySelected) editoperations.CopySelected();
-}
-
-void DelSelected() {
-    if (editoperations.DelSelected) editoperations.DelSelected();
-}
-
-void PasteSelected() {
-    if (editoperations.PasteSelected) editoperations.PasteSelected();
-}
+void StepDuplication(int mode) { PutDPoints(duplicateshape, duplicateside, mode); }
 
 void ShowPointerCoordinates() {
     Vec3 p = activepointer && activepointer->kind == ACTIVE_POINT ? activepointer->hit : gmouse;
@@ -220,17 +208,16 @@ void LeftPressed() {
         return;
     }
     if (duplicatesign && !keyspace) {
-        PutDPoints(0);
+        StepDuplication(0);
         RequestFrame();
         return;
     }
     if (!activepointer) return;
     switch (activepointer->kind) {
     case ACTIVE_POINT:
-        if (duplicatesign) PutDPoints(0);
-        else if (editoperations.PutNewPoints) {
-            // A new side starts from this point. Without the drawing tool the flag would
-            // leave a drawing that nothing can end.
+        if (duplicatesign) StepDuplication(0);
+        else {
+            // A new side starts from this point.
             newsign = 1;
             StepDrawing(0);
         }
@@ -238,7 +225,7 @@ void LeftPressed() {
         break;
     case ACTIVE_CUBE: CubeRotate(activepointer->index); break;
     case ACTIVE_STRIPE:
-        if (editoperations.AddPoint) editoperations.AddPoint(*activepointer);
+        AddPoint(*activepointer);
         RequestFrame();
         break;
     case ACTIVE_SIDE: JumpSurface(activepointer->shape); break;
@@ -253,19 +240,19 @@ void MiddlePressed() {
         return;
     }
     if (duplicatesign) {
-        PutDPoints(1);
+        StepDuplication(1);
         RequestFrame();
         return;
     }
     if (!activepointer) return;
     void (*remove)(const Active&) = nullptr;
     switch (activepointer->kind) {
-    case ACTIVE_POINT: remove = editoperations.RemovePoint; break;
-    case ACTIVE_STRIPE: remove = editoperations.RemoveStripe; break;
-    case ACTIVE_SIDE: remove = editoperations.RemoveShape; break;
+    case ACTIVE_POINT: remove = RemovePoint; break;
+    case ACTIVE_STRIPE: remove = RemoveStripe; break;
+    case ACTIVE_SIDE: remove = RemoveShapeOfSide; break;
     default: return;
     }
-    if (remove) remove(*activepointer);
+    remove(*activepointer);
     RequestFrame();
 }
 
@@ -280,7 +267,7 @@ void RightPressed(GdkEventButton* event) {
         return;
     }
     if (duplicatesign) {
-        PutDPoints(2);
+        StepDuplication(2);
         RequestFrame();
         return;
     }
@@ -316,11 +303,11 @@ void LeftDraw(int phase) {
     if (mainview.action == 0) {
         if (buttonpresspointactive != -1) {
             Active* point = PointRecord(buttonpresspointactive);
-            if (point && editoperations.PointMove) editoperations.PointMove(*point, gmouse.x, gmouse.y, phase);
+            if (point) PointMove(*point, gmouse.x, gmouse.y, phase);
         } else if (buttonpressstripeactive != -1) {
             // The drag moves the point it inserts; with none inserted it turns the view.
             Active* stripe = StripeRecord(buttonpressstripeactive);
-            Active* added = stripe && editoperations.AddPoint ? editoperations.AddPoint(*stripe) : nullptr;
+            Active* added = stripe ? AddPoint(*stripe) : nullptr;
             buttonpresspointactive = added ? IndexOfRecord(*added) : -1;
             buttonpressstripeactive = -1;
         } else {
@@ -328,17 +315,9 @@ void LeftDraw(int phase) {
         }
     } else {
         switch (mainview.action) {
-        case 1:
-            if (editoperations.SideMove)
-                editoperations.SideMove(srshapenumber, srsidenumber, leftstartx, leftstarty, gmouse.x, gmouse.y);
-            break;
-        case 4:
-            if (editoperations.ShapeMove)
-                editoperations.ShapeMove(srshapenumber, leftstartx, leftstarty, gmouse.x, gmouse.y);
-            break;
-        case 7:
-            if (editoperations.SelectedMove) editoperations.SelectedMove(leftstartx, leftstarty, gmouse.x, gmouse.y);
-            break;
+        case 1: SideMove(srshapenumber, srsidenumber, leftstartx, leftstarty, gmouse.x, gmouse.y); break;
+        case 4: ShapeMove(srshapenumber, leftstartx, leftstarty, gmouse.x, gmouse.y); break;
+        case 7: SelectedMove(leftstartx, leftstarty, gmouse.x, gmouse.y); break;
         default: break;
         }
         if (phase == -1) {
@@ -373,12 +352,12 @@ void MouseMove() {
 
 gboolean KeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
     switch (gdk_keyval_to_lower(event->keyval)) {
-    case GDK_c: CopySelected(); break;
+    case GDK_c: CopySelection(); break;
     case GDK_x:
-        CopySelected();
-        DelSelected();
+        CopySelection();
+        DeleteFromScene();
         break;
-    case GDK_v: PasteSelected(); break;
+    case GDK_v: PasteIntoScene(); break;
     case GDK_z:
     case GDK_BackSpace:
         if (pindex != 0) {
@@ -394,7 +373,7 @@ gboolean KeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
             RearmAfterUndo();
         }
         break;
-    case GDK_Delete: DelSelected(); break;
+    case GDK_Delete: DeleteFromScene(); break;
     case GDK_n: FlipToggle(toolbutton_news); break;
     case GDK_g: FlipToggle(toolbutton_gradient); break;
     case GDK_w: gtk_toggle_tool_button_set_active(GTK_TOGGLE_TOOL_BUTTON(toolbutton_wire), TRUE); break;

@@ -43,33 +43,9 @@ extern int srshapenumber, srsidenumber;     // target of the move, rotate or sca
 // set edge" itself; their "toggled" handlers then only clear it.
 extern unsigned char toolsign;
 
-// The editing operations the input calls, built by later work. A field left nullptr is an
-// operation that does not exist yet: the input skips the call. Records passed in are entries
-// of the active tables; an operation that changes the scene rebuilds the tables itself
-// (SetActives), after which the record passed in is gone: read what it names first.
-struct EditOperations {
-    void (*PutNewPoints)(int mode) = nullptr;                   // 0 place, 1 take back, 2 abandon
-    void (*PutDPoints)(int shape, int side, int mode) = nullptr; // the same for a side duplication
-    // Inserts a point into the stripe near the pointer; its record in activepoints, or nullptr
-    // when no segment is near enough.
-    Active* (*AddPoint)(const Active& stripe) = nullptr;
-    // Drag step of a point to view (x, y); phase 1 first step, 0 next, -1 end.
-    void (*PointMove)(const Active& point, float x, float y, int phase) = nullptr;
-    void (*RemovePoint)(const Active& point) = nullptr;
-    void (*RemoveStripe)(const Active& stripe) = nullptr;
-    void (*RemoveShape)(const Active& side) = nullptr;          // the whole shape of the side
-    // Moves by the view-space step (x1, y1) -> (x2, y2).
-    void (*SideMove)(int shape, int side, float x1, float y1, float x2, float y2) = nullptr;
-    void (*ShapeMove)(int shape, float x1, float y1, float x2, float y2) = nullptr;
-    void (*SelectedMove)(float x1, float y1, float x2, float y2) = nullptr;
-    void (*CopySelected)() = nullptr;
-    void (*PasteSelected)() = nullptr;
-    void (*DelSelected)() = nullptr;
-};
-extern EditOperations editoperations;
 
 // Puts the input globals and the drag start points back to their start values (mstate
-// MOUSE_LEFTUP, indexes -1). The operations in editoperations are left as they are.
+// MOUSE_LEFTUP, indexes -1).
 void ResetInput();
 
 // Signal handlers of the drawing area.

@@ -444,7 +444,6 @@ GtkWidget* GetMainWindow() {
     //     6); selection group: ActionType (7, 8, 9);
     //   File toolbar: CreateImage, SaveObj.
     InstallDrawingOperations();
-    InstallSceneEditOperations();
     ConnectMenus();
     for (int page = 0; page < 3; page++) ConnectToolbar(page);
     undosensitivity = SetUndoSensitivity;

@@ -19,19 +19,17 @@ void NewFolder(GtkWidget*, gpointer) {
 
 void CopySelectedItem(GtkWidget*, gpointer) { CopySelection(); }
 
-namespace {
 // Both rebuild the active tables under a drawing, which AroundDrawing ends or arms again.
-void Paste() {
+void PasteIntoScene() {
     AroundDrawing([] { PasteClipboard(); });
     rdstate |= 1;
 }
-void Delete() {
+void DeleteFromScene() {
     AroundDrawing(DeleteSelection);
     rdstate |= 1;
 }
-}  // namespace
 
-void PasteSelectedItem(GtkWidget*, gpointer) { Paste(); }
+void PasteSelectedItem(GtkWidget*, gpointer) { PasteIntoScene(); }
 
 void RenameSelected(GtkWidget*, gpointer) {
     if (treeselectednumber() != 1) return;
@@ -43,11 +41,4 @@ void RenameSelected(GtkWidget*, gpointer) {
         RenameEntry(entry, *name);
 }
 
-void DelSelectedItem(GtkWidget*, gpointer) { Delete(); }
-
-void InstallSceneEditOperations() {
-    editoperations.CopySelected = CopySelection;
-    editoperations.PasteSelected = Paste;
-    editoperations.DelSelected = Delete;
-    editoperations.RemoveShape = RemoveShapeOfSide;
-}
+void DelSelectedItem(GtkWidget*, gpointer) { DeleteFromScene(); }

@@ -6,11 +6,12 @@
 
 // Toolbar and tree menu handlers; they ignore the widget and its data.
 void NewFolder(GtkWidget* widget, gpointer data);          // asks for a name, adds a folder
-void CopySelectedItem(GtkWidget* widget, gpointer data);   // CopySelected
-void PasteSelectedItem(GtkWidget* widget, gpointer data);  // PasteSelected
+void CopySelectedItem(GtkWidget* widget, gpointer data);   // CopySelection
+void PasteSelectedItem(GtkWidget* widget, gpointer data);  // PasteIntoScene
 void RenameSelected(GtkWidget* widget, gpointer data);     // asks for the one selected entry's new name
-void DelSelectedItem(GtkWidget* widget, gpointer data);    // DelSelected
+void DelSelectedItem(GtkWidget* widget, gpointer data);    // DeleteFromScene
 
-// Installs copy, paste, delete and the removal of a shape in editoperations (the keys c, x, v,
-// Delete and the middle click on a side reach them there).
-void InstallSceneEditOperations();
+// Paste and delete of the window (the keys v, x and Delete, the toolbar and the tree menu):
+// PasteClipboard and DeleteSelection around a drawing (AroundDrawing), and a frame request.
+void PasteIntoScene();
+void DeleteFromScene();

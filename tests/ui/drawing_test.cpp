@@ -26,11 +26,6 @@ namespace {
 
 class DrawingTest : public GuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        // Other window tests put fakes in place of the operations or clear them.
-        editoperations.PutNewPoints = PutNewPoints;
-    }
     void TearDown() override {
         SetNewShape(false);
         ResetInput();
@@ -110,7 +105,6 @@ TEST_F(DrawingTest, AMiddleClickOnTheOnlyPointEndsTheDrawingAndPutsTheToggleUp) 
 // armed. A drawing with points placed is cancelled first and the toggle goes up; an armed one
 // with none stays armed, the scene unpickable, the toggle down.
 TEST_F(DrawingTest, TheToggleStaysDownExactlyWhileADrawingIsArmed) {
-    InstallSceneEditOperations();
     const std::string scene = (std::filesystem::current_path() / "examples/cube.pvn").string();
     const auto clickbutton = [](GtkToolItem* item) { gtk_button_clicked(GTK_BUTTON(gtk_bin_get_child(GTK_BIN(item)))); };
     const struct {

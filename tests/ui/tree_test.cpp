@@ -300,19 +300,18 @@ TEST_F(TreeViewTest, TheStatusBarShowsTheLatestTextOnly) {
     EXPECT_EQ(g_slist_length(bar->messages), 1u);
 }
 
-// Paste, rename, delete and the middle-click removal as the window installs them: the store
+// Paste, rename, delete and the middle-click removal as the window calls them: the store
 // stays a mirror of the table (rows, names, indexes, kept handles) and the view's selection is
 // the table's.
 TEST_F(TreeViewTest, TheEditCommandsKeepTheStoreAMirrorOfTheTable) {
-    InstallSceneEditOperations();   // as the window does (other tests may have cleared them)
     // Folders show the closed picture while collapsed, as the mirror check expects.
     const auto ExpectMirror = [] {
         gtk_tree_view_collapse_all(GTK_TREE_VIEW(treeview));
         ExpectRowsMirror(0, nullptr);
     };
     Select({s0});
-    editoperations.CopySelected();
-    editoperations.PasteSelected();
+    CopySelection();
+    PasteIntoScene();
     const std::vector<int> copies = {s0, treeiternumber() - 1};
     EXPECT_EQ(treeselected, copies) << "the copy is selected beside the original";
     EXPECT_EQ(gtk_tree_selection_count_selected_rows(Selection()), 2);
@@ -322,14 +321,14 @@ TEST_F(TreeViewTest, TheEditCommandsKeepTheStoreAMirrorOfTheTable) {
     ExpectMirror();
 
     Select({B, C});
-    editoperations.DelSelected();
+    DeleteFromScene();
     ExpectMirror();
     EXPECT_EQ(Rows(), "A(1){a(4){}s0(2){}}s2(3){}");
     EXPECT_EQ(shapenumber(), 3);
 
     TransferAllShape();
     SetActives();
-    editoperations.RemoveShape(activesides[0]);   // shape 0, s0
+    RemoveShapeOfSide(activesides[0]);   // shape 0, s0
     ExpectMirror();
     EXPECT_EQ(Rows(), "A(1){a(3){}}s2(2){}");
 }
@@ -338,7 +337,6 @@ TEST_F(TreeViewTest, TheEditCommandsKeepTheStoreAMirrorOfTheTable) {
 // changes the view's selection, whose handler rewrites treeselected while the removal walks
 // the entries it was given. Each row goes once, and the rest stays a mirror of the table.
 TEST_F(TreeViewTest, DeleteRemovesEachOfThreeSelectedEntriesOnce) {
-    InstallSceneEditOperations();
     const struct {
         const char* what;
         std::function<void()> press;
