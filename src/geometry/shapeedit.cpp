@@ -206,9 +206,11 @@ int InsertPointIntoStripe(Shape& shape, int stripe, int position, int point) {
     return static_cast<int>(found.size());
 }
 
-bool RemoveInnerPoint(Shape& shape, int p) {
+namespace {
+// The first two sides that hold p, each with p's position; false when p is out of range or one
+// of them holds it twice or has only three corners.
+bool SidesOfInnerPoint(const Shape& shape, int p, std::vector<SidePlace>& found) {
     if (!InRange(p, shape.pointnumber())) return false;
-    std::vector<SidePlace> found;
     for (int s = 0; s < shape.sidenumber() && found.size() < 2; s++) {
         const std::vector<int>& corners = shape.sides[s].points;
         const auto first = std::find(corners.begin(), corners.end(), p);
@@ -216,6 +218,18 @@ bool RemoveInnerPoint(Shape& shape, int p) {
         if (std::count(corners.begin(), corners.end(), p) > 1 || corners.size() <= 3) return false;
         found.push_back({s, static_cast<int>(first - corners.begin())});
     }
+    return true;
+}
+}  // namespace
+
+bool InnerPointRemovable(const Shape& shape, int p) {
+    std::vector<SidePlace> found;
+    return SidesOfInnerPoint(shape, p, found);
+}
+
+bool RemoveInnerPoint(Shape& shape, int p) {
+    std::vector<SidePlace> found;
+    if (!SidesOfInnerPoint(shape, p, found)) return false;
     for (Stripe& stripe : shape.stripes) {
         const auto at = std::find(stripe.points.begin(), stripe.points.end(), p);
         if (at == stripe.points.end()) continue;

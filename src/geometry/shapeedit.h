@@ -68,6 +68,9 @@ int InsertPointIntoStripe(Shape& shape, int stripe, int position, int point);
 // side holds p more than once. The normals are left to the caller.
 bool RemoveInnerPoint(Shape& shape, int p);
 
+// Whether RemoveInnerPoint(shape, p) would remove the point (and not refuse). Cost: the sides.
+bool InnerPointRemovable(const Shape& shape, int p);
+
 // [SECTION] Sides and triangle runs
 
 // Gives side s a run of `count` triangles in place of its old one, which keeps its start: the

@@ -24,6 +24,7 @@
 #include "ui/drawing.h"
 #include "ui/filecommands.h"
 #include "ui/input.h"
+#include "ui/pointedit.h"
 #include "ui/sceneedit.h"
 #include "ui/tree.h"
 #include "ui/viewtoolbar.h"
@@ -276,7 +277,7 @@ void BuildMenus() {
     });
     sidemenu = BuildMenu(Join({
         {
-            {MENU_CHECK, "Border of side set edge", nullptr, nullptr, 0, &menuborder},     // SetBorder
+            {MENU_CHECK, "Border of side set edge", nullptr, G_CALLBACK(SetBorder), 0, &menuborder},
             {MENU_IMAGE, "Duplicate side", "gtk-copy", nullptr, 0, &menuduplicate},        // Duplicate
             {},
             {MENU_IMAGE, "Set color of side", "gtk-select-color", G_CALLBACK(ColorSide)},
@@ -289,16 +290,16 @@ void BuildMenus() {
     }));
     pointmenu = BuildMenu(Join({
         {
-            {MENU_CHECK, "Set vertex", nullptr, nullptr, 0, &menuvertex},                  // SetVertex
-            {MENU_IMAGE, "Delete point", "gtk-delete", nullptr, 0, &menupointdel},         // DelPoint
+            {MENU_CHECK, "Set vertex", nullptr, G_CALLBACK(SetVertex), 0, &menuvertex},
+            {MENU_IMAGE, "Delete point", "gtk-delete", G_CALLBACK(DelPoint), 0, &menupointdel},
             {},
         },
         ShapeGroup(2), Separator(), SelectionGroup(),
     }));
     stripemenu = BuildMenu(Join({
         {
-            {MENU_CHECK, "Set edge", nullptr, nullptr, 0, &menuedge},                      // SetEdge
-            {MENU_IMAGE, "Delete stripe", "gtk-delete", nullptr, 0, &menustripedel},       // DelStripe
+            {MENU_CHECK, "Set edge", nullptr, G_CALLBACK(SetEdge), 0, &menuedge},
+            {MENU_IMAGE, "Delete stripe", "gtk-delete", G_CALLBACK(DelStripe), 0, &menustripedel},
             {},
         },
         ShapeGroup(3), Separator(), SelectionGroup(),
@@ -439,8 +440,7 @@ GtkWidget* GetMainWindow() {
     SetStatusReporter(PrintStatusBar);   // the notes of refused edits
 
     // 14. Signals. Not connected yet, until their code exists:
-    //   sidemenu: SetBorder, Duplicate, ActionType (1, 2, 3); pointmenu: SetVertex,
-    //     DelPoint; stripemenu: SetEdge, DelStripe; shape group: ActionType (4, 5,
+    //   sidemenu: Duplicate, ActionType (1, 2, 3); shape group: ActionType (4, 5,
     //     6); selection group: ActionType (7, 8, 9);
     //   File toolbar: CreateImage, SaveObj.
     InstallDrawingOperations();

@@ -152,9 +152,8 @@ TEST_F(InputTest, WheelStepZooms) {
 
 // [SECTION] Edit operations
 
-// Each branch reaches the edit call it names. The point and stripe edits and the moves are not
-// built yet: their branches must leave the shape and the view as they were (the remove of a
-// point or stripe neither removes the shape nor pans; a move action ends after its drag).
+// Each branch reaches the edit it names. The moves are not built yet: their branches must leave
+// the shape and the view as they were (a move action ends after its drag).
 TEST_F(InputTest, ClicksAndDragsCallTheEditOperationOfTheirBranch) {
     struct Case {
         const char* name;
@@ -194,16 +193,33 @@ TEST_F(InputTest, ClicksAndDragsCallTheEditOperationOfTheirBranch) {
     const std::vector<Place> sidedrag = {PixelOf(0.2f, 0.2f), PixelOf(0.3f, 0.2f), PixelOf(0.3f, 0.3f)};
     const Place empty = PixelOf(-0.3f, -0.3f);
     const std::vector<Case> cases = {
-        {"middle click on a point", square, 2, {PixelOf(0.4f, 0.4f)}, squarekept},
-        {"middle click on a stripe", square, 2, {PixelOf(0.2f, 0.4f)}, squarekept},
+        {"middle click on a point", square, 2, {PixelOf(0.4f, 0.4f)},
+         [] {
+             ASSERT_EQ(shapenumber(), 1);
+             EXPECT_EQ(shapes[0]->pointnumber(), 3);
+             EXPECT_EQ(pnumber(), 1);
+         }},
+        // The border of a one-side shape is held by one side only: it stays, nothing recorded.
+        {"middle click on a stripe", square, 2, {PixelOf(0.2f, 0.4f)},
+         [squarekept] {
+             squarekept();
+             EXPECT_EQ(pnumber(), 0);
+         }},
         {"middle click on a side", square, 2, {PixelOf(0.2f, 0.2f)}, [] { EXPECT_EQ(shapenumber(), 0); }},
         {"drag with the side move action", action(1), 1, sidedrag, actionended},
         {"drag with the shape move action", action(4), 1, sidedrag, actionended},
         {"drag with the selection move action", action(7), 1, sidedrag, actionended},
+        // The press inserts a point into the top stripe, the drag moves it to the release.
         {"drag from a stripe", square, 1, {PixelOf(0.2f, 0.4f), PixelOf(0.25f, 0.45f), PixelOf(0.3f, 0.5f)},
-         [squarekept] {
-             squarekept();
+         [] {
+             ASSERT_EQ(shapenumber(), 1);
+             ASSERT_EQ(shapes[0]->pointnumber(), 5);
+             EXPECT_EQ(buttonpresspointactive, 4);
              EXPECT_EQ(buttonpressstripeactive, -1);
+             EXPECT_NEAR(shapes[0]->points[4].x, 0.3f, 0.01f);
+             EXPECT_NEAR(shapes[0]->points[4].y, 0.5f, 0.01f);
+             EXPECT_EQ(shapes[0]->sides[0].points, (std::vector<int>{0, 1, 2, 4, 3}));
+             EXPECT_EQ(pnumber(), 1);   // the insertion's step covers the drag that follows it
          }},
         {"click on a cube wall while drawing with the space bar held",
          [] {
@@ -271,9 +287,6 @@ TEST_F(InputTest, RightClickOnEmptySpaceOpensTheMenuOfTheScene) {
     EXPECT_TRUE(IsShown(bgmenu2));
 }
 
-// Notes the value of toolsign each time a check item's state changes.
-void NoteToolsign(GtkCheckMenuItem*, gpointer seen) { static_cast<std::vector<int>*>(seen)->push_back(toolsign); }
-
 TEST_F(InputTest, RightClickOnAnElementOpensItsMenuWithTheSharpCheckSetByTheProgram) {
     struct Case {
         float vx, vy;         // where, view space
@@ -294,17 +307,21 @@ TEST_F(InputTest, RightClickOnAnElementOpensItsMenuWithTheSharpCheckSetByTheProg
         SCOPED_TRACE(testing::Message() << "at " << k.vx << ", " << k.vy << " sharp " << k.vertexes.size());
         Fresh();
         AddSquare(k.vertexes);
-        // From the other state, so that the program has to change it.
-        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(k.check), !k.on);
-        std::vector<int> seen;
-        const gulong watch = g_signal_connect(k.check, "toggled", G_CALLBACK(NoteToolsign), &seen);
+        // From the other state, so that the program has to change it (set as the program sets
+        // it, so that the item's own handler leaves the shape alone).
+        if (gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(k.check)) != !k.on) {
+            toolsign = 1;
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(k.check), !k.on);
+        }
+        ASSERT_EQ(toolsign, 0);
         RightClick(PixelOf(k.vx, k.vy));
-        g_signal_handler_disconnect(k.check, watch);
         EXPECT_TRUE(IsShown(k.menu));
         gtk_menu_popdown(GTK_MENU(k.menu));
         EXPECT_EQ(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(k.check)), k.on);
-        EXPECT_EQ(seen, std::vector<int>{1});
+        // The program's own setting reached the item's handler with toolsign up: no edit.
         EXPECT_EQ(toolsign, 0);
+        EXPECT_EQ(shapes[0]->vertexes, k.vertexes);
+        EXPECT_EQ(pnumber(), 0);
         if (k.menu == sidemenu) {
             EXPECT_EQ(duplicateshape, 0);
             EXPECT_EQ(duplicateside, 0);
