@@ -1,0 +1,114 @@
+// The point and stripe edits as the window calls them, on the torus of about 1M triangles shown
+// close up (both view copies drawn, every element pickable), each with its whole chain: the
+// rounded and view copies, the active tables and the pick. On one thread of the geometry kernel
+// (run the program on one core too: taskset -c N).
+//   BM_PointMoveStep: one drag step of a torus point through PointMove, as a drag's later steps.
+//   BM_AddPoint: a point inserted into a stripe near the pointer (AddPoint); the undo between
+//     iterations is not timed.
+//   BM_RemoveStripe: a stripe removed and its two quads merged (RemoveStripe); undo not timed.
+//   BM_RemoveInnerPoint: an inserted point removed again (RemovePoint of a point inside a
+//     stripe); the insertion before it is not timed.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "app/reset.h"
+#include "edit/active.h"
+#include "edit/pointedit.h"
+#include "edit/rebuild.h"
+#include "generate.h"
+#include "geometry/threads.h"
+#include "scene/scene.h"
+#include "scene/tree.h"
+#include "scene/undo.h"
+#include "view/grid.h"
+#include "view/view.h"
+
+namespace {
+
+constexpr int kTriangles = 1000000;
+
+// The torus close up, pickable, one thread; returns the stripe (a quad edge) picked at the
+// view's centre region, with the pointer on its middle.
+int MakeScene() {
+    ResetCoreGlobals();
+    SetGeometryThreads(1);
+    width = 800;
+    height = 600;
+    AddShape(MakeTorusOfTriangles(kTriangles));
+    AddTreeIter(0, TREE_SHAPE, "torus");
+    const Shape& shape = *shapes[0];
+    mainview.scale = 2 * std::sqrt(1e-4f * static_cast<float>(shape.trianglenumber())) / shape.radius;
+    // Look at the outer equator, point u/3's neighbourhood at the view centre.
+    const int p = shape.pointnumber() / 3;
+    mainview.position = shape.points[p];
+    RebuildScene(CHANGE_COMPLETE);
+    // The stripe from p to its next point around the tube, and the pointer on its middle.
+    int t = 0;
+    for (; t < shape.stripenumber(); t++)
+        if (shape.stripes[t].points.front() == p || shape.stripes[t].points.back() == p) break;
+    const Shape& view = *shapest[0];
+    const Vec3 a = view.points[shape.stripes[t].points.front()], b = view.points[shape.stripes[t].points.back()];
+    mouse = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+    SetGradientMouse();
+    return t;
+}
+
+void BM_PointMoveStep(benchmark::State& state) {
+    MakeScene();
+    const int p = shapes[0]->pointnumber() / 3;
+    const Vec3 at = shapest[0]->points[p];
+    PointMove(*RecordOfElement(ACTIVE_POINT, 0, p), at.x + 0.001f, at.y, 1);   // the step and the move tables
+    float d = -0.001f;
+    for (auto _ : state) {
+        PointMove(*RecordOfElement(ACTIVE_POINT, 0, p), at.x + d, at.y, 0);
+        d = -d;
+        benchmark::DoNotOptimize(round1t[0]->points.data());
+    }
+    state.counters["triangles"] = static_cast<double>(shapes[0]->trianglenumber());
+    state.counters["showtable"] = showtable[0];
+}
+BENCHMARK(BM_PointMoveStep)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_AddPoint(benchmark::State& state) {
+    const int t = MakeScene();
+    for (auto _ : state) {
+        Active* added = AddPoint(*RecordOfElement(ACTIVE_STRIPE, 0, t));
+        benchmark::DoNotOptimize(added);
+        state.PauseTiming();
+        PopUndo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddPoint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RemoveStripe(benchmark::State& state) {
+    const int t = MakeScene();
+    for (auto _ : state) {
+        RemoveStripe(*RecordOfElement(ACTIVE_STRIPE, 0, t));
+        state.PauseTiming();
+        PopUndo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RemoveStripe)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RemoveInnerPoint(benchmark::State& state) {
+    const int t = MakeScene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Active* added = AddPoint(*RecordOfElement(ACTIVE_STRIPE, 0, t));
+        const int p = added ? added->index : 0;
+        state.ResumeTiming();
+        RemovePoint(*RecordOfElement(ACTIVE_POINT, 0, p));
+        state.PauseTiming();
+        PopUndo();
+        PopUndo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RemoveInnerPoint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
