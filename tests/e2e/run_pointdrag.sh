@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Drags a point in the real program on an X display: a square drawn with N and five clicks is
+# saved, one corner is dragged with the left button, and the scene is saved again; the second
+# file differs from the first in that point's position only, moved the way the pointer went.
+# Usage: run_pointdrag.sh PATH/TO/tolvane
+# It starts its own Xvfb (1280x1024) with a window manager; without xvfb-run it uses $DISPLAY.
+set -euo pipefail
+
+if [[ $# -ne 1 || ! -x $1 ]]; then
+    echo "usage: $0 PATH/TO/tolvane" >&2
+    exit 2
+fi
+bin=$(realpath "$1")
+cli="$(dirname "$bin")/tolvane-cli"
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cd "$here/../.."   # icons/ are read from the working directory
+
+if [[ -z ${TOLVANE_E2E_DISPLAY_READY:-} ]] && command -v xvfb-run >/dev/null; then
+    export TOLVANE_E2E_DISPLAY_READY=1
+    exec timeout -k 5 120 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$here/run_pointdrag.sh" "$bin"
+fi
+[[ -n ${DISPLAY:-} ]] || { echo "FAIL: no xvfb-run and no DISPLAY" >&2; exit 1; }
+export LIBGL_ALWAYS_SOFTWARE=1
+
+tmp=$(mktemp -d)
+# shellcheck source=tests/e2e/session.sh
+source "$here/session.sh"
+
+"$bin" >"$tmp/out" 2>"$tmp/err" &
+prog=$!
+pids+=("$prog")
+wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$prog" --name '^Lunesk$' 2>/dev/null | head -n 1) || true
+if [[ -z $wid ]]; then
+    cat "$tmp/err"
+    echo "FAIL: the window did not appear"
+    exit 1
+fi
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+# The middle of the view (right of the 260-pixel tree, below the notebook, above the status bar).
+viewx=$((X + 270 + (WIDTH - 270) / 2))
+viewy=$((Y + 90 + (HEIGHT - 120) / 2))
+click_at() {   # a left click at ($1, $2) pixels from the view's middle, the pointer moved there first
+    xdotool mousemove $((viewx + $1)) $((viewy + $2))
+    sleep 0.3
+    xdotool click 1
+    sleep 0.4
+}
+
+# N, the square's corners counter-clockwise on the screen, and the first corner again.
+xdotool key --window "$wid" n
+sleep 0.5
+for corner in "-100 100" "100 100" "100 -100" "-100 -100" "-100 100"; do click_at $corner; done
+sleep 1   # the new shape fades in
+xdotool mousemove $((viewx + 300)) $((viewy + 300))
+sleep 0.5
+
+before="$tmp/before.pvn"
+after="$tmp/after.pvn"
+save_as "$before" "before the drag" || exit 1
+
+# A left drag from the corner at (100, -100) pixels: 60 pixels right, 40 down, in steps.
+xdotool mousemove $((viewx + 100)) $((viewy - 100))
+sleep 0.4
+xdotool mousedown 1
+for step in $(seq 1 10); do
+    xdotool mousemove $((viewx + 100 + 6 * step)) $((viewy - 100 + 4 * step))
+    sleep 0.1
+done
+sleep 0.3
+xdotool mouseup 1
+sleep 0.5
+xdotool mousemove $((viewx + 300)) $((viewy + 300))
+sleep 0.3
+save_as "$after" "after the drag" || exit 1
+
+"$cli" dump "$before" 0 "$tmp/before.txt" >/dev/null || fail "tolvane-cli cannot dump $before"
+"$cli" dump "$after" 0 "$tmp/after.txt" >/dev/null || fail "tolvane-cli cannot dump $after"
+points() { sed -n '/^Pointnumber/,/^~/p' "$1" | grep -E '^[0-9]+: '; }
+changed=$(diff <(points "$tmp/before.txt") <(points "$tmp/after.txt") | grep -c '^>' || true)
+[[ $changed -eq 1 ]] || fail "the drag changed $changed points, not one"
+moved=$(diff <(points "$tmp/before.txt") <(points "$tmp/after.txt") | grep '^[<>]' | tr -d '<>,:' ) || true
+read -r _ x0 y0 z0 _ x1 y1 z1 <<<"$(echo $moved)"
+awk -v x0="$x0" -v y0="$y0" -v z0="$z0" -v x1="$x1" -v y1="$y1" -v z1="$z1" \
+    'BEGIN { exit !(x1 > x0 + 0.01 && y1 < y0 - 0.01 && (z1 - z0) < 1e-4 && (z0 - z1) < 1e-4) }' ||
+    fail "the point did not follow the pointer right and down at its depth: $moved"
+
+xdotool key --window "$wid" Escape 2>/dev/null || true
+for _ in $(seq 100); do kill -0 "$prog" 2>/dev/null || break; sleep 0.1; done
+if ((failures)); then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all point drag checks passed"
