@@ -287,6 +287,47 @@ TEST_F(InputTest, RightClickOnEmptySpaceOpensTheMenuOfTheScene) {
     EXPECT_TRUE(IsShown(bgmenu2));
 }
 
+// The menu items of the element under the pointer act on it: "Delete point" removes the point,
+// "Set vertex", "Set edge" and "Border of side set edge" turned by the user make its points
+// sharp and, turned back, smooth again; "Delete stripe" on the border of a one-side shape keeps
+// it. Each edit is one undo step.
+TEST_F(InputTest, TheElementMenusItemsEditWhatWasUnderThePointer) {
+    struct Case {
+        const char* name;
+        float vx, vy;
+        GtkWidget* menu;
+        GtkWidget* item;
+        std::vector<int> sharp;   // after the check is turned on; empty for the delete items
+        int points, steps;        // after the item
+    };
+    const std::vector<Case> cases = {
+        {"Delete point", 0.4f, 0.4f, pointmenu, menupointdel, {}, 3, 1},
+        {"Delete stripe", 0.2f, 0.4f, stripemenu, menustripedel, {}, 4, 0},
+        {"Set vertex", 0.4f, 0.4f, pointmenu, menuvertex, {2}, 4, 2},
+        {"Set edge", 0.2f, 0.4f, stripemenu, menuedge, {0, 1, 2, 3}, 4, 2},
+        {"Border of side set edge", 0.2f, 0.2f, sidemenu, menuborder, {0, 1, 2, 3}, 4, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Fresh();
+        AddSquare({});
+        RightClick(PixelOf(k.vx, k.vy));
+        ASSERT_TRUE(IsShown(k.menu));
+        gtk_menu_popdown(GTK_MENU(k.menu));
+        if (GTK_IS_CHECK_MENU_ITEM(k.item)) {
+            ASSERT_FALSE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(k.item)));
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(k.item), TRUE);
+            EXPECT_EQ(shapes[0]->vertexes, k.sharp);
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(k.item), FALSE);
+            EXPECT_TRUE(shapes[0]->vertexes.empty());
+        } else {
+            gtk_menu_item_activate(GTK_MENU_ITEM(k.item));
+        }
+        EXPECT_EQ(shapes[0]->pointnumber(), k.points);
+        EXPECT_EQ(pnumber(), k.steps);
+    }
+}
+
 TEST_F(InputTest, RightClickOnAnElementOpensItsMenuWithTheSharpCheckSetByTheProgram) {
     struct Case {
         float vx, vy;         // where, view space
