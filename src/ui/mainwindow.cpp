@@ -277,7 +277,7 @@ void BuildMenus() {
     sidemenu = BuildMenu(Join({
         {
             {MENU_CHECK, "Border of side set edge", nullptr, nullptr, 0, &menuborder},     // SetBorder
-            {MENU_IMAGE, "Duplicate side", "gtk-copy", nullptr, 0, &menuduplicate},        // Duplicate
+            {MENU_IMAGE, "Duplicate side", "gtk-copy", G_CALLBACK(DuplicateSide), 0, &menuduplicate},
             {},
             {MENU_IMAGE, "Set color of side", "gtk-select-color", G_CALLBACK(ColorSide)},
             {MENU_IMAGE, "Move side", noimage, nullptr, 1},                                // ActionType (1)
@@ -439,7 +439,7 @@ GtkWidget* GetMainWindow() {
     SetStatusReporter(PrintStatusBar);   // the notes of refused edits
 
     // 14. Signals. Not connected yet, until their code exists:
-    //   sidemenu: SetBorder, Duplicate, ActionType (1, 2, 3); pointmenu: SetVertex,
+    //   sidemenu: SetBorder, ActionType (1, 2, 3); pointmenu: SetVertex,
     //     DelPoint; stripemenu: SetEdge, DelStripe; shape group: ActionType (4, 5,
     //     6); selection group: ActionType (7, 8, 9);
     //   File toolbar: CreateImage, SaveObj.
