@@ -513,12 +513,10 @@ void AddQuads(Shape& shape, const std::vector<int>& r, const std::vector<int>& r
     }
 }
 
+// The arrays keep their memory: the derivation writes them anew in place.
 void DiscardDerived(Shape& shape) {
     shape.stripes.clear();
     shape.triangles.clear();
-    shape.trianglenormals.clear();
-    shape.normals.clear();
-    shape.edges.clear();
     for (Side& side : shape.sides) side.triangles.clear();
 }
 

@@ -132,8 +132,8 @@ bool SplitSideAlongPath(Shape& shape, int d, int a, int b, const std::vector<Vec
 //   backwards and matched to d's by the cyclic shift of least summed distance; a blended ring
 //   per inner path point, (N - 1) m quads from d to target, and both sides removed (the higher
 //   index first).
-// The stripes, the triangles and the normals are discarded and left to the derivation
-// (DeriveShape with CHANGE_TOPOLOGY, which cuts every side in side order). For a shape of one
+// The stripes and triangles are discarded and, with the normals and edges, left to the
+// derivation (DeriveShape with CHANGE_TOPOLOGY, which cuts every side in side order). For a shape of one
 // side its corners must be its points. False, changing nothing, for a side out of range, a
 // path too short for its case, or a target that is d, out of range or not of d's corner count.
 bool SweepSide(Shape& shape, int d, const std::vector<Vec3>& path, bool closed, int target = -1);
