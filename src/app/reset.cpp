@@ -3,6 +3,7 @@
 
 #include "edit/active.h"
 #include "edit/coloredit.h"
+#include "edit/duplicate.h"
 #include "edit/newshape.h"
 #include "edit/rebuild.h"
 #include "scene/scene.h"
@@ -22,6 +23,7 @@ void ResetCoreGlobals() {
     ResetClipboard();
     ResetActives();
     ResetNewShape();
+    ResetDuplicate();
     ResetView();
     ResetCamera();
     ResetGrid();

@@ -682,13 +682,29 @@ void SearchActive() {
     PickInputsAre(lastpick, false);
 }
 
-void AppendDrawingRecord(int i) {
+namespace {
+void AppendRecordOf(int shape, int i) {
     Active record;
     record.kind = ACTIVE_POINT;
-    record.shape = DRAWING_POINT;
+    record.shape = shape;
     record.index = i;
     activepoints.push_back(record);
     pickstamp++;
+}
+}  // namespace
+
+void AppendDrawingRecord(int i) { AppendRecordOf(DRAWING_POINT, i); }
+
+void AppendCenterRecord(int i) {
+    assert(newpoints.empty() && "centre records go before the drawing points' records");
+    AppendRecordOf(DRAWING_CENTER, i);
+}
+
+bool DrawingRecordsIntact() {
+    const size_t records = static_cast<size_t>(ActiveScenePointNumber()) + centerpoints.size() + newpoints.size();
+    if (activepoints.size() != records || rotated.size() != newpoints.size()) return false;
+    if (!centerpoints.empty() && !RecordOfDrawingPoint(DRAWING_CENTER, centernumber() - 1)) return false;
+    return newpoints.empty() || RecordOfDrawingPoint(DRAWING_POINT, newpointnumber() - 1) != nullptr;
 }
 
 void DropLastDrawingRecord() {

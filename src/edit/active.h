@@ -154,6 +154,15 @@ void SearchActive();
 void AppendDrawingRecord(int i);
 void DropLastDrawingRecord();
 
+// Appends the (unpickable) record of candidate centre i (shape DRAWING_CENTER). Centre records
+// come right after the scene's, so they are appended before any drawing point's.
+void AppendCenterRecord(int i);
+
+// Whether the records after the scene's are those of the centre and drawing points, one each
+// in order: false once the tables were rebuilt (SetActives drops them) or the points changed
+// without their records.
+bool DrawingRecordsIntact();
+
 // Ends a drawing: clears newsign and duplicatesign and discards the placed and centre points.
 // The tables stay as they are; callers rebuild them with SetActives.
 void DelNewPoints();

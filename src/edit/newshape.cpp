@@ -49,10 +49,7 @@ Vec3 ToModel(Vec3 p) {
 
 // Whether the tables and the shape still are those of the drawing's last step.
 bool DrawingIsIntact() {
-    const int n = newpointnumber();
-    if (static_cast<int>(rotated.size()) != n) return false;
-    const size_t records = static_cast<size_t>(ActiveScenePointNumber()) + centerpoints.size() + n;
-    if (activepoints.size() != records || !RecordOfDrawingPoint(DRAWING_POINT, n - 1)) return false;
+    if (!DrawingRecordsIntact()) return false;
     if (newshapesign) return true;
     return shapei >= 0 && shapei < shapenumber() && shapes[shapei].get() == drawnshape &&
            drawnshape->revision == drawnrevision && RecordsOf(shapei) != nullptr;
@@ -157,6 +154,47 @@ void RearmAfterUndo() {
 
 // [SECTION] The machine
 
+void GrowDrawing() {
+    const int n = newpointnumber();
+    TransferDrawingPoints(mainview);
+    newpoints.push_back({});
+    rotated.push_back({});
+    AppendDrawingRecord(n);
+    const int fp = GetOrientationFingerprint(mainview);
+    if (fp != coordsign) {
+        zindex = n - 1;
+        zbasic = rotated[n - 1].z;
+        coordsign = fp;
+    }
+}
+
+void PlaceFreeDrawingPoint() {
+    const int n = newpointnumber() - 1;
+    rotated[n] = {gmouse.x, gmouse.y, zbasic};
+    newpoints[n] = ToModel(rotated[n]);
+}
+
+void CloseDrawingAt(const Active& record) {
+    const int n = newpointnumber() - 1;
+    rotated[n] = ActivePosition(record);
+    zbasic = rotated[n].z;
+    if (zindex != n - 1) InterpolateDepths(rotated, zindex, n);
+    newpoints = rotated;
+    ReTransferPoints(mainview, newpoints.data(), n + 1);
+}
+
+void DropLastDrawingPoint() {
+    TransferDrawingPoints(mainview);
+    DropLastDrawingRecord();
+    newpoints.pop_back();
+    rotated.pop_back();
+    const int n = newpointnumber();
+    if (zindex > n - 1) {
+        zindex = n - 1;
+        zbasic = rotated[zindex].z;
+    }
+}
+
 namespace {
 
 void FirstClick() {
@@ -194,33 +232,19 @@ void FirstClick() {
 
 void LaterClick() {
     const int n = newpointnumber();
-    TransferDrawingPoints(mainview);
+    GrowDrawing();
     const Active* closing = ClosingRecord();
-    newpoints.push_back({});
-    rotated.push_back({});
-    AppendDrawingRecord(n);
-    const int fp = GetOrientationFingerprint(mainview);
-    if (fp != coordsign) {
-        zindex = n - 1;
-        zbasic = rotated[n - 1].z;
-        coordsign = fp;
-    }
     if (!closing) {
         if (!newshapesign && n == 1)
             ForCornersOfStartSides(shapei, [](int point, bool) {
                 if (point != pstart) SetPointPickable(shapei, point, 1);
             });
-        rotated[n] = {gmouse.x, gmouse.y, zbasic};
         if (newshapesign && n >= 2) SetPickable(*RecordOfDrawingPoint(DRAWING_POINT, n - 2), 1);
-        newpoints[n] = ToModel(rotated[n]);
+        PlaceFreeDrawingPoint();
         return;
     }
     const int end = closing->index;
-    rotated[n] = ActivePosition(*closing);
-    zbasic = rotated[n].z;
-    if (zindex != n - 1) InterpolateDepths(rotated, zindex, n);
-    newpoints = rotated;
-    ReTransferPoints(mainview, newpoints.data(), n + 1);
+    CloseDrawingAt(*closing);
     if (newshapesign) {
         CreateOneSideShape(end);
         EndNewShape();
@@ -232,15 +256,8 @@ void LaterClick() {
 }
 
 void TakeBack() {
-    TransferDrawingPoints(mainview);
-    DropLastDrawingRecord();
-    newpoints.pop_back();
-    rotated.pop_back();
+    DropLastDrawingPoint();
     const int n = newpointnumber();
-    if (zindex > n - 1) {
-        zindex = n - 1;
-        zbasic = rotated[zindex].z;
-    }
     if (newshapesign && n >= 2) SetPickable(*RecordOfDrawingPoint(DRAWING_POINT, n - 2), 0);
     if (!newshapesign && n == 1)
         ForCornersOfStartSides(shapei, [](int point, bool neighbour) {

@@ -15,6 +15,7 @@
 
 #include "scene/records.h"
 
+struct Active;
 struct ViewState;
 
 // State of one drawing between clicks; read only while points are placed (newpointnumber() > 0).
@@ -54,6 +55,21 @@ int GetOrientationFingerprint(const ViewState& view);
 // with neither, evenly by index. Only z changes; the points up to the anchor and from the end
 // keep theirs. Pre: 0 <= anchor < end < points.size() (nothing happens otherwise).
 void InterpolateDepths(std::vector<Vec3>& points, int anchor, int end);
+
+// The steps of placing points that the drawing and the side duplication share, in mainview.
+// GrowDrawing refreshes rotated from newpoints and grows both and the point records by one
+// entry (its record unpickable); when the view was turned since the anchor was set (another
+// fingerprint), the last placed point becomes the anchor (zindex, zbasic, coordsign). The new
+// entry is then either a free point at (gmouse.x, gmouse.y, zbasic), converted into newpoints
+// (PlaceFreeDrawingPoint), or the closing point at the record's view position
+// (CloseDrawingAt): zbasic takes its depth, the points after the anchor are tilted towards it
+// (InterpolateDepths) and every entry is converted into newpoints anew. DropLastDrawingPoint
+// drops the last entry and its record (rotated refreshed first); an anchor beyond the last
+// point moves to it. Pre: at least one point placed (two for DropLastDrawingPoint).
+void GrowDrawing();
+void PlaceFreeDrawingPoint();
+void CloseDrawingAt(const Active& record);
+void DropLastDrawingPoint();
 
 // The "New shape" toggle's core. Down: a drawing or duplication in progress is cancelled first
 // (DelNewPoints, SetActives); then every record becomes unpickable, newsign = 1, and the pick

@@ -5,6 +5,7 @@
 // [SECTION] Points
 // [SECTION] Sides and triangle runs
 // [SECTION] Splitting a side
+// [SECTION] Sweeping a side along a path
 #include "geometry/shapeedit.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <unordered_set>
 
 #include "geometry/normals.h"
+#include "geometry/rotation.h"
 #include "geometry/stripes.h"
 #include "geometry/triangulate.h"
 #include "geometry/vector.h"
@@ -462,5 +464,220 @@ bool SplitSideAlongPath(Shape& shape, int d, int a, int b, const std::vector<Vec
     if (!SplitKeepsSides(shape, d, a, b, k)) return false;
     if (shape.sidenumber() == 1) SplitOneSideShape(shape, a, b, inner);
     else SplitSideOfShape(shape, d, a, b, inner);
+    return true;
+}
+
+// [SECTION] Sweeping a side along a path
+
+namespace {
+
+Vec3 Minus(const Vec3& p, const Vec3& q) { return {p.x - q.x, p.y - q.y, p.z - q.z}; }
+Vec3 Plus(const Vec3& p, const Vec3& q) { return {p.x + q.x, p.y + q.y, p.z + q.z}; }
+Vec3 Negated(const Vec3& v) { return {-v.x, -v.y, -v.z}; }
+
+// The unit direction from p to q; the plain difference where the division gives a value that
+// is not a number (a segment of no length then turns nothing).
+Vec3 PathDirection(const Vec3& p, const Vec3& q) {
+    const Vec3 d = Minus(q, p);
+    const float length = GetDistanceOfTwoPoints(p, q);
+    const Vec3 u = {d.x / length, d.y / length, d.z / length};
+    return CheckNan(u.x) || CheckNan(u.y) || CheckNan(u.z) ? d : u;
+}
+
+// The frame that follows the path: the rotation so far and the direction it was turned to.
+struct PathFrame {
+    Matrix3 m;
+    Vec3 a;
+    void TurnTo(const Vec3& b) {
+        VectorRotate(m, a, b);
+        a = b;
+    }
+};
+
+// The side's corners minus its centre, in corner order.
+std::vector<Vec3> ProfileOf(const Shape& shape, const Side& side) {
+    const Vec3 c = GetCenterOfSide(side);
+    std::vector<Vec3> profile;
+    for (int p : side.points) profile.push_back(Minus(shape.points[p], c));
+    return profile;
+}
+
+// Appends the profile turned by the frame and moved to `at` as new points; returns their indexes.
+std::vector<int> AddRing(Shape& shape, const Matrix3& m, const std::vector<Vec3>& profile, const Vec3& at) {
+    std::vector<int> ring;
+    for (const Vec3& b : profile) {
+        ring.push_back(shape.pointnumber());
+        shape.points.push_back(Plus(TurnVector(m, b), at));
+    }
+    return ring;
+}
+
+// Appends the m quads between rings r and r2 (m points each), k = 0 .. m - 1, k + 1 taken
+// cyclically: form I [r[k + 1], r[k], r2[k], r2[k + 1]], else form II [r[k], r[k + 1], r2[k + 1], r2[k]].
+void AddQuads(Shape& shape, const std::vector<int>& r, const std::vector<int>& r2, bool formone, const ColorBlock& colors) {
+    const int m = static_cast<int>(r.size());
+    for (int k = 0; k < m; k++) {
+        const int k1 = IndexLoop(k + 1, m);
+        Side quad;
+        quad.visibility = 1;
+        quad.colors = colors;
+        quad.owner = &shape;
+        quad.points = formone ? std::vector<int>{r[k1], r[k], r2[k], r2[k1]} : std::vector<int>{r[k], r[k1], r2[k1], r2[k]};
+        shape.sides.push_back(std::move(quad));
+    }
+}
+
+// The arrays keep their memory: the derivation writes them anew in place.
+void DiscardDerived(Shape& shape) {
+    shape.stripes.clear();
+    shape.triangles.clear();
+    for (Side& side : shape.sides) side.triangles.clear();
+}
+
+// One side, open: start cap, walls, end cap.
+void SweepOneSideOpen(Shape& shape, const std::vector<Vec3>& path) {
+    const int n = static_cast<int>(path.size());
+    Side& side = shape.sides[0];
+    const Vec3 u = PathDirection(path[0], path[1]);
+    PathFrame frame{Matrix3{}, Negated(GetNormalOfSide(side))};
+    if (GetAlfaOfTwoVectors(frame.a, u) > std::numbers::pi / 2) {
+        std::reverse(side.points.begin(), side.points.end());
+        frame.a = Negated(frame.a);
+    }
+    const Vec3 c = GetCenterOfSide(side);
+    for (int p : side.points) shape.points[p] = Minus(shape.points[p], c);
+    const std::vector<Vec3> profile = ProfileOf(shape, side);
+    frame.TurnTo(u);
+    for (size_t k = 0; k < profile.size(); k++) shape.points[side.points[k]] = Plus(TurnVector(frame.m, profile[k]), c);
+    side.visibility = 1;
+    const ColorBlock colors = side.colors;
+    std::vector<int> ring = side.points;
+    for (int i = 1; i < n; i++) {
+        frame.TurnTo(i < n - 1 ? PathDirection(path[i - 1], path[i + 1]) : PathDirection(path[n - 2], path[n - 1]));
+        const std::vector<int> next = AddRing(shape, frame.m, profile, path[i]);
+        AddQuads(shape, ring, next, true, colors);
+        ring = next;
+    }
+    Side cap;
+    cap.visibility = 1;
+    cap.colors = colors;
+    cap.owner = &shape;
+    cap.points.assign(ring.rbegin(), ring.rend());
+    shape.sides.push_back(std::move(cap));
+}
+
+// One side, closed on the path's start: a ring all round, the side itself gone.
+void SweepOneSideClosed(Shape& shape, const std::vector<Vec3>& path) {
+    const int n = static_cast<int>(path.size());
+    Side side = std::move(shape.sides[0]);
+    const Vec3 u = PathDirection(path[0], path[1]);
+    PathFrame frame{Matrix3{}, Negated(GetNormalOfSide(side))};
+    if (GetAlfaOfTwoVectors(frame.a, u) < std::numbers::pi / 2) {
+        std::reverse(side.points.begin(), side.points.end());
+        frame.a = Negated(frame.a);
+    }
+    const std::vector<Vec3> profile = ProfileOf(shape, side);
+    shape.points.clear();
+    shape.sides.clear();
+    std::vector<std::vector<int>> rings;
+    for (int i = 0; i < n - 1; i++) {
+        frame.TurnTo(PathDirection(path[i == 0 ? n - 2 : i - 1], path[i + 1]));
+        rings.push_back(AddRing(shape, frame.m, profile, path[i]));
+    }
+    for (int i = 0; i < n - 1; i++) AddQuads(shape, rings[i], rings[(i + 1) % (n - 1)], true, side.colors);
+    // Sharp points beyond the rings' points have nothing left to name.
+    std::erase_if(shape.vertexes, [&shape](int v) { return v >= shape.pointnumber(); });
+}
+
+// Several sides, open: walls up from the side, the side moved to the last ring.
+void SweepSideOpen(Shape& shape, int d, const std::vector<Vec3>& path) {
+    const int n = static_cast<int>(path.size());
+    PathFrame frame{Matrix3{}, GetNormalOfSide(shape.sides[d])};
+    const std::vector<Vec3> profile = ProfileOf(shape, shape.sides[d]);
+    const ColorBlock colors = shape.sides[d].colors;
+    std::vector<int> ring = shape.sides[d].points;
+    for (int i = 1; i < n; i++) {
+        frame.TurnTo(i < n - 1 ? PathDirection(path[i - 1], path[i + 1]) : PathDirection(path[n - 2], path[n - 1]));
+        const std::vector<int> next = AddRing(shape, frame.m, profile, path[i]);
+        AddQuads(shape, ring, next, false, colors);
+        ring = next;
+    }
+    shape.sides[d].points = ring;
+}
+
+// The cyclic shift s of e that brings it nearest to b: the least sum over k of |b[k] - e[k - s]|,
+// the first on a tie.
+int NearestShift(const std::vector<Vec3>& b, const std::vector<Vec3>& e) {
+    const int m = static_cast<int>(b.size());
+    int best = 0;
+    float least = 0;
+    for (int s = 0; s < m; s++) {
+        float sum = 0;
+        for (int k = 0; k < m; k++) sum += GetDistanceOfTwoPoints(b[k], e[((k - s) % m + m) % m]);
+        if (s == 0 || sum < least) {
+            least = sum;
+            best = s;
+        }
+    }
+    return best;
+}
+
+// Several sides, closed on side t: a tube of blended rings from d to t, both sides gone.
+void SweepSideToSide(Shape& shape, int d, int t, const std::vector<Vec3>& path) {
+    const int n = static_cast<int>(path.size());
+    const Side& from = shape.sides[d];
+    const Side& to = shape.sides[t];
+    const int m = from.pointnumber();
+    const std::vector<Vec3> b = ProfileOf(shape, from);
+    std::vector<Vec3> e = ProfileOf(shape, to);
+    std::reverse(e.begin(), e.end());
+    // Bring the target's outline into the side's frame, walking the path backwards.
+    PathFrame back{Matrix3{}, Negated(GetNormalOfSide(to))};
+    for (int i = n - 1; i >= 2; i--) back.TurnTo(PathDirection(path[i - 2], path[i]));
+    back.TurnTo(GetNormalOfSide(from));
+    for (Vec3& v : e) v = TurnVector(back.m, v);
+    const int sigma = NearestShift(b, e);
+    std::vector<Vec3> f(m);
+    for (int k = 0; k < m; k++) f[k] = e[((k - sigma) % m + m) % m];
+
+    PathFrame frame{Matrix3{}, GetNormalOfSide(from)};
+    const ColorBlock colors = from.colors;
+    std::vector<int> ring = from.points;
+    const float steps = static_cast<float>(n - 1);
+    for (int i = 1; i <= n - 2; i++) {
+        frame.TurnTo(PathDirection(path[i - 1], path[i + 1]));
+        const float wf = static_cast<float>(i), wb = static_cast<float>(n - 1 - i);
+        std::vector<Vec3> blend(m);
+        for (int k = 0; k < m; k++)
+            blend[k] = {(wf * f[k].x + wb * b[k].x) / steps, (wf * f[k].y + wb * b[k].y) / steps,
+                        (wf * f[k].z + wb * b[k].z) / steps};
+        const std::vector<int> next = AddRing(shape, frame.m, blend, path[i]);
+        AddQuads(shape, ring, next, false, colors);
+        ring = next;
+    }
+    // The last ring meets the target's corners in matched order: ring point k lies over T[m - 1 - k + sigma].
+    const std::vector<int>& corners = shape.sides[t].points;
+    std::vector<int> end(m);
+    for (int k = 0; k < m; k++) end[k] = corners[((m - 1 - k + sigma) % m + m) % m];
+    AddQuads(shape, ring, end, false, colors);
+    shape.sides.erase(shape.sides.begin() + std::max(d, t));
+    shape.sides.erase(shape.sides.begin() + std::min(d, t));
+}
+
+}  // namespace
+
+bool SweepSide(Shape& shape, int d, const std::vector<Vec3>& path, bool closed, int target) {
+    if (!InRange(d, shape.sidenumber()) || shape.sides[d].pointnumber() < 3) return false;
+    const int n = static_cast<int>(path.size());
+    const bool oneside = shape.sidenumber() == 1;
+    if (oneside ? n < (closed ? 4 : 2) : n < (closed ? 3 : 2)) return false;
+    if (!oneside && closed &&
+        (target == d || !InRange(target, shape.sidenumber()) || shape.sides[target].pointnumber() != shape.sides[d].pointnumber()))
+        return false;
+    DiscardDerived(shape);
+    if (oneside && closed) SweepOneSideClosed(shape, path);
+    else if (oneside) SweepOneSideOpen(shape, path);
+    else if (closed) SweepSideToSide(shape, d, target, path);
+    else SweepSideOpen(shape, d, path);
     return true;
 }

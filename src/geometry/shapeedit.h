@@ -1,5 +1,5 @@
 // The edits the tools make of a shape's records: points added and removed, points inserted into
-// stripes, sides added and split, triangle runs moved; the derivation of what a shape's sides
+// stripes, sides added, split and swept along a path, triangle runs moved; the derivation of what a shape's sides
 // fix; and the check of the invariants every edit keeps.
 //
 // Every function here works on the shape it is given and on nothing else: no global is read or
@@ -112,3 +112,31 @@ bool SplitKeepsSides(const Shape& shape, int d, int a, int b, int inner);
 // does not hold both ends, a == b, or a half would have fewer than three corners
 // (SplitKeepsSides).
 bool SplitSideAlongPath(Shape& shape, int d, int a, int b, const std::vector<Vec3>& inner);
+
+// [SECTION] Sweeping a side along a path
+
+// Sweeps side d of the shape along `path` (model space; path[0] the side's centre, then the
+// clicked points), with a frame that starts as the identity and is turned (VectorRotate) from
+// one path direction to the next. Directions are unit differences of path points (the plain
+// difference where dividing by its length gives a value that is not a number); the profile of
+// a side is its corners minus its centre (GetCenterOfSide). New sides are quads shown on their
+// front (visibility 1) with d's colours. The four sweeps:
+// - open, shape of one side (path of at least 2): d faces away from the path's first step
+//   (reversed if needed) and is turned across it as the start cap; a ring of m new points per
+//   later path point, (N - 1) m quads between the rings, and an end cap of the last ring taken
+//   backwards: m N points, (N - 1) m + 2 sides.
+// - closed, shape of one side (path of at least 4 whose last point is path[0] again): a ring at
+//   every path point but the last, joined all round; d itself goes: the points are replaced by
+//   the m (N - 1) of the rings, and the sides by as many quads.
+// - open, shape of several sides (path of at least 2): a ring per later path point, (N - 1) m
+//   quads up from d's corners, and d moved to the last ring; d's old corners stay as the base.
+// - closed on side `target` of as many corners (shape of several sides, path of at least 3
+//   ending at target's centre): target's outline is turned into d's frame along the path
+//   backwards and matched to d's by the cyclic shift of least summed distance; a blended ring
+//   per inner path point, (N - 1) m quads from d to target, and both sides removed (the higher
+//   index first).
+// The stripes and triangles are discarded and, with the normals and edges, left to the
+// derivation (DeriveShape with CHANGE_TOPOLOGY, which cuts every side in side order). For a shape of one
+// side its corners must be its points. False, changing nothing, for a side out of range, a
+// path too short for its case, or a target that is d, out of range or not of d's corner count.
+bool SweepSide(Shape& shape, int d, const std::vector<Vec3>& path, bool closed, int target = -1);

@@ -2,6 +2,7 @@
 #include "ui/drawing.h"
 
 #include "edit/active.h"
+#include "edit/duplicate.h"
 #include "edit/newshape.h"
 #include "ui/input.h"
 #include "ui/mainwindow.h"
@@ -40,6 +41,11 @@ void NewShapeFromMenu(GtkMenuItem*, gpointer) {
 }
 
 void MenuNewShape(GtkMenuItem*, gpointer) { gtk_toggle_tool_button_set_active(NewShapeButton(), TRUE); }
+
+void DuplicateSide(GtkMenuItem*, gpointer) {
+    Duplicate(duplicateshape, duplicateside);
+    NewShapeFollowsDrawing();
+}
 
 void InstallDrawingOperations() {
     drawinghooks.popnewshape = PopNewShape;

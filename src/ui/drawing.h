@@ -17,6 +17,11 @@ void NewShapeFromMenu(GtkMenuItem* item, gpointer data);
 // "activate" of the view menus' "New Shape": puts toolbutton_news down.
 void MenuNewShape(GtkMenuItem* item, gpointer data);
 
+// "activate" of the side menu's "Duplicate side": starts the duplication of the side last
+// right-clicked (Duplicate(duplicateshape, duplicateside)); a drawing armed by the toggle ends
+// and the toggle follows.
+void DuplicateSide(GtkMenuItem* item, gpointer data);
+
 // Keeps the "New shape" toggle in step with the drawing, so that it is down exactly while a
 // drawing is armed: a toggle left down after a command ended the drawing (newsign 0) is put
 // up, and its handler rebuilds the active tables. A drawing the toggle did not start (a new side

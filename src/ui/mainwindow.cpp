@@ -278,7 +278,7 @@ void BuildMenus() {
     sidemenu = BuildMenu(Join({
         {
             {MENU_CHECK, "Border of side set edge", nullptr, G_CALLBACK(SetBorder), 0, &menuborder},
-            {MENU_IMAGE, "Duplicate side", "gtk-copy", nullptr, 0, &menuduplicate},        // Duplicate
+            {MENU_IMAGE, "Duplicate side", "gtk-copy", G_CALLBACK(DuplicateSide), 0, &menuduplicate},
             {},
             {MENU_IMAGE, "Set color of side", "gtk-select-color", G_CALLBACK(ColorSide)},
             {MENU_IMAGE, "Move side", noimage, nullptr, 1},                                // ActionType (1)
@@ -440,7 +440,7 @@ GtkWidget* GetMainWindow() {
     SetStatusReporter(PrintStatusBar);   // the notes of refused edits
 
     // 14. Signals. Not connected yet, until their code exists:
-    //   sidemenu: Duplicate, ActionType (1, 2, 3); shape group: ActionType (4, 5,
+    //   sidemenu: ActionType (1, 2, 3); shape group: ActionType (4, 5,
     //     6); selection group: ActionType (7, 8, 9);
     //   File toolbar: CreateImage, SaveObj.
     InstallDrawingOperations();

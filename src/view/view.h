@@ -7,11 +7,9 @@
 #pragma once
 
 #include "geometry/pointmove.h"   // MovedEntries
+#include "geometry/rotation.h"    // Matrix3, VectorRotate, TurnVector
 #include "scene/records.h"
 
-struct Matrix3 {
-    Vec3 rows[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-};
 
 // Fade level: a byte 0..15 moved one step per tick towards 0 or 15 by its mode.
 // Fade switch: a byte whose 16 means on and whose low four bits are its level.
@@ -55,15 +53,6 @@ float PerspectiveDistance(int fade);
 
 void Rotate(const ViewState& view, Vec3* points, int count);     // applies rotation
 void ReRotate(const ViewState& view, Vec3* points, int count);   // applies its inverse
-
-// Turns the rows of m by the rotation taking unit vector a to unit vector b (Rodrigues).
-// Opposite vectors are turned in two steps through the axis across a. m is unchanged when a
-// equals b, when either is (nearly) zero or too short to turn, when a, b or m has a component
-// that is not a finite number, or when the axis or angle would not be one.
-void VectorRotate(Matrix3& m, Vec3 a, Vec3 b);
-
-// Turns v by the matrix: x row0 + y row1 + z row2.
-Vec3 TurnVector(const Matrix3& m, const Vec3& v);
 
 void TransferPoints(const ViewState& view, Vec3* points, int count);    // model -> view
 void ReTransferPoints(const ViewState& view, Vec3* points, int count);  // view -> model

@@ -4,42 +4,10 @@
 # opposite corner split it into three sides; Save As writes what tolvane-cli reads as 4 points
 # and 3 sides. Usage: run_drawing.sh PATH/TO/tolvane
 # It starts its own Xvfb (1280x1024) with a window manager; without xvfb-run it uses $DISPLAY.
-set -euo pipefail
+# shellcheck source=tests/e2e/prelude.sh
+source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh" "$@"
 
-if [[ $# -ne 1 || ! -x $1 ]]; then
-    echo "usage: $0 PATH/TO/tolvane" >&2
-    exit 2
-fi
-bin=$(realpath "$1")
-cli="$(dirname "$bin")/tolvane-cli"
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-cd "$here/../.."   # icons/ are read from the working directory
-
-if [[ -z ${TOLVANE_E2E_DISPLAY_READY:-} ]] && command -v xvfb-run >/dev/null; then
-    export TOLVANE_E2E_DISPLAY_READY=1
-    exec timeout -k 5 120 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$here/run_drawing.sh" "$bin"
-fi
-[[ -n ${DISPLAY:-} ]] || { echo "FAIL: no xvfb-run and no DISPLAY" >&2; exit 1; }
-export LIBGL_ALWAYS_SOFTWARE=1
-
-tmp=$(mktemp -d)
-# shellcheck source=tests/e2e/session.sh
-source "$here/session.sh"
-
-"$bin" >"$tmp/out" 2>"$tmp/err" &
-prog=$!
-pids+=("$prog")
-wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$prog" --name '^Lunesk$' 2>/dev/null | head -n 1) || true
-if [[ -z $wid ]]; then
-    cat "$tmp/err"
-    echo "FAIL: the window did not appear"
-    exit 1
-fi
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-# The middle of the view (right of the 260-pixel tree, below the notebook, above the status bar).
-viewx=$((X + 270 + (WIDTH - 270) / 2))
-viewy=$((Y + 90 + (HEIGHT - 120) / 2))
+start_view
 click_at() {   # a left click at ($1, $2) pixels from the view's middle, the pointer moved there first
     xdotool mousemove $((viewx + $1)) $((viewy + $2))
     sleep 0.3
@@ -80,11 +48,4 @@ if save_as "$saved" "drawing"; then
         fail "the saved scene is not a shape named 'shape' of 4 points and 3 sides: $info"
 fi
 
-xdotool key --window "$wid" Escape 2>/dev/null || true
-for _ in $(seq 100); do kill -0 "$prog" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$prog" 2>/dev/null && fail "Escape did not end the program"
-if ((failures)); then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all drawing checks passed"
+end_view drawing

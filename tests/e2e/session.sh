@@ -59,3 +59,37 @@ save_as() {
         return 1
     fi
 }
+
+# Starts the program with the arguments given and waits for its window: sets prog, wid, the
+# window's geometry (X, Y, WIDTH, HEIGHT) and viewx, viewy, the middle of the view (right of the
+# 260-pixel tree, below the notebook, above the status bar). Ends the script when no window
+# appears.
+start_view() {
+    "$bin" "$@" >"$tmp/out" 2>"$tmp/err" &
+    prog=$!
+    pids+=("$prog")
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$prog" --name '^Lunesk$' 2>/dev/null | head -n 1) || true
+    if [[ -z $wid ]]; then
+        cat "$tmp/err"
+        echo "FAIL: the window did not appear"
+        exit 1
+    fi
+    sleep 1.5
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    viewx=$((X + 270 + (WIDTH - 270) / 2))
+    viewy=$((Y + 90 + (HEIGHT - 120) / 2))
+}
+
+# Escape must end the program; then the script ends, failing when a check failed, else saying
+# "all $1 checks passed".
+end_view() {
+    xdotool key --window "$wid" Escape 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$prog" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$prog" 2>/dev/null && fail "Escape did not end the program"
+    if ((failures)); then
+        echo "$failures check(s) failed"
+        exit 1
+    fi
+    echo "all $1 checks passed"
+    exit 0
+}

@@ -1,0 +1,19 @@
+// Rotation matrices of three rows and the turn of one unit vector onto another: the view's
+// rotation and the frames that follow a swept path.
+#pragma once
+
+#include "scene/records.h"
+
+// A rotation as three rows r0, r1, r2; (x, y, z) turns to x r0 + y r1 + z r2.
+struct Matrix3 {
+    Vec3 rows[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+
+// Turns the rows of m by the rotation taking unit vector a to unit vector b (Rodrigues).
+// Opposite vectors are turned in two steps through the axis across a. m is unchanged when a
+// equals b, when either is (nearly) zero or too short to turn, when a, b or m has a component
+// that is not a finite number, or when the axis or angle would not be one.
+void VectorRotate(Matrix3& m, Vec3 a, Vec3 b);
+
+// Turns v by the matrix: x row0 + y row1 + z row2.
+Vec3 TurnVector(const Matrix3& m, const Vec3& v);
