@@ -233,9 +233,16 @@ bool RemoveInnerPoint(Shape& shape, int p) {
     std::vector<SidePlace> found;
     if (!SidesOfInnerPoint(shape, p, found)) return false;
     for (Stripe& stripe : shape.stripes) {
-        const auto at = std::find(stripe.points.begin(), stripe.points.end(), p);
-        if (at == stripe.points.end()) continue;
-        stripe.points.erase(at);
+        std::vector<int>& e = stripe.points;
+        const auto at = std::find(e.begin(), e.end(), p);
+        if (at == e.end()) continue;
+        if (e.size() >= 3 && e.front() == p && e.back() == p) {
+            // The closed border of one side starts and ends at p: it closes at its next point now.
+            e.erase(e.begin());
+            e.back() = e.front();
+        } else {
+            e.erase(at);
+        }
         break;
     }
     for (const SidePlace& place : found) {

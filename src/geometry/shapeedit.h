@@ -61,7 +61,8 @@ void RemovePointOfShape(Shape& shape, int q);
 // point (0, 1 or 2). The normals are left to the caller.
 int InsertPointIntoStripe(Shape& shape, int stripe, int position, int point);
 
-// Removes point p from the first stripe (in stripe order) that holds it and from the first two
+// Removes point p from the first stripe (in stripe order) that holds it (a closed border that
+// starts and ends at p then starts and ends at the point after it) and from the first two
 // sides that have it as a corner; each such side's run shrinks by one triangle at its end and
 // the side is cut again; then the point itself goes (RemovePointOfShape). False, changing
 // nothing, when a side would be left with fewer than three corners, p is out of range, or a

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "edit/active.h"
+#include "edit/duplicate.h"
 #include "edit/newshape.h"
 #include "edit/rebuild.h"
+#include "geometry/normals.h"
 #include "geometry/shapeedit.h"
 #include "geometry/vector.h"
 #include "scene/pvn.h"
@@ -243,6 +247,80 @@ TEST_F(PointEditTest, ADragMovesThePointInTheViewPlaneAndOneUndoTakesItBack) {
     EXPECT_EQ(CheckShape(*shapes[0]), "");
     PopUndo();
     EXPECT_TRUE(SameBits(shapes[0]->points[7], start));
+}
+
+}  // namespace
+
+namespace {
+
+// Random removals of points and stripes, insertions into stripes, extrusions and sharp points on several
+// closed shapes: after every edit the shape keeps its invariants, every side at least three
+// distinct corners, and the scene file can hold it and reads back as written.
+TEST_F(PointEditTest, RandomEditsKeepEveryShapeSound) {
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<Shape>()>>> shapesmade = {
+        {"cube", [] { return MakeCube(); }},
+        {"strip cube", [] { return MakeStripCube(3); }},
+        {"split cube", [] { return MakeSplitCube(); }},
+        {"prism", [] { return MakePrism(); }},
+        {"stacked sides", [] { return MakeStackedSides(6, true); }},
+    };
+    std::mt19937 random(2026);
+    for (const auto& [name, make] : shapesmade) {
+        SCOPED_TRACE(name);
+        Reset();
+        auto shape = make();
+        DeriveShape(*shape, CHANGE_TOPOLOGY);
+        AddToScene(std::move(shape));
+        for (int step = 0; step < 60; step++) {
+            const Shape& s = *shapes[0];
+            const int kind = static_cast<int>(random() % 5);
+            const int pick = static_cast<int>(random() % 1000);
+            std::string what;
+            if (kind == 0 && s.pointnumber() > 0) {
+                what = "remove point " + std::to_string(pick % s.pointnumber());
+                RemovePointOfShapeAt(0, pick % s.pointnumber());
+            } else if (kind == 1 && s.stripenumber() > 0) {
+                what = "remove stripe " + std::to_string(pick % s.stripenumber());
+                RemoveStripeOfShapeAt(0, pick % s.stripenumber());
+            } else if (kind == 2 && s.stripenumber() > 0) {
+                // A point into a stripe, halfway along one of its segments, as AddPoint places it.
+                const int t = pick % s.stripenumber();
+                const std::vector<int> entries = s.stripes[t].points;
+                const int j = 1 + static_cast<int>(random() % (entries.size() - 1));
+                const Vec3 a = s.points[entries[j - 1]], b = s.points[entries[j]];
+                what = "insert into stripe " + std::to_string(t);
+                PushShape(0);
+                Shape& edited = *shapes[0];
+                const int n = AddPointsToShape(edited, {{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}});
+                InsertPointIntoStripe(edited, t, j, n);
+                SetNormalsOfShape(edited);
+                RebuildShape(0, CHANGE_COMPLETE);
+            } else if (kind == 3 && s.sidenumber() > 1) {
+                // An extrusion of a side a little way out along its normal.
+                const int d = pick % s.sidenumber();
+                const Vec3 c = GetCenterOfSide(s.sides[d]), n = GetNormalOfSide(s.sides[d]);
+                what = "extrude side " + std::to_string(d);
+                PushShape(0);
+                CreateDuplicate(0, d, 0, false, {c, {c.x + 0.2f * n.x, c.y + 0.2f * n.y, c.z + 0.2f * n.z}});
+            } else if (s.pointnumber() > 0) {
+                what = "sharp point";
+                SetSharpPoints(0, {pick % s.pointnumber()}, random() % 2 == 0);
+            }
+            SCOPED_TRACE(what + " at step " + std::to_string(step));
+            const Shape& after = *shapes[0];
+            ASSERT_EQ(CheckShape(after), "");
+            for (const Side& side : after.sides) {
+                ASSERT_GE(side.pointnumber(), 3);
+                std::vector<int> corners = side.points;
+                std::sort(corners.begin(), corners.end());
+                ASSERT_EQ(std::adjacent_find(corners.begin(), corners.end()), corners.end());
+            }
+            ASSERT_TRUE(CanWriteScene());
+        }
+        const std::string text = ScenePvnText();
+        ASSERT_TRUE(OpenPvnFromMemory(text));
+        EXPECT_EQ(ScenePvnText(), text);
+    }
 }
 
 }  // namespace
