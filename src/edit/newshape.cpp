@@ -14,7 +14,6 @@
 
 #include "edit/active.h"
 #include "edit/rebuild.h"
-#include "geometry/normals.h"
 #include "geometry/shapeedit.h"
 #include "geometry/vector.h"
 #include "scene/report.h"
@@ -329,9 +328,8 @@ bool CreateNewSide(int s, int a, int b) {
         ReportStatus(splitrefusal);
         return false;
     }
-    SetNormalsOfShape(shape);
-    // The stripes and triangle runs are laid out as the split defines them, so the chain takes
-    // the shape as complete rather than deriving them afresh.
-    RebuildShape(s, CHANGE_COMPLETE);
+    // The stripes and triangle runs are laid out as the split defines them: the chain derives
+    // only the normals rather than cutting every side afresh.
+    RebuildShapeLaidOut(s);
     return true;
 }

@@ -13,7 +13,6 @@
 
 #include "edit/active.h"
 #include "edit/rebuild.h"
-#include "geometry/normals.h"
 #include "geometry/shapeedit.h"
 #include "geometry/vector.h"
 #include "scene/report.h"
@@ -31,11 +30,6 @@ bool IsScenePoint(const Active& record, int kind) {
            RecordOfElement(kind, record.shape, record.index) == &record;
 }
 
-// After an edit that laid out the triangles and stripes itself: the normals, then the chain.
-void RebuildLaidOut(int s) {
-    SetNormalsOfShape(*shapes[s]);
-    RebuildShape(s, CHANGE_COMPLETE);
-}
 }  // namespace
 
 // [SECTION] Moving a point
@@ -107,7 +101,7 @@ Active* AddPoint(const Active& stripe) {
     ReTransferPoints(mainview, &placed, 1);
     const int n = AddPointsToShape(shape, {placed});
     InsertPointIntoStripe(shape, t, j, n);
-    RebuildLaidOut(s);
+    RebuildShapeLaidOut(s);
     return RecordOfElement(ACTIVE_POINT, s, n);
 }
 
@@ -201,13 +195,6 @@ bool InnerPointsElsewhere(const Shape& shape, const std::vector<int>& entries, i
     return false;
 }
 
-// Drops the triangles and stripes (derived again afterwards), so that points can go.
-void ForgetDerived(Shape& shape) {
-    shape.triangles.clear();
-    shape.stripes.clear();
-    for (Side& side : shape.sides) side.triangles.clear();
-}
-
 // Removes the stripe's inner points e1 .. e(c-2), one after the other, each removal lowering
 // the later entries of the list too.
 void RemoveInnerPointsOfStripe(Shape& shape, std::vector<int> entries) {
@@ -230,7 +217,7 @@ bool RemoveStripeOfShapeAt(int s, int t) {
     Shape& shape = *shapes[s];
     if (shape.sidenumber() == 3) {
         PushShape(s);
-        ForgetDerived(shape);
+        DiscardDerived(shape);
         shape.sides.erase(shape.sides.begin() + b);
         shape.sides.erase(shape.sides.begin() + a);
         shape.sides[0].visibility = 3;
@@ -244,7 +231,7 @@ bool RemoveStripeOfShapeAt(int s, int t) {
         return false;
     }
     PushShape(s);
-    ForgetDerived(shape);
+    DiscardDerived(shape);
     shape.sides[a].points = merged;
     shape.sides.erase(shape.sides.begin() + b);
     RemoveInnerPointsOfStripe(shape, entries);
@@ -323,7 +310,7 @@ void RemovePointOfShapeAt(int s, int p) {
     }
     PushShape(s);
     RemoveInnerPoint(*shapes[s], p);
-    RebuildLaidOut(s);
+    RebuildShapeLaidOut(s);
 }
 
 void RemovePoint(const Active& point) {
@@ -346,5 +333,5 @@ void SetSharpPoints(int s, const std::vector<int>& points, bool on) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
     if (v.empty()) std::vector<int>().swap(v);
-    RebuildLaidOut(s);
+    RebuildShapeLaidOut(s);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "edit/active.h"
+#include "geometry/normals.h"
 #include "geometry/pointmove.h"
 #include "geometry/shapeedit.h"
 #include "geometry/triangulate.h"
@@ -168,6 +169,12 @@ void RebuildShape(int i, ShapeChange change, const std::vector<int>& moved) {
     } else {
         RebuildShapeWhole(i, change);
     }
+}
+
+void RebuildShapeLaidOut(int i) {
+    assert(i >= 0 && i < shapenumber() && "RebuildShapeLaidOut needs the index of a shape");
+    SetNormalsOfShape(*shapes[i]);
+    RebuildShapeWhole(i, CHANGE_COMPLETE);
 }
 
 void RebuildScene(ShapeChange change) {

@@ -44,6 +44,13 @@
 // PointMoveTables') until that shape is rebuilt in full or the scene changes.
 void RebuildShape(int i, ShapeChange change, const std::vector<int>& moved = {});
 
+// After an edit that laid out the sides' triangle runs and the stripes itself, as it defines
+// them (a split, a point inserted into a stripe or removed from one, sharp points changed):
+// the normals and edges are derived (SetNormalsOfShape), then as RebuildShape(i,
+// CHANGE_COMPLETE). Deriving the topology afresh would cut every side in side order and find
+// the stripes again, which is not the layout such an edit leaves.
+void RebuildShapeLaidOut(int i);
+
 // After a change of the whole scene (a load, a scene undo step, shapes added, removed or
 // edited together): derives what `change` asks for and rebuilds the copies of every shape (none
 // for CHANGE_COMPLETE, whose shapes came through AddShape or are unchanged), then one view

@@ -16,6 +16,7 @@
 
 #include "geometry/normals.h"
 #include "geometry/rotation.h"
+#include "geometry/round.h"
 #include "geometry/stripes.h"
 #include "geometry/triangulate.h"
 #include "geometry/vector.h"
@@ -258,6 +259,12 @@ bool RemoveInnerPoint(Shape& shape, int p) {
 
 // [SECTION] Sides and triangle runs
 
+void DiscardDerived(Shape& shape) {
+    shape.stripes.clear();
+    shape.triangles.clear();
+    for (Side& side : shape.sides) side.triangles.clear();
+}
+
 void ResizeRunOfSide(Shape& shape, int s, int count) {
     Side& side = shape.sides[s];
     const int old = side.trianglenumber();
@@ -479,7 +486,6 @@ bool SplitSideAlongPath(Shape& shape, int d, int a, int b, const std::vector<Vec
 namespace {
 
 Vec3 Minus(const Vec3& p, const Vec3& q) { return {p.x - q.x, p.y - q.y, p.z - q.z}; }
-Vec3 Plus(const Vec3& p, const Vec3& q) { return {p.x + q.x, p.y + q.y, p.z + q.z}; }
 Vec3 Negated(const Vec3& v) { return {-v.x, -v.y, -v.z}; }
 
 // The unit direction from p to q; the plain difference where the division gives a value that
@@ -514,7 +520,7 @@ std::vector<int> AddRing(Shape& shape, const Matrix3& m, const std::vector<Vec3>
     std::vector<int> ring;
     for (const Vec3& b : profile) {
         ring.push_back(shape.pointnumber());
-        shape.points.push_back(Plus(TurnVector(m, b), at));
+        shape.points.push_back(rounding::Add(TurnVector(m, b), at));
     }
     return ring;
 }
@@ -534,12 +540,6 @@ void AddQuads(Shape& shape, const std::vector<int>& r, const std::vector<int>& r
     }
 }
 
-// The arrays keep their memory: the derivation writes them anew in place.
-void DiscardDerived(Shape& shape) {
-    shape.stripes.clear();
-    shape.triangles.clear();
-    for (Side& side : shape.sides) side.triangles.clear();
-}
 
 // One side, open: start cap, walls, end cap.
 void SweepOneSideOpen(Shape& shape, const std::vector<Vec3>& path) {
@@ -555,7 +555,7 @@ void SweepOneSideOpen(Shape& shape, const std::vector<Vec3>& path) {
     for (int p : side.points) shape.points[p] = Minus(shape.points[p], c);
     const std::vector<Vec3> profile = ProfileOf(shape, side);
     frame.TurnTo(u);
-    for (size_t k = 0; k < profile.size(); k++) shape.points[side.points[k]] = Plus(TurnVector(frame.m, profile[k]), c);
+    for (size_t k = 0; k < profile.size(); k++) shape.points[side.points[k]] = rounding::Add(TurnVector(frame.m, profile[k]), c);
     side.visibility = 1;
     const ColorBlock colors = side.colors;
     std::vector<int> ring = side.points;

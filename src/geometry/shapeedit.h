@@ -74,6 +74,11 @@ bool InnerPointRemovable(const Shape& shape, int p);
 
 // [SECTION] Sides and triangle runs
 
+// Empties the stripes, the triangles and every side's triangle list, keeping their memory, so
+// that points can be removed and sides rewritten before the derivation makes them anew
+// (DeriveShape with CHANGE_TOPOLOGY).
+void DiscardDerived(Shape& shape);
+
 // Gives side s a run of `count` triangles in place of its old one, which keeps its start: the
 // run grows or shrinks at its end, the triangles after it move up or down, and every side
 // whose run lies after it has its indexes moved with them. New triangle slots hold the shape

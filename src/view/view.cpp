@@ -45,9 +45,6 @@ Vec3 ViewTriangleNormal(const Shape& topology, const Shape& view, int t) {
     return GetNormalOfCorners(view.points[c[0]], view.points[c[1]], view.points[c[2]]);
 }
 
-// The view copy `to` of `from` made anew for the current view.
-void RebuildViewCopy(const Shape& from, Shape& to) { ShapeToViewSpace(mainview, from, to); }
-
 // What each view copy of a shape holds, known by the copies' stamp: nothing (AddShape and
 // ChangeShape empty them; so do transfers that leave a copy out), the transfer for a camera,
 // or unknown (code wrote the copies itself, ForgetViewTransfer). A stamp without an entry
@@ -126,7 +123,7 @@ int DecideTransfer(int i, bool rendering, float ex, float ey) {
 // The transfer of one shape; `rendering` admits every shown shape. With `moved`, the copies
 // hold the transfer of the shape before its move (see TransferOneShape).
 void TransferShape(int i, bool rendering, float ex, float ey, const MovedCopies* moved);
-// Carries the listed entries of `from` into the view copy `to` as RebuildViewCopy would make
+// Carries the listed entries of `from` into the view copy `to` as ShapeToViewSpace would make
 // them.
 void CarryEntries(const Shape& from, Shape& to, const MovedEntries& entries) {
     for (int p : entries.points) {
@@ -424,7 +421,7 @@ void TransferShape(int i, bool rendering, float ex, float ey, const MovedCopies*
             CarryEntries(*froms[c], *tos[c], c == 0 ? *moved->source : *moved->rounded);
             if (c == 0) MovePickBoxes(i, moved->source->points, moved->source->triangles);
         } else {
-            RebuildViewCopy(*froms[c], *tos[c]);
+            ShapeToViewSpace(mainview, *froms[c], *tos[c]);
             if (c == 0) ForgetPickBoxes(i);
         }
         state.holds[c] = kHoldsView;
