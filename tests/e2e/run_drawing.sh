@@ -41,11 +41,7 @@ click_at 100 -100
 sleep 0.5
 
 # Save As through the chooser; what it writes is what tolvane-cli reads.
-saved="$tmp/drawn.pvn"
-if save_as "$saved" "drawing"; then
-    info=$("$cli" info "$saved" 2>&1) || fail "tolvane-cli cannot read the saved file: $info"
-    echo "$info" | head -n 1 | grep -q '^shape 0 /shape points=4 sides=3 ' ||
-        fail "the saved scene is not a shape named 'shape' of 4 points and 3 sides: $info"
-fi
+expect_saved "$tmp/drawn.pvn" "drawing" 'shape 0 /shape points=4 sides=3 ' \
+    "a shape named 'shape' of 4 points and 3 sides"
 
 end_view drawing

@@ -32,12 +32,8 @@ else
     xdotool click 3
     sleep 0.5
 
-    saved="$tmp/duplicated.pvn"
-    if save_as "$saved" "duplication"; then
-        info=$("$cli" info "$saved" 2>&1) || fail "tolvane-cli cannot read the saved file: $info"
-        echo "$info" | head -n 1 | grep -q '^shape 0 /cube points=12 sides=10 ' ||
-            fail "the saved scene is not the cube extruded into a prism of 12 points and 10 sides: $info"
-    fi
+    expect_saved "$tmp/duplicated.pvn" "duplication" 'shape 0 /cube points=12 sides=10 ' \
+        "the cube extruded into a prism of 12 points and 10 sides"
 fi
 
 end_view duplication

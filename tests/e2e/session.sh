@@ -42,6 +42,15 @@ wait_dialog() {
 # Save As through the real chooser (the File toolbar's fourth button, from the window's top
 # left as $X, $Y give it): the file name $1 typed, Return. True when the file was written;
 # otherwise a failure under the heading $2, and the dialog is closed.
+# Saves the scene as $1 through Save As (for check $2) and checks that the first line of
+# `tolvane-cli info` on it starts with $3; $4 says what was expected.
+expect_saved() {
+    save_as "$1" "$2" || return 0
+    local info
+    info=$("$cli" info "$1" 2>&1) || { fail "tolvane-cli cannot read the saved file: $info"; return 0; }
+    echo "$info" | head -n 1 | grep -q "^$3" || fail "the saved scene is not $4: $info"
+}
+
 save_as() {
     xdotool mousemove $((X + 125)) $((Y + 32)) click 1
     wait_dialog
