@@ -1,7 +1,8 @@
 // The point and stripe edits as the window calls them, on the torus of about 1M triangles shown
 // close up (both view copies drawn, every element pickable), each with its whole chain: the
 // rounded and view copies, the active tables and the pick. On one thread of the geometry kernel
-// (run the program on one core too: taskset -c N).
+// (run the program on one core too: taskset -c N), and the topology edits beside that on the
+// program's default threads (threads:0).
 //   BM_PointMoveStep: one drag step of a torus point through PointMove, as a drag's later steps.
 //   BM_AddPoint: a point inserted into a stripe near the pointer (AddPoint); the undo between
 //     iterations is not timed.
@@ -28,11 +29,12 @@ namespace {
 
 constexpr int kTriangles = 1000000;
 
-// The torus close up, pickable, one thread; returns the stripe (a quad edge) picked at the
+// The torus close up, pickable, on `threads` geometry threads (0: the program's default);
+// returns the stripe (a quad edge) picked at the
 // view's centre region, with the pointer on its middle.
-int MakeScene() {
+int MakeScene(int threads = 1) {
     ResetCoreGlobals();
-    SetGeometryThreads(1);
+    SetGeometryThreads(threads);
     width = 800;
     height = 600;
     AddShape(MakeTorusOfTriangles(kTriangles));
@@ -71,7 +73,7 @@ void BM_PointMoveStep(benchmark::State& state) {
 BENCHMARK(BM_PointMoveStep)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_AddPoint(benchmark::State& state) {
-    const int t = MakeScene();
+    const int t = MakeScene(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         Active* added = AddPoint(*RecordOfElement(ACTIVE_STRIPE, 0, t));
         benchmark::DoNotOptimize(added);
@@ -80,10 +82,10 @@ void BM_AddPoint(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AddPoint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AddPoint)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RemoveStripe(benchmark::State& state) {
-    const int t = MakeScene();
+    const int t = MakeScene(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         RemoveStripe(*RecordOfElement(ACTIVE_STRIPE, 0, t));
         state.PauseTiming();
@@ -91,10 +93,10 @@ void BM_RemoveStripe(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RemoveStripe)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RemoveStripe)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RemoveInnerPoint(benchmark::State& state) {
-    const int t = MakeScene();
+    const int t = MakeScene(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         const Active* added = AddPoint(*RecordOfElement(ACTIVE_STRIPE, 0, t));
@@ -107,7 +109,7 @@ void BM_RemoveInnerPoint(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RemoveInnerPoint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RemoveInnerPoint)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
