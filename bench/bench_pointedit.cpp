@@ -9,9 +9,15 @@
 //   BM_RemoveStripe: a stripe removed and its two quads merged (RemoveStripe); undo not timed.
 //   BM_RemoveInnerPoint: an inserted point removed again (RemovePoint of a point inside a
 //     stripe); the insertion before it is not timed.
+//   BM_MoveTailsOfCopies: no edit, the floor under any update that keeps the copies' layout:
+//     every array of the master, rounded and both view copies moved by one entry from the
+//     edited stripe's first triangle (or point) on, as an insertion there shifts them; one
+//     memmove per array, no index rewritten.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/reset.h"
 #include "edit/active.h"
@@ -110,6 +116,52 @@ void BM_RemoveInnerPoint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RemoveInnerPoint)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The bytes of `v` from entry `from` on, moved one entry up and back down (two moves, so the
+// array is unchanged after each iteration pair); returns the bytes moved once.
+template <typename T>
+size_t MoveTail(std::vector<T>& v, size_t from, bool up) {
+    if (from + 1 >= v.size()) return 0;
+    const size_t count = v.size() - from - 1;
+    if (up) std::memmove(v.data() + from + 1, v.data() + from, count * sizeof(T));
+    else std::memmove(v.data() + from, v.data() + from + 1, count * sizeof(T));
+    return count * sizeof(T);
+}
+
+size_t MoveTailsOfShape(Shape& shape, size_t point, size_t triangle, size_t edge, bool up) {
+    return MoveTail(shape.points, point, up) + MoveTail(shape.normals, point, up) +
+           MoveTail(shape.trianglenormals, triangle, up) + MoveTail(shape.triangles, triangle, up) +
+           MoveTail(shape.edges, edge, up);
+}
+
+void BM_MoveTailsOfCopies(benchmark::State& state) {
+    const int t = MakeScene();
+    const Shape& shape = *shapes[0];
+    const int p = shape.stripes[t].points.front();
+    int side = 0;
+    while (std::find(shape.sides[side].points.begin(), shape.sides[side].points.end(), p) ==
+           shape.sides[side].points.end())
+        side++;
+    const size_t triangle = static_cast<size_t>(shape.sides[side].triangles[0]);
+    const size_t edge = triangle * 3 / 2;   // edges come in the order of their first triangle
+    const size_t points = static_cast<size_t>(shape.pointnumber());
+    size_t bytes = 0;
+    bool up = true;
+    for (auto _ : state) {
+        bytes = MoveTailsOfShape(*shapes[0], points, triangle, edge, up);
+        // The rounded copy: face points from P + t, edge points from P + T + 2e.
+        const size_t roundpoint = points + triangle;
+        bytes += MoveTailsOfShape(*round1[0], roundpoint, 9 * triangle, 27 * edge / 3, up);
+        bytes += MoveTail(shapest[0]->points, points, up) + MoveTail(shapest[0]->normals, points, up) +
+                 MoveTail(shapest[0]->trianglenormals, triangle, up);
+        bytes += MoveTail(round1t[0]->points, roundpoint, up) + MoveTail(round1t[0]->normals, roundpoint, up) +
+                 MoveTail(round1t[0]->trianglenormals, 9 * triangle, up);
+        up = !up;
+        benchmark::ClobberMemory();
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_MoveTailsOfCopies)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 
