@@ -6,6 +6,7 @@
 #include "edit/duplicate.h"
 #include "edit/newshape.h"
 #include "edit/rebuild.h"
+#include "edit/transform.h"
 #include "scene/scene.h"
 #include "scene/tree.h"
 #include "scene/undo.h"
@@ -16,6 +17,7 @@
 
 void ResetCoreGlobals() {
     ResetColorEdit();   // first: it points into the shapes
+    ResetTransform();
     DelPuffer();
     ResetRebuild();
     ResetScene();

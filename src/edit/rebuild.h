@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scene/records.h"
+#include "view/view.h"   // ViewStep
 
 // After an edit of shapes[i] in place (0 <= i < shapenumber()), told what changed; brings every
 // copy, cache and table of the shape up to date and requests a frame:
@@ -50,6 +51,19 @@ void RebuildShape(int i, ShapeChange change, const std::vector<int>& moved = {})
 // CHANGE_COMPLETE). Deriving the topology afresh would cut every side in side order and find
 // the stripes again, which is not the layout such an edit leaves.
 void RebuildShapeLaidOut(int i);
+
+// After shapes[i] was turned or moved as a whole by `step` in view space (a turn or a move, not
+// a scaling): its points stepped with StepPoints, its corner and triangle normals with
+// StepVectors, nothing else changed. The rounded copy takes the same step in place instead of
+// being rounded again (its form is the same), and so do the view copies that held the current
+// camera's transfer (CurrentViewCopies), which are kept; the rounded copy's points and normals
+// are then made from its stepped view copy, which gives what stepping them directly would when
+// that copy was a fresh transfer. The other view copies are transferred anew. Then, as after
+// any edit: a new revision, centre and radius (taken by the rounded copy), a new copy stamp,
+// the shape's pick boxes forgotten, the pickable flags (ChangeActives) and a frame. The point
+// move's tables of the shape are freed. Costs one pass over each copy's points and normals,
+// and for a turn over the triangle normals.
+void RebuildShapeStepped(int i, const ViewStep& step);
 
 // After a change of the whole scene (a load, a scene undo step, shapes added, removed or
 // edited together): derives what `change` asks for and rebuilds the copies of every shape (none

@@ -9,12 +9,6 @@ float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b
 bool NotZero(const Vec3& v) { return std::fabs(v.x) >= 1e-6f || std::fabs(v.y) >= 1e-6f || std::fabs(v.z) >= 1e-6f; }
 }  // namespace
 
-Vec3 TurnVector(const Matrix3& m, const Vec3& v) {
-    const Vec3* r = m.rows;
-    return {v.x * r[0].x + v.y * r[1].x + v.z * r[2].x, v.x * r[0].y + v.y * r[1].y + v.z * r[2].y,
-            v.x * r[0].z + v.y * r[1].z + v.z * r[2].z};
-}
-
 namespace {
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 

@@ -16,4 +16,8 @@ struct Matrix3 {
 void VectorRotate(Matrix3& m, Vec3 a, Vec3 b);
 
 // Turns v by the matrix: x row0 + y row1 + z row2.
-Vec3 TurnVector(const Matrix3& m, const Vec3& v);
+inline Vec3 TurnVector(const Matrix3& m, const Vec3& v) {
+    const Vec3* r = m.rows;
+    return {v.x * r[0].x + v.y * r[1].x + v.z * r[2].x, v.x * r[0].y + v.y * r[1].y + v.z * r[2].y,
+            v.x * r[0].z + v.y * r[1].z + v.z * r[2].z};
+}

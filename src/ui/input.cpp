@@ -32,7 +32,6 @@ int buttonpresspointactive = -1;
 int buttonpressstripeactive = -1;
 int buttonpresssideactive = -1;
 int duplicateshape = 0, duplicateside = 0;
-int srshapenumber = 0, srsidenumber = 0;
 unsigned char toolsign = 0;
 
 
@@ -106,7 +105,6 @@ void ResetInput() {
     presstime = 0;
     buttonpresspointactive = buttonpressstripeactive = buttonpresssideactive = -1;
     duplicateshape = duplicateside = 0;
-    srshapenumber = srsidenumber = 0;
     toolsign = 0;
     leftstartx = leftstarty = middlestartx = middlestarty = 0;
 }
@@ -320,10 +318,7 @@ void LeftDraw(int phase) {
         case 7: SelectedMove(leftstartx, leftstarty, gmouse.x, gmouse.y); break;
         default: break;
         }
-        if (phase == -1) {
-            mainview.action = 0;
-            SetActives();
-        }
+        if (phase == -1) EndMoveAction();
     }
     RequestFrame();
     leftstartx = gmouse.x;

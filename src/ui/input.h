@@ -38,7 +38,6 @@ extern int buttonpresspointactive;
 extern int buttonpressstripeactive;
 extern int buttonpresssideactive;
 extern int duplicateshape, duplicateside;   // shape, and side within it, of the last right-clicked side
-extern int srshapenumber, srsidenumber;     // target of the move, rotate or scale action; -1: the selection
 // 1 while the input code sets the check state of "Set edge", "Set vertex" or "Border of side
 // set edge" itself; their "toggled" handlers then only clear it.
 extern unsigned char toolsign;

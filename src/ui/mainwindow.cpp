@@ -26,6 +26,7 @@
 #include "ui/input.h"
 #include "ui/pointedit.h"
 #include "ui/sceneedit.h"
+#include "ui/transform.h"
 #include "ui/tree.h"
 #include "ui/viewtoolbar.h"
 #include "view/view.h"
@@ -217,9 +218,9 @@ constexpr const char* noimage = "gtk-missing_image";
 std::vector<MenuSpec> ShapeGroup(int code) {
     return {
         {MENU_IMAGE, "Set color of shape", "gtk-select-color", G_CALLBACK(ColorShape)},
-        {MENU_IMAGE, "Move shape", noimage, nullptr, 4},           // ActionType (4)
-        {MENU_IMAGE, "Rotate shape", noimage, nullptr, 5},         // ActionType (5)
-        {MENU_IMAGE, "Scale shape", noimage, nullptr, 6},          // ActionType (6)
+        {MENU_IMAGE, "Move shape", noimage, G_CALLBACK(ActionType), 4},
+        {MENU_IMAGE, "Rotate shape", noimage, G_CALLBACK(ActionType), 5},
+        {MENU_IMAGE, "Scale shape", noimage, G_CALLBACK(ActionType), 6},
         {MENU_IMAGE, "Delete Shape", "gtk-delete", G_CALLBACK(DelShape), code},
     };
 }
@@ -227,9 +228,9 @@ std::vector<MenuSpec> ShapeGroup(int code) {
 std::vector<MenuSpec> SelectionGroup() {
     return {
         {MENU_IMAGE, "Set color of selected", "gtk-select-color", G_CALLBACK(ColorSelected)},
-        {MENU_IMAGE, "Move selected", noimage, nullptr, 7},          // ActionType (7)
-        {MENU_IMAGE, "Rotate selected", noimage, nullptr, 8},        // ActionType (8)
-        {MENU_IMAGE, "Scale selected", noimage, nullptr, 9},         // ActionType (9)
+        {MENU_IMAGE, "Move selected", noimage, G_CALLBACK(ActionType), 7},
+        {MENU_IMAGE, "Rotate selected", noimage, G_CALLBACK(ActionType), 8},
+        {MENU_IMAGE, "Scale selected", noimage, G_CALLBACK(ActionType), 9},
     };
 }
 
@@ -281,9 +282,9 @@ void BuildMenus() {
             {MENU_IMAGE, "Duplicate side", "gtk-copy", G_CALLBACK(DuplicateSide), 0, &menuduplicate},
             {},
             {MENU_IMAGE, "Set color of side", "gtk-select-color", G_CALLBACK(ColorSide)},
-            {MENU_IMAGE, "Move side", noimage, nullptr, 1},                                // ActionType (1)
-            {MENU_IMAGE, "Rotate side", noimage, nullptr, 2},                              // ActionType (2)
-            {MENU_IMAGE, "Scale side", noimage, nullptr, 3},                               // ActionType (3)
+            {MENU_IMAGE, "Move side", noimage, G_CALLBACK(ActionType), 1},
+            {MENU_IMAGE, "Rotate side", noimage, G_CALLBACK(ActionType), 2},
+            {MENU_IMAGE, "Scale side", noimage, G_CALLBACK(ActionType), 3},
             {},
         },
         ShapeGroup(1), Separator(), SelectionGroup(),
@@ -440,8 +441,6 @@ GtkWidget* GetMainWindow() {
     SetStatusReporter(PrintStatusBar);   // the notes of refused edits
 
     // 14. Signals. Not connected yet, until their code exists:
-    //   sidemenu: ActionType (1, 2, 3); shape group: ActionType (4, 5,
-    //     6); selection group: ActionType (7, 8, 9);
     //   File toolbar: CreateImage, SaveObj.
     InstallDrawingOperations();
     ConnectMenus();

@@ -190,25 +190,150 @@ void Perspective(Vec3* points, int count, int fade, bool inverse) {
 }
 }  // namespace
 
-void TransferPoints(const ViewState& view, Vec3* points, int count) {
-    const Vec3 p0 = view.position;
-    const float s = view.scale;
-    const Vec3* r = view.rotation.rows;
-    for (int i = 0; i < count; i++) {
-        const float x = (points[i].x - p0.x) * s, y = (points[i].y - p0.y) * s, z = (points[i].z - p0.z) * s;
-        points[i] = {x * r[0].x + y * r[1].x + z * r[2].x, x * r[0].y + y * r[1].y + z * r[2].y,
-                     x * r[0].z + y * r[1].z + z * r[2].z};
+namespace {
+// The transfer of one point between model and view space, as TransferPoints and
+// ReTransferPoints take every point: the same operations in the same order.
+struct PointTransfer {
+    Vec3 p0;
+    float s = 1;
+    Matrix3 rotation, inverse;
+    bool perspective = false;
+    float d = 0;
+
+    // Without `back`, only ToView may be called (the inverse rotation is not made).
+    PointTransfer(const ViewState& view, bool back)
+        : p0(view.position), s(view.scale), rotation(view.rotation), perspective((view.perspective & 15) != 0),
+          d(perspective ? PerspectiveDistance(view.perspective) : 0) {
+        if (back) inverse = InverseRotation(view);
     }
-    Perspective(points, count, view.perspective, false);
+
+    Vec3 ToView(const Vec3& m) const {
+        const Vec3* r = rotation.rows;
+        const float x = (m.x - p0.x) * s, y = (m.y - p0.y) * s, z = (m.z - p0.z) * s;
+        Vec3 p = {x * r[0].x + y * r[1].x + z * r[2].x, x * r[0].y + y * r[1].y + z * r[2].y,
+                  x * r[0].z + y * r[1].z + z * r[2].z};
+        if (perspective && -d + 0.01f < p.z && p.z < d - 0.01f) {
+            const float f = d / (d - p.z);
+            p.x = p.x * f;
+            p.y = p.y * f;
+        }
+        return p;
+    }
+
+    Vec3 ToModel(Vec3 v) const {
+        if (perspective && -d + 0.01f < v.z && v.z < d - 0.01f) {
+            const float f = d / (d - v.z);
+            v.x = v.x / f;
+            v.y = v.y / f;
+        }
+        const Vec3 p = TurnVector(inverse, v);
+        return {p.x / s + p0.x, p.y / s + p0.y, p.z / s + p0.z};
+    }
+};
+}  // namespace
+
+void TransferPoints(const ViewState& view, Vec3* points, int count) {
+    const PointTransfer transfer(view, false);
+    for (int i = 0; i < count; i++) points[i] = transfer.ToView(points[i]);
 }
 
 void ReTransferPoints(const ViewState& view, Vec3* points, int count) {
-    Perspective(points, count, view.perspective, true);
+    const PointTransfer transfer(view, true);
+    for (int i = 0; i < count; i++) points[i] = transfer.ToModel(points[i]);
+}
+
+ViewStep TurnStep(float degrees, int axis, const Vec3& pivot) {
+    const double a = static_cast<double>(degrees) / 180.0 * M_PI;
+    ViewStep step;
+    step.kind = STEP_TURN;
+    step.axis = axis;
+    step.s = static_cast<float>(std::sin(a));
+    step.c = static_cast<float>(std::cos(a));
+    step.pivot = pivot;
+    return step;
+}
+
+ViewStep ScaleStep(float factor, int axis, const Vec3& pivot) {
+    ViewStep step;
+    step.kind = STEP_SCALE;
+    step.axis = axis;
+    step.factor = factor;
+    step.pivot = pivot;
+    return step;
+}
+
+ViewStep MoveStep(float x1, float y1, float x2, float y2) {
+    ViewStep step;
+    step.dx = x2 - x1;
+    step.dy = y2 - y1;
+    return step;
+}
+
+namespace {
+Vec3 Turn(const ViewStep& step, const Vec3& v) {
+    const float s = step.s, c = step.c;
+    switch (step.axis) {
+    case 0: return {v.x, v.y * c - v.z * s, v.z * c + v.y * s};
+    case 1: return {v.z * s + v.x * c, v.y, v.z * c - v.x * s};
+    default: return {v.x * c - v.y * s, v.y * c + v.x * s, v.z};
+    }
+}
+}  // namespace
+
+Vec3 StepPoint(const ViewStep& step, const Vec3& p) {
+    const Vec3& o = step.pivot;
+    switch (step.kind) {
+    case STEP_TURN: {
+        const Vec3 t = Turn(step, {p.x - o.x, p.y - o.y, p.z - o.z});
+        return {t.x + o.x, t.y + o.y, t.z + o.z};
+    }
+    case STEP_SCALE: {
+        Vec3 q = p;
+        const float f = step.factor;
+        if (step.axis == 0 || step.axis == 1) q.x = (p.x - o.x) * f + o.x;
+        if (step.axis == 0 || step.axis == 2) q.y = (p.y - o.y) * f + o.y;
+        if (step.axis == 0 || step.axis == 3) q.z = (p.z - o.z) * f + o.z;
+        return q;
+    }
+    case STEP_MOVE: return {p.x + step.dx, p.y + step.dy, p.z};
+    }
+    return p;
+}
+
+Vec3 StepVector(const ViewStep& step, const Vec3& v) { return step.kind == STEP_TURN ? Turn(step, v) : v; }
+
+void StepPoints(const ViewState& view, const ViewStep& step, Vec3* points, int count) {
+    const PointTransfer transfer(view, true);
+    for (int i = 0; i < count; i++) points[i] = transfer.ToModel(StepPoint(step, transfer.ToView(points[i])));
+}
+
+void StepPointsAt(const ViewState& view, const ViewStep& step, Vec3* points, const std::vector<int>& only) {
+    const PointTransfer transfer(view, true);
+    for (int i : only) points[i] = transfer.ToModel(StepPoint(step, transfer.ToView(points[i])));
+}
+
+void StepVectors(const ViewState& view, const ViewStep& step, Vec3* vectors, int count) {
+    if (step.kind != STEP_TURN) return;
+    const Matrix3 inverse = InverseRotation(view);
+    for (int i = 0; i < count; i++)
+        vectors[i] = TurnVector(inverse, Turn(step, TurnVector(view.rotation, vectors[i])));
+}
+
+void StepThroughView(const ViewState& view, const ViewStep& step, Vec3* viewpoints, Vec3* modelpoints, int count) {
+    const PointTransfer transfer(view, true);
+    for (int i = 0; i < count; i++) {
+        viewpoints[i] = StepPoint(step, viewpoints[i]);
+        modelpoints[i] = transfer.ToModel(viewpoints[i]);
+    }
+}
+
+void StepVectorsThroughView(const ViewState& view, const ViewStep& step, Vec3* viewvectors, Vec3* modelvectors,
+                            int count) {
+    if (step.kind != STEP_TURN) return;
     const Matrix3 inverse = InverseRotation(view);
     for (int i = 0; i < count; i++) {
-        const Vec3 p = TurnVector(inverse, points[i]);
-        points[i] = {p.x / view.scale + view.position.x, p.y / view.scale + view.position.y,
-                     p.z / view.scale + view.position.z};
+        viewvectors[i] = Turn(step, viewvectors[i]);
+        modelvectors[i] = TurnVector(inverse, viewvectors[i]);
     }
 }
 
@@ -390,6 +515,18 @@ void RebuildView() {
     SearchActive();
 }
 
+int CurrentViewCopies(int i) {
+    const CopyState state = StateOfCopies(copystamps[i]);
+    const Camera camera = CurrentCamera();
+    const Shape* froms[2] = {shapes[i].get(), round1[i].get()};
+    const Shape* tos[2] = {shapest[i].get(), round1t[i].get()};
+    int current = 0;
+    for (int c = 0; c < 2; c++)
+        if (state.holds[c] == kHoldsView && SameCamera(state.cameras[c], camera) && ViewCopyFits(*froms[c], *tos[c]))
+            current |= 1 << c;
+    return current;
+}
+
 void TransferOneShape(int i, const MovedCopies* moved) {
     float ex, ey;
     GetViewExtents(ex, ey);
@@ -417,7 +554,9 @@ void TransferShape(int i, bool rendering, float ex, float ey, const MovedCopies*
             state.holds[c] = kHoldsNothing;
             continue;
         }
-        if (moved && state.holds[c] == kHoldsView && SameCamera(state.cameras[c], camera)) {
+        if (moved && state.holds[c] == kHoldsView && SameCamera(state.cameras[c], camera) && (moved->stepped >> c & 1)) {
+            if (c == 0) ForgetPickBoxes(i);   // stepped with the shape
+        } else if (moved && !moved->stepped && state.holds[c] == kHoldsView && SameCamera(state.cameras[c], camera)) {
             CarryEntries(*froms[c], *tos[c], c == 0 ? *moved->source : *moved->rounded);
             if (c == 0) MovePickBoxes(i, moved->source->points, moved->source->triangles);
         } else {

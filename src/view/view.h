@@ -6,6 +6,8 @@
 // x r0 + y r1 + z r2.
 #pragma once
 
+#include <vector>
+
 #include "geometry/pointmove.h"   // MovedEntries
 #include "geometry/rotation.h"    // Matrix3, VectorRotate, TurnVector
 #include "scene/records.h"
@@ -56,6 +58,50 @@ void ReRotate(const ViewState& view, Vec3* points, int count);   // applies its 
 
 void TransferPoints(const ViewState& view, Vec3* points, int count);    // model -> view
 void ReTransferPoints(const ViewState& view, Vec3* points, int count);  // view -> model
+
+// A step of whole shapes in view space, as the transformations take it: a turn about a pivot
+// (axis 0 X, 1 Y, 2 Z: y' = y c - z s, z' = z c + y s about X; x' = z s + x c, z' = z c - x s
+// about Y; x' = x c - y s, y' = y c + x s about Z, relative to the pivot), a scaling about a
+// pivot (every axis for axis 0, else X, Y or Z for 1, 2, 3: p' = (p - pivot) f + pivot), or a
+// move in the screen plane by (dx, dy) with the depth kept.
+enum ViewStepKind { STEP_TURN, STEP_SCALE, STEP_MOVE };
+struct ViewStep {
+    ViewStepKind kind = STEP_MOVE;
+    int axis = 0;
+    float s = 0, c = 1;      // a turn's sine and cosine
+    float factor = 1;        // a scaling's factor
+    Vec3 pivot;              // of a turn or a scaling, in view space
+    float dx = 0, dy = 0;    // of a move
+};
+
+// A turn by `degrees` (a = degrees / 180 pi in double precision; s = sin a and c = cos a, as
+// floats), a scaling and a move from (x1, y1) to (x2, y2).
+ViewStep TurnStep(float degrees, int axis, const Vec3& pivot);
+ViewStep ScaleStep(float factor, int axis, const Vec3& pivot);
+ViewStep MoveStep(float x1, float y1, float x2, float y2);
+
+// The step of one view-space point, and of one vector (a turn without the pivot; a scaling or a
+// move leaves vectors as they are).
+Vec3 StepPoint(const ViewStep& step, const Vec3& p);
+Vec3 StepVector(const ViewStep& step, const Vec3& v);
+
+// Model-space points stepped in view space: carried there (TransferPoints), stepped and carried
+// back (ReTransferPoints), point by point in one pass. The entries listed in `only` alone when
+// given.
+void StepPoints(const ViewState& view, const ViewStep& step, Vec3* points, int count);
+void StepPointsAt(const ViewState& view, const ViewStep& step, Vec3* points, const std::vector<int>& only);
+// Model-space vectors (corner and triangle normals) turned in view space: Rotate, StepVector,
+// ReRotate. Nothing for a scaling or a move.
+void StepVectors(const ViewState& view, const ViewStep& step, Vec3* vectors, int count);
+
+// A view copy stepped in place and the model entries made from it: viewpoints[k] stepped, then
+// modelpoints[k] = its ReTransferPoints (vectors: StepVector, then ReRotate). When the view copy
+// held TransferPoints (Rotate) of the model entries, the model gets exactly what StepPoints
+// (StepVectors) gives it, with one transfer fewer per entry; the view copy then holds the
+// stepped transfer, which differs from a new transfer of the stepped model only by rounding.
+void StepThroughView(const ViewState& view, const ViewStep& step, Vec3* viewpoints, Vec3* modelpoints, int count);
+void StepVectorsThroughView(const ViewState& view, const ViewStep& step, Vec3* viewvectors, Vec3* modelvectors,
+                            int count);
 
 // A shape's points and normals in the view space of `view`: `to` gets the points of `from`
 // moved by TransferPoints, its corner normals turned by Rotate, and one triangle normal per
@@ -108,11 +154,19 @@ void RebuildView();
 // What a move of points rewrote of a shape and its rounded copy in place (the partial rebuild):
 // the copy stamp the shape had before (ChangeMovedShape gave it a new one) and the rewritten
 // entries of each.
+// After a step of the whole shape (RebuildShapeStepped), `stepped` names the view copies (bit
+// 0 shapest, bit 1 round1t) that were stepped with it in place and are kept; no entries are
+// listed then.
 struct MovedCopies {
     unsigned long long oldstamp = 0;
     const MovedEntries* source = nullptr;    // of shapes[i]
     const MovedEntries* rounded = nullptr;   // of round1[i]
+    int stepped = 0;
 };
+
+// The view copies of shape i that hold the transfer for the current camera: bit 0 shapest, bit 1
+// round1t, each only when its sizes fit its copy.
+int CurrentViewCopies(int i);
 
 // The transfer of one shape, without the exceptions for image rendering and without picking:
 // showtable, the view centre and radius as TransferAllShape decides them, the shown copies

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/transform.h"
 #include "edit/newshape.h"
 #include "edit/sceneedit.h"
 #include "support/builders.h"
