@@ -39,18 +39,8 @@ constexpr int kTriangles = 1000000;
 // returns the stripe (a quad edge) picked at the
 // view's centre region, with the pointer on its middle.
 int MakeScene(int threads = 1) {
-    ResetCoreGlobals();
-    SetGeometryThreads(threads);
-    width = 800;
-    height = 600;
-    AddShape(MakeTorusOfTriangles(kTriangles));
-    AddTreeIter(0, TREE_SHAPE, "torus");
+    const int p = ShowTorusCloseUp(kTriangles, threads);
     const Shape& shape = *shapes[0];
-    mainview.scale = 2 * std::sqrt(1e-4f * static_cast<float>(shape.trianglenumber())) / shape.radius;
-    // Look at the outer equator, point u/3's neighbourhood at the view centre.
-    const int p = shape.pointnumber() / 3;
-    mainview.position = shape.points[p];
-    RebuildScene(CHANGE_COMPLETE);
     // The stripe from p to its next point around the tube, and the pointer on its middle.
     int t = 0;
     for (; t < shape.stripenumber(); t++)

@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "app/reset.h"
+#include "edit/rebuild.h"
 #include "geometry/normals.h"
+#include "geometry/threads.h"
 #include "geometry/triangulate.h"
 #include "scene/pvn.h"
 #include "scene/records.h"
 #include "scene/scene.h"
 #include "scene/tree.h"
+#include "view/view.h"
 
 enum TorusSharpness {
     TORUS_SMOOTH = 0,  // no sharp points
@@ -91,4 +95,23 @@ inline std::string MakeTorusScene(int triangles, TorusSharpness sharpness = TORU
     AddShape(MakeTorusOfTriangles(triangles, sharpness));
     AddTreeIter(0, TREE_SHAPE, "torus");
     return ScenePvnText();
+}
+
+// A fresh scene of the torus of `triangles` triangles shown close up in an 800 x 600 view, as a
+// user editing it sees it: point u/3 of the outer equator at the view centre, at a scale where
+// both view copies are drawn and every element is pickable; the geometry kernel on `threads`
+// threads (0: the program's default). Returns that point.
+inline int ShowTorusCloseUp(int triangles, int threads) {
+    ResetCoreGlobals();
+    SetGeometryThreads(threads);
+    width = 800;
+    height = 600;
+    AddShape(MakeTorusOfTriangles(triangles));
+    AddTreeIter(0, TREE_SHAPE, "torus");
+    const Shape& shape = *shapes[0];
+    mainview.scale = 2 * std::sqrt(1e-4f * static_cast<float>(shape.trianglenumber())) / shape.radius;
+    const int p = shape.pointnumber() / 3;
+    mainview.position = shape.points[p];
+    RebuildScene(CHANGE_COMPLETE);
+    return p;
 }

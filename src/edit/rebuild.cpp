@@ -174,10 +174,9 @@ void RebuildShape(int i, ShapeChange change, const std::vector<int>& moved) {
 namespace {
 // Steps a view copy's entries in place: its points, and for a turn its normals and triangle normals.
 void StepViewCopy(const ViewStep& step, Shape& view) {
-    for (Vec3& p : view.points) p = StepPoint(step, p);
-    if (step.kind != STEP_TURN) return;
-    for (Vec3& n : view.normals) n = StepVector(step, n);
-    for (Vec3& n : view.trianglenormals) n = StepVector(step, n);
+    StepViewPoints(step, view.points.data(), view.pointnumber());
+    StepViewVectors(step, view.normals.data(), view.normalnumber());
+    StepViewVectors(step, view.trianglenormals.data(), static_cast<int>(view.trianglenormals.size()));
 }
 }  // namespace
 
@@ -186,19 +185,17 @@ void RebuildShapeStepped(int i, const ViewStep& step) {
     assert(step.kind != STEP_SCALE && "a scaling changes the form: it is rounded again");
     if (pointmovecache.shape == shapes[i].get()) FreePointMoveCache();
     const int current = CurrentViewCopies(i);
-    Shape& round = *round1[i];
     if (current & 2) {
-        Shape& view = *round1t[i];
-        StepThroughView(mainview, step, view.points.data(), round.points.data(), round.pointnumber());
-        StepVectorsThroughView(mainview, step, view.normals.data(), round.normals.data(), round.normalnumber());
-        for (Vec3& n : view.trianglenormals) n = StepVector(step, n);
+        StepViewCopy(step, *round1t[i]);   // round1[i] follows when settled
     } else {
+        SettleRoundedCopy(i);
+        Shape& round = *round1[i];
         StepPoints(mainview, step, round.points.data(), round.pointnumber());
         StepVectors(mainview, step, round.normals.data(), round.normalnumber());
+        TurnVectorsAtOnce(mainview, step, round.trianglenormals.data(), static_cast<int>(round.trianglenormals.size()));
     }
-    StepVectors(mainview, step, round.trianglenormals.data(), static_cast<int>(round.trianglenormals.size()));
     if (current & 1) StepViewCopy(step, *shapest[i]);
-    const MovedCopies copies = {ChangeMovedShape(i), nullptr, nullptr, current};
+    const MovedCopies copies = {ChangeMovedShape(i), nullptr, nullptr, current, (current & 2) != 0};
     TransferOneShape(i, &copies);
     ChangeActives();
     rdstate |= 1;

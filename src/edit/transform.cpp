@@ -90,7 +90,7 @@ void StepShape(int i, const ViewStep& step) {
     Shape& shape = *shapes[i];
     StepPoints(mainview, step, shape.points.data(), shape.pointnumber());
     StepVectors(mainview, step, shape.normals.data(), shape.normalnumber());
-    StepVectors(mainview, step, shape.trianglenormals.data(), static_cast<int>(shape.trianglenormals.size()));
+    TurnVectorsAtOnce(mainview, step, shape.trianglenormals.data(), static_cast<int>(shape.trianglenormals.size()));
     RebuildShapeStepped(i, step);
 }
 
@@ -191,6 +191,7 @@ bool BeginTransformAction(int code, int shape, int side) {
 }
 
 void EndMoveAction() {
+    SettleRoundedCopies();
     mainview.action = ACTION_NONE;
     SetActives();
     rdstate |= 1;
@@ -261,6 +262,7 @@ void EndTransformEdit(bool apply) {
             if (srshapenumber == -1) PushScene();
             else PushShape(edit.targets[0]);
             for (size_t k = 0; k < n; k++) shapes[edit.targets[k]].swap(edit.kept[k]);
+            for (const int i : edit.targets) SettleRoundedCopy(i);
         } else {
             for (size_t k = 0; k < n; k++) {
                 const int i = edit.targets[k];

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <unordered_map>
 
+
 #include "edit/active.h"
+#include "geometry/normals.h"
 #include "geometry/vector.h"
 #include "scene/scene.h"
 #include "view/background.h"
@@ -59,6 +61,9 @@ struct Camera {
 struct CopyState {
     CopyHolds holds[2] = {kHoldsUnknown, kHoldsUnknown};   // shapest, round1t
     Camera cameras[2];                                     // each copy's camera, for kHoldsView
+    // round1t was stepped ahead of round1 (RebuildShapeStepped): round1 is to be carried back
+    // from it with cameras[1] (SettleRoundedCopy) before anything reads or replaces either.
+    bool roundbehind = false;
 };
 std::unordered_map<unsigned long long, CopyState> copystates;
 unsigned long long forgotten = 0;   // scenestamp at the last ForgetViewTransfer
@@ -88,6 +93,30 @@ void RememberCopies(int i, const CopyState& state) {
     for (unsigned long long stamp : copystamps)
         if (const auto at = copystates.find(stamp); at != copystates.end()) kept.insert(*at);
     copystates.swap(kept);
+}
+
+ViewState ViewOfCamera(const Camera& camera) {
+    ViewState view;
+    view.position = camera.position;
+    view.rotation = camera.rotation;
+    view.scale = camera.scale;
+    view.perspective = static_cast<signed char>(camera.perspective);
+    return view;
+}
+
+// round1[i] carried back from round1t[i] with the camera that copy was made for: the points
+// and normals as ReTransferPoints and ReRotate give them, the triangle normals computed again
+// from the points.
+void CarryRoundBack(int i, CopyState& state) {
+    Shape& round = *round1[i];
+    const Shape& view = *round1t[i];
+    const ViewState camera = ViewOfCamera(state.cameras[1]);
+    round.points = view.points;
+    ReTransferPoints(camera, round.points.data(), round.pointnumber());
+    round.normals = view.normals;
+    ReRotate(camera, round.normals.data(), round.normalnumber());
+    for (int t = 0; t < round.trianglenumber(); t++) round.trianglenormals[t] = GetUnitNormalOfTriangle(round, t);
+    state.roundbehind = false;
 }
 
 // Steps 1-2 of the transfer of one shape: the view centre and radius of shapest[i], and
@@ -270,72 +299,116 @@ ViewStep MoveStep(float x1, float y1, float x2, float y2) {
 }
 
 namespace {
-Vec3 Turn(const ViewStep& step, const Vec3& v) {
-    const float s = step.s, c = step.c;
-    switch (step.axis) {
-    case 0: return {v.x, v.y * c - v.z * s, v.z * c + v.y * s};
-    case 1: return {v.z * s + v.x * c, v.y, v.z * c - v.x * s};
-    default: return {v.x * c - v.y * s, v.y * c + v.x * s, v.z};
+// The step as an operation on points and vectors, one type per kind and axis, so that the loops
+// below are made once per kind with the operation inlined.
+template <int Axis>
+struct TurnOp {
+    float s, c;
+    Vec3 o;
+    Vec3 Vector(const Vec3& v) const {
+        if constexpr (Axis == 0) return {v.x, v.y * c - v.z * s, v.z * c + v.y * s};
+        else if constexpr (Axis == 1) return {v.z * s + v.x * c, v.y, v.z * c - v.x * s};
+        else return {v.x * c - v.y * s, v.y * c + v.x * s, v.z};
+    }
+    Vec3 Point(const Vec3& p) const {
+        const Vec3 t = Vector({p.x - o.x, p.y - o.y, p.z - o.z});
+        return {t.x + o.x, t.y + o.y, t.z + o.z};
+    }
+    static constexpr bool turns = true;
+};
+struct ScaleOp {
+    int axis;
+    float f;
+    Vec3 o;
+    Vec3 Vector(const Vec3& v) const { return v; }
+    Vec3 Point(const Vec3& p) const {
+        Vec3 q = p;
+        if (axis == 0 || axis == 1) q.x = (p.x - o.x) * f + o.x;
+        if (axis == 0 || axis == 2) q.y = (p.y - o.y) * f + o.y;
+        if (axis == 0 || axis == 3) q.z = (p.z - o.z) * f + o.z;
+        return q;
+    }
+    static constexpr bool turns = false;
+};
+struct MoveOp {
+    float dx, dy;
+    Vec3 Vector(const Vec3& v) const { return v; }
+    Vec3 Point(const Vec3& p) const { return {p.x + dx, p.y + dy, p.z}; }
+    static constexpr bool turns = false;
+};
+
+template <typename F>
+void WithStep(const ViewStep& step, F&& f) {
+    switch (step.kind) {
+    case STEP_TURN:
+        if (step.axis == 0) f(TurnOp<0>{step.s, step.c, step.pivot});
+        else if (step.axis == 1) f(TurnOp<1>{step.s, step.c, step.pivot});
+        else f(TurnOp<2>{step.s, step.c, step.pivot});
+        break;
+    case STEP_SCALE: f(ScaleOp{step.axis, step.factor, step.pivot}); break;
+    case STEP_MOVE: f(MoveOp{step.dx, step.dy}); break;
     }
 }
 }  // namespace
 
 Vec3 StepPoint(const ViewStep& step, const Vec3& p) {
-    const Vec3& o = step.pivot;
-    switch (step.kind) {
-    case STEP_TURN: {
-        const Vec3 t = Turn(step, {p.x - o.x, p.y - o.y, p.z - o.z});
-        return {t.x + o.x, t.y + o.y, t.z + o.z};
-    }
-    case STEP_SCALE: {
-        Vec3 q = p;
-        const float f = step.factor;
-        if (step.axis == 0 || step.axis == 1) q.x = (p.x - o.x) * f + o.x;
-        if (step.axis == 0 || step.axis == 2) q.y = (p.y - o.y) * f + o.y;
-        if (step.axis == 0 || step.axis == 3) q.z = (p.z - o.z) * f + o.z;
-        return q;
-    }
-    case STEP_MOVE: return {p.x + step.dx, p.y + step.dy, p.z};
-    }
-    return p;
+    Vec3 q = p;
+    WithStep(step, [&](const auto& op) { q = op.Point(p); });
+    return q;
 }
 
-Vec3 StepVector(const ViewStep& step, const Vec3& v) { return step.kind == STEP_TURN ? Turn(step, v) : v; }
+Vec3 StepVector(const ViewStep& step, const Vec3& v) {
+    Vec3 q = v;
+    WithStep(step, [&](const auto& op) { q = op.Vector(v); });
+    return q;
+}
 
 void StepPoints(const ViewState& view, const ViewStep& step, Vec3* points, int count) {
     const PointTransfer transfer(view, true);
-    for (int i = 0; i < count; i++) points[i] = transfer.ToModel(StepPoint(step, transfer.ToView(points[i])));
+    WithStep(step, [&](const auto& op) {
+        for (int i = 0; i < count; i++) points[i] = transfer.ToModel(op.Point(transfer.ToView(points[i])));
+    });
 }
 
 void StepPointsAt(const ViewState& view, const ViewStep& step, Vec3* points, const std::vector<int>& only) {
     const PointTransfer transfer(view, true);
-    for (int i : only) points[i] = transfer.ToModel(StepPoint(step, transfer.ToView(points[i])));
+    WithStep(step, [&](const auto& op) {
+        for (int i : only) points[i] = transfer.ToModel(op.Point(transfer.ToView(points[i])));
+    });
 }
 
 void StepVectors(const ViewState& view, const ViewStep& step, Vec3* vectors, int count) {
     if (step.kind != STEP_TURN) return;
     const Matrix3 inverse = InverseRotation(view);
-    for (int i = 0; i < count; i++)
-        vectors[i] = TurnVector(inverse, Turn(step, TurnVector(view.rotation, vectors[i])));
+    WithStep(step, [&](const auto& op) {
+        for (int i = 0; i < count; i++) vectors[i] = TurnVector(inverse, op.Vector(TurnVector(view.rotation, vectors[i])));
+    });
 }
 
-void StepThroughView(const ViewState& view, const ViewStep& step, Vec3* viewpoints, Vec3* modelpoints, int count) {
-    const PointTransfer transfer(view, true);
-    for (int i = 0; i < count; i++) {
-        viewpoints[i] = StepPoint(step, viewpoints[i]);
-        modelpoints[i] = transfer.ToModel(viewpoints[i]);
-    }
-}
-
-void StepVectorsThroughView(const ViewState& view, const ViewStep& step, Vec3* viewvectors, Vec3* modelvectors,
-                            int count) {
+void TurnVectorsAtOnce(const ViewState& view, const ViewStep& step, Vec3* vectors, int count) {
     if (step.kind != STEP_TURN) return;
+    // The three turns as one matrix: its rows are the turns of the axes.
     const Matrix3 inverse = InverseRotation(view);
-    for (int i = 0; i < count; i++) {
-        viewvectors[i] = Turn(step, viewvectors[i]);
-        modelvectors[i] = TurnVector(inverse, viewvectors[i]);
-    }
+    Matrix3 m;
+    WithStep(step, [&](const auto& op) {
+        for (Vec3& row : m.rows) row = TurnVector(inverse, op.Vector(TurnVector(view.rotation, row)));
+    });
+    for (int i = 0; i < count; i++) vectors[i] = TurnVector(m, vectors[i]);
 }
+
+void StepViewVectors(const ViewStep& step, Vec3* vectors, int count) {
+    if (step.kind != STEP_TURN) return;
+    WithStep(step, [&](const auto& op) {
+        for (int i = 0; i < count; i++) vectors[i] = op.Vector(vectors[i]);
+    });
+}
+
+void StepViewPoints(const ViewStep& step, Vec3* points, int count) {
+    WithStep(step, [&](const auto& op) {
+        for (int i = 0; i < count; i++) points[i] = op.Point(points[i]);
+    });
+}
+
 
 void ShapeToViewSpace(const ViewState& view, const Shape& from, Shape& to) {
     // Sized from `from` before `to` is written: the two may be one shape.
@@ -475,6 +548,7 @@ bool ShapeIsCurrent(int i) {
 }  // namespace
 
 void ForgetViewTransfer() {
+    SettleRoundedCopies();
     lasttransfervalid = false;
     copystates.clear();
     forgotten = scenestamp;
@@ -515,6 +589,15 @@ void RebuildView() {
     SearchActive();
 }
 
+void SettleRoundedCopy(int i) {
+    const auto at = copystates.find(copystamps[i]);
+    if (at != copystates.end() && at->second.roundbehind) CarryRoundBack(i, at->second);
+}
+
+void SettleRoundedCopies() {
+    for (int i = 0; i < shapenumber(); i++) SettleRoundedCopy(i);
+}
+
 int CurrentViewCopies(int i) {
     const CopyState state = StateOfCopies(copystamps[i]);
     const Camera camera = CurrentCamera();
@@ -544,7 +627,11 @@ void TransferShape(int i, bool rendering, float ex, float ey, const MovedCopies*
     const Camera camera = CurrentCamera();
     const Shape* froms[2] = {shapes[i].get(), round1[i].get()};
     Shape* tos[2] = {shapest[i].get(), round1t[i].get()};
+    if (moved && moved->roundbehind) state.roundbehind = true;
     for (int c = 1; c >= 0; c--) {
+        const bool keep = moved && (moved->stepped >> c & 1) && state.holds[c] == kHoldsView &&
+                          SameCamera(state.cameras[c], camera) && (copies & (1 << c));
+        if (c == 1 && state.roundbehind && !keep) CarryRoundBack(i, state);   // before round1t changes
         if (!(copies & (1 << c))) {
             // After a move, what the rebuild chain would leave: a copy the transfer leaves out
             // holds nothing. Otherwise ChangeShape emptied it, or it keeps an earlier transfer.
@@ -554,7 +641,7 @@ void TransferShape(int i, bool rendering, float ex, float ey, const MovedCopies*
             state.holds[c] = kHoldsNothing;
             continue;
         }
-        if (moved && state.holds[c] == kHoldsView && SameCamera(state.cameras[c], camera) && (moved->stepped >> c & 1)) {
+        if (keep) {
             if (c == 0) ForgetPickBoxes(i);   // stepped with the shape
         } else if (moved && !moved->stepped && state.holds[c] == kHoldsView && SameCamera(state.cameras[c], camera)) {
             CarryEntries(*froms[c], *tos[c], c == 0 ? *moved->source : *moved->rounded);

@@ -85,6 +85,10 @@ ViewStep MoveStep(float x1, float y1, float x2, float y2);
 Vec3 StepPoint(const ViewStep& step, const Vec3& p);
 Vec3 StepVector(const ViewStep& step, const Vec3& v);
 
+// View-space points or vectors stepped in place (vectors: a turn only).
+void StepViewPoints(const ViewStep& step, Vec3* points, int count);
+void StepViewVectors(const ViewStep& step, Vec3* vectors, int count);
+
 // Model-space points stepped in view space: carried there (TransferPoints), stepped and carried
 // back (ReTransferPoints), point by point in one pass. The entries listed in `only` alone when
 // given.
@@ -94,14 +98,11 @@ void StepPointsAt(const ViewState& view, const ViewStep& step, Vec3* points, con
 // ReRotate. Nothing for a scaling or a move.
 void StepVectors(const ViewState& view, const ViewStep& step, Vec3* vectors, int count);
 
-// A view copy stepped in place and the model entries made from it: viewpoints[k] stepped, then
-// modelpoints[k] = its ReTransferPoints (vectors: StepVector, then ReRotate). When the view copy
-// held TransferPoints (Rotate) of the model entries, the model gets exactly what StepPoints
-// (StepVectors) gives it, with one transfer fewer per entry; the view copy then holds the
-// stepped transfer, which differs from a new transfer of the stepped model only by rounding.
-void StepThroughView(const ViewState& view, const ViewStep& step, Vec3* viewpoints, Vec3* modelpoints, int count);
-void StepVectorsThroughView(const ViewState& view, const ViewStep& step, Vec3* viewvectors, Vec3* modelvectors,
-                            int count);
+// Model-space vectors turned as StepVectors turns them, by the one matrix of its three turns:
+// the same up to rounding, for the triangle normals, which only the normals of the corners and
+// the drawing's own copies are made from.
+void TurnVectorsAtOnce(const ViewState& view, const ViewStep& step, Vec3* vectors, int count);
+
 
 // A shape's points and normals in the view space of `view`: `to` gets the points of `from`
 // moved by TransferPoints, its corner normals turned by Rotate, and one triangle normal per
@@ -155,14 +156,28 @@ void RebuildView();
 // the copy stamp the shape had before (ChangeMovedShape gave it a new one) and the rewritten
 // entries of each.
 // After a step of the whole shape (RebuildShapeStepped), `stepped` names the view copies (bit
-// 0 shapest, bit 1 round1t) that were stepped with it in place and are kept; no entries are
-// listed then.
+// 0 shapest, bit 1 round1t) that were stepped with it in place and are kept, and `roundbehind`
+// says that round1[i] was left behind its stepped view copy (see SettleRoundedCopy); no
+// entries are listed then.
 struct MovedCopies {
     unsigned long long oldstamp = 0;
     const MovedEntries* source = nullptr;    // of shapes[i]
     const MovedEntries* rounded = nullptr;   // of round1[i]
     int stepped = 0;
+    bool roundbehind = false;
 };
+
+// A turn or move of a whole shape steps the rounded copy's view copy in place and leaves the
+// rounded copy itself behind, so that a drag or a slider step of a large shape touches only
+// what is drawn. SettleRoundedCopy brings round1[i] up to date: its points and normals carried
+// back from round1t[i] (ReTransferPoints, ReRotate, with the camera that copy was made for),
+// its triangle normals computed again from the points; nothing when it is not behind. Every
+// transfer that remakes or empties round1t[i] and ForgetViewTransfer settle first, and so do
+// the rebuild chain's steps and the ends of the transformations; other code that reads
+// round1[i] itself (not through a transfer) while a move or a dialog is under way settles it
+// first.
+void SettleRoundedCopy(int i);
+void SettleRoundedCopies();
 
 // The view copies of shape i that hold the transfer for the current camera: bit 0 shapest, bit 1
 // round1t, each only when its sizes fit its copy.

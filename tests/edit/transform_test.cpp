@@ -82,6 +82,8 @@ TEST_F(TransformTest, AQuarterTurnAboutTheViewDepthTurnsTheShapeAndItsRoundedCop
     const auto before = Copy(*shapes[0]);
     const auto roundbefore = Copy(*round1[0]);
     ShapeRotate(0, 90, 2);
+    // Only the drawn copy turned; the rounded copy follows when settled (as a dialog's end does).
+    SettleRoundedCopy(0);
     const Vec3 c = before->center;
     for (int p = 0; p < before->pointnumber(); p++) {
         const Vec3 q = before->points[p];
@@ -248,7 +250,23 @@ TEST_F(TransformTest, MovesOfShapesFollowThePointerInTheScreenPlaneWithTheirCopi
     SelectedMove(0, 0, 0, 0.25f);
     ExpectNear(shapes[0]->points[0], {-1, 0, -1}, 1e-5f);
     ExpectNear(shapes[1]->points[0], {-0.6f, -0.2f, -1}, 1e-5f);
+    EndMoveAction();   // the rounded copy settled with its view copy
     ExpectViewCopiesFollow(1e-5f);
+}
+
+TEST_F(TransformTest, ACameraChangeDuringAMoveCarriesTheRoundedCopyBackBeforeTheTransfer) {
+    AddCubes(1);
+    ASSERT_TRUE(BeginTransformAction(ACTION_MOVESHAPE, 0, 0));
+    ShapeMove(0, 0, 0, 0.5f, 0);
+    ShapeRotate(0, 30, 1);
+    // A glide or a zoom in the middle: the view copies are made again from the rounded copy.
+    mainview.scale = 0.5f;
+    RebuildView();
+    const auto rounded = RoundShape(*shapes[0]);
+    for (int p = 0; p < rounded->pointnumber(); p++) ExpectNear(round1[0]->points[p], rounded->points[p], 1e-5f);
+    for (int t = 0; t < rounded->trianglenumber(); t++)
+        ExpectNear(round1[0]->trianglenormals[t], rounded->trianglenormals[t], 1e-5f);
+    ExpectViewCopiesFollow(0);
     EndMoveAction();
 }
 
