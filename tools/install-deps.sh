@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
-    libgtk2.0-dev libgtkglext1-dev libglew-dev libgl-dev
+    libgtk2.0-dev libgtkglext1-dev libglew-dev libgl-dev libosmesa6-dev
     libgtest-dev libbenchmark-dev libosd-dev
     clang libclang-rt-dev
     xvfb xauth xdotool libgl1-mesa-dri imagemagick openbox locales

@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cstring>
+
+#include <unistd.h>
 #include <string>
 
 #include "scene/dump.h"
@@ -12,15 +14,19 @@
 #include "scene/scene.h"
 #include "scene/tree.h"
 
+bool (*clirenderer)(const char* path, bool progress) = nullptr;
+
 namespace {
 const char* const usage =
     "Usage: tolvane-cli info FILE.pvn\n"
     "       tolvane-cli convert IN.pvn OUT.pvn\n"
     "       tolvane-cli dump IN.pvn INDEX OUT.txt\n"
+    "       tolvane-cli render IN.pvn OUT.png\n"
     "\n"
     "  info     one line per shape with its counts, then the totals\n"
     "  convert  read a scene and write it again\n"
-    "  dump     write the records of shape INDEX as text\n";
+    "  dump     write the records of shape INDEX as text\n"
+    "  render   write the picture of the scene from the start view (1280 x 1024 PNG)\n";
 
 std::FILE* errorout = stderr;
 void PrintError(const char* message) { std::fprintf(errorout, "%s\n", message); }
@@ -68,7 +74,8 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     const bool info = command == "info" && argc == 3;
     const bool convert = command == "convert" && argc == 4;
     const bool dump = command == "dump" && argc == 5;
-    if (!info && !convert && !dump) return Usage(err);
+    const bool render = command == "render" && argc == 4;
+    if (!info && !convert && !dump && !render) return Usage(err);
     int index = 0;
     if (dump && !ParseIndex(argv[3], index)) return Usage(err);
 
@@ -82,6 +89,13 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
         PrintInfo(out);
     } else if (convert) {
         if (!SavePvn(argv[3])) status = 1;
+    } else if (render) {
+        if (!clirenderer) {
+            ReportError("This build of tolvane-cli has no off-screen renderer!");
+            status = 1;
+        } else if (!clirenderer(argv[3], isatty(fileno(out)) != 0)) {
+            status = 1;
+        }
     } else if (index >= shapenumber()) {
         std::fprintf(err, "tolvane-cli: the scene has no shape %d\n", index);
         status = Usage(err);

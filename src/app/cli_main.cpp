@@ -1,6 +1,10 @@
-// Entry of tolvane-cli.
+// Entry of tolvane-cli, with the off-screen renderer.
 #include <cstdio>
 
 #include "app/cli.h"
+#include "app/headless.h"
 
-int main(int argc, char** argv) { return RunCli(argc, argv, stdout, stderr); }
+int main(int argc, char** argv) {
+    clirenderer = RenderOffScreen;
+    return RunCli(argc, argv, stdout, stderr);
+}

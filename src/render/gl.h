@@ -7,17 +7,13 @@
 
 #include <vector>
 
+#include "render/litgl.h"   // shaderok, antialiasingok, arbid, programtexts
+
 typedef struct _GdkGLConfig GdkGLConfig;
 
-extern unsigned char shaderok;         // 1: the ARB vertex and fragment programs are loaded
-extern unsigned char antialiasingok;   // 1: separate blend functions (OpenGL 1.4)
-extern unsigned int arbid[4];          // [0] lit vertex, [1] lit fragment, [2] plane vertex, [3] plane fragment
 extern unsigned int textidns;          // "icons/new.png", 32 x 32
 extern unsigned int textidpont;        // "icons/pont.png", 16 x 16
 
-// The four program texts, exactly as loaded: lines joined by single line feeds, none after
-// the last line.
-extern const char* const programtexts[4];
 
 // Set in the environment to 1, these make InitGl take the fallbacks of a display without the
 // ARB programs (shaderok 0) or without OpenGL 1.4 (antialiasingok 0).

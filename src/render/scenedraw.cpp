@@ -30,7 +30,6 @@ constexpr float opaquealpha = 0.987654321f;   // front light + shadow alpha abov
 constexpr float linelift = 0.012f;            // smoothing lines and outlines, towards the viewer
 constexpr float alphatolerance = 0.00001f;    // comparing the front light alphas of two sides
 constexpr float probefraction = 1.0f / 1000;  // depth probe offset per edge length
-const Vec3 towardslight = {-1, 1, 1};         // for the colours computed on the processor
 
 // Kept between frames only for their capacity: a million triangles need 72 MB of vertices,
 // which would otherwise be fresh (zeroed) memory every frame.
@@ -116,18 +115,6 @@ bool IsOpaqueSide(const Side& side) { return side.colors.frontlight[3] + side.co
 
 bool ShowsFace(int visibility, const Vec3& n) {
     return (n.z > 0 && (visibility & 1) != 0) || (n.z < 0 && (visibility & 2) != 0);
-}
-
-void GetTriangleColor(const Side& side, const Vec3& n, float f, float rgba[4]) {
-    const float a = GetAlfaOfTwoVectors(towardslight, n);
-    const float pi = static_cast<float>(M_PI);
-    const ColorBlock& c = side.colors;
-    const bool front = n.z > 0;
-    const float* light = front ? c.frontlight : c.backlight;
-    const float* shadow = front ? c.frontshadow : c.backshadow;
-    const float t = front ? 1 - a / pi : a / pi;
-    for (int k = 0; k < 3; k++) rgba[k] = t * light[k] + (1 - t) * shadow[k];
-    rgba[3] = (t * light[3] + (1 - t) * shadow[3]) * f;
 }
 
 bool SameColors(const ColorBlock& a, const ColorBlock& b) {
@@ -554,30 +541,3 @@ void SceneDraw(const ViewState& view) {
     glLineWidth(1.0f);
 }
 
-void UseLitPrograms(bool on) {
-    // Without the programs there is nothing to bind; the lights still carry the colours.
-    if (shaderok) {
-        if (on) {
-            glEnable(GL_VERTEX_PROGRAM_ARB);
-            glEnable(GL_FRAGMENT_PROGRAM_ARB);
-            glBindProgramARB(GL_VERTEX_PROGRAM_ARB, arbid[0]);
-            glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, arbid[1]);
-        } else {
-            glDisable(GL_FRAGMENT_PROGRAM_ARB);
-            glDisable(GL_VERTEX_PROGRAM_ARB);
-        }
-    }
-    if (on) {
-        glEnable(GL_LIGHT0);
-        glEnable(GL_LIGHT1);
-    } else {
-        glDisable(GL_LIGHT0);
-        glDisable(GL_LIGHT1);
-    }
-}
-
-void SceneHighDraw(unsigned int list) {
-    UseLitPrograms(true);
-    glCallList(list);
-    UseLitPrograms(false);
-}

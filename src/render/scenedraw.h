@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "render/batch.h"
+#include "render/litgl.h"
 #include "scene/records.h"
+#include "view/picture.h"   // GetTriangleColor
 #include "view/view.h"
 
 // Draws every shape with its wire, then the overlays of drawings in progress. Works from
@@ -23,13 +25,7 @@
 // of the scratch arrays. Draws nothing while width or height is 0.
 void SceneDraw(const ViewState& view);
 
-// Turns the lit-surface programs [0] and [1] (bound, when shaderok) and lights 0 and 1, which
-// carry a side's colours to them, on or off together.
-void UseLitPrograms(bool on);
-
-// Binds the lit-surface programs (when shaderok), enables lights 0 and 1, calls the display
-// list and disables all again (used by the picture renderer).
-void SceneHighDraw(unsigned int list);
+// UseLitPrograms and SceneHighDraw (render/litgl.h) bind the lit-surface programs.
 
 // [SECTION] The steps of SceneDraw, for its tests and the benchmark
 
@@ -56,10 +52,7 @@ bool IsOpaqueSide(const Side& side);
 // drawn for a side of this visibility. A triangle seen edge-on (n.z 0) shows no face.
 bool ShowsFace(int visibility, const Vec3& n);
 
-// The colour of a triangle with view-space normal n of the side, computed on the processor:
-// t = 1 - a / pi for the front (n.z > 0), a / pi for the back, a the angle between (-1, 1, 1)
-// and n; RGB = t light + (1 - t) shadow of that face, alpha the same mix times f.
-void GetTriangleColor(const Side& side, const Vec3& n, float f, float rgba[4]);
+// GetTriangleColor (view/picture.h) gives the colours computed on the processor.
 
 // All eighteen floats of the colour block equal.
 bool SameColors(const ColorBlock& a, const ColorBlock& b);

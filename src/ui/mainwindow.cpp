@@ -26,6 +26,7 @@
 #include "ui/input.h"
 #include "ui/pointedit.h"
 #include "ui/sceneedit.h"
+#include "render/image.h"
 #include "ui/transform.h"
 #include "ui/tree.h"
 #include "ui/viewtoolbar.h"
@@ -99,7 +100,7 @@ const std::vector<ToolSpec> filetools = {
     {.kind = TOOL_BUTTON, .picture = "gtk-save", .tooltip = "Save", .handler = G_CALLBACK(Save)},
     {.kind = TOOL_BUTTON, .picture = "gtk-save-as", .tooltip = "Save as...", .handler = G_CALLBACK(SaveAs)},
     {},
-    {.kind = TOOL_BUTTON, .picture = "icons/image2.png", .tooltip = "Create image..."},             // CreateImage
+    {.kind = TOOL_BUTTON, .picture = "icons/image2.png", .tooltip = "Create image...", .handler = G_CALLBACK(CreateImage)},
     {.kind = TOOL_BUTTON, .picture = "gtk-convert", .tooltip = "Export selected wavefront obj format..."},  // SaveObj
 };
 
@@ -441,7 +442,7 @@ GtkWidget* GetMainWindow() {
     SetStatusReporter(PrintStatusBar);   // the notes of refused edits
 
     // 14. Signals. Not connected yet, until their code exists:
-    //   File toolbar: CreateImage, SaveObj.
+    //   File toolbar: SaveObj.
     InstallDrawingOperations();
     ConnectMenus();
     for (int page = 0; page < 3; page++) ConnectToolbar(page);
