@@ -89,7 +89,7 @@ void SetUpTiling(PictureWork& work) {
     glViewport(0, 0, TILESIZE, TILESIZE);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(-TILEHALF, TILEHALF, -TILEHALF, TILEHALF, TILENEAR, TILEFAR);
+    glOrtho(-TILEHALF, TILEHALF, -TILEHALF, TILEHALF, work.znear, work.zfar);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     work.snumber = work.tnumber = work.accum = 0;
@@ -127,7 +127,12 @@ void TilePass(PictureWork& work) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
     glTranslatef(jitter[work.accum][0], jitter[work.accum][1], 0);
+    // The triangles come farthest first, and the tiles' depth range is 40,000 view units: where
+    // a silhouette brings the front and the back of a surface within one step of the depth
+    // buffer, the later, nearer triangle wins, whatever the buffer's resolution.
+    glDepthFunc(GL_LEQUAL);
     SceneHighDraw(work.gllist);
+    glDepthFunc(GL_LESS);
     glPopMatrix();
     if (accumbuffer) {
         glAccum(GL_ACCUM, 0.25f);

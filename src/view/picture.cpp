@@ -89,11 +89,19 @@ void PreparePictureKeys(PictureWork& work) {
     work.trianglenumber = static_cast<int>(work.hszog.size());
     work.ztable.resize(work.hszog.size());
     work.zindex.resize(work.hszog.size());
+    float low = TILEFAR, high = -TILEFAR;
     for (size_t k = 0; k < work.hszog.size(); k++) {
         const Vec3* p = work.hszog[k].points;
         work.ztable[k] = p[0].z + p[1].z + p[2].z;
         work.zindex[k] = static_cast<int>(k);
+        for (int c = 0; c < 3; c++) {
+            low = std::min(low, p[c].z);
+            high = std::max(high, p[c].z);
+        }
     }
+    // glOrtho's near and far are distances along -z: near -(high + 1), far -(low - 1).
+    work.znear = low <= high ? std::max(TILENEAR, -(high + 1)) : TILENEAR;
+    work.zfar = low <= high ? std::min(TILEFAR, -(low - 1)) : TILEFAR;
 }
 
 namespace {

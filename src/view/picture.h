@@ -13,7 +13,7 @@
 constexpr int PICTUREWIDTH = 1280, PICTUREHEIGHT = 1024;
 constexpr int TILESIZE = 256, TILECOLUMNS = 5, TILEROWS = 4;
 constexpr float TILEHALF = 0.125f;        // half extent of a tile in view units
-constexpr float TILENEAR = -20000, TILEFAR = 20000;
+constexpr float TILENEAR = -20000, TILEFAR = 20000;   // the widest depth range of the tiles
 constexpr int PASSES = 4;                 // jittered passes per tile, each weighing 0.25
 extern const float jitter[PASSES][2];     // view units, x and y
 
@@ -40,6 +40,7 @@ struct PictureWork {
     int tnstart = 0;                      // records after the small shapes
     std::vector<float> ztable;            // per record: z0 + z1 + z2
     std::vector<int> zindex;              // per record: its index, sorted with ztable
+    float znear = TILENEAR, zfar = TILEFAR;   // the tiles' depth range (glOrtho's near and far)
     unsigned int gllist = 0;              // the display list of the sorted triangles
     int accum = 0;                        // pass within the tile, 0..3
     std::vector<unsigned char> imagebuffer;   // the picture, PICTUREWIDTH x PICTUREHEIGHT x 4
@@ -63,7 +64,12 @@ bool CollectNextLargeShape(PictureWork& work);
 // faces the viewer.
 void CollectTriangles(const DrawnShape& drawn, PictureWork& work);
 
-// Step 2: the arrays cut to the kept triangles, ztable and zindex filled.
+// Step 2: the arrays cut to the kept triangles, ztable and zindex filled, and the tiles' depth
+// range: the triangles' view depths with a margin of one unit either way, within -20000..20000.
+// Nothing is cut by depth, and a depth buffer of 24 bits tells apart what one of 32 does (over
+// the whole -20000..20000 it would not resolve 0.002 view units, and where a silhouette brings
+// the front and back of a surface that close, which of them a pixel shows would depend on the
+// buffer).
 void PreparePictureKeys(PictureWork& work);
 
 // Sorts keys ascending with values moved along: a merge sort that, for n < 4, swaps entries i
