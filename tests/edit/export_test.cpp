@@ -119,7 +119,7 @@ TEST_F(ExportTest, WritesEveryShownShapeOfTheSelectionAndOnlyThose) {
     for (Vec3& p : far) p.x += 100;
     AddShape(MakeCube());
     AddShape(MakeShape(far, CubeSides()));
-    AddShape(MakePrism());
+    AddShape(MakeSquare());
     RebuildScene(CHANGE_COMPLETE);
     ASSERT_EQ(showtable[1], 0);
     ASSERT_NE(showtable[2], 0);
