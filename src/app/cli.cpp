@@ -7,12 +7,15 @@
 
 #include <unistd.h>
 #include <string>
+#include <unistd.h>
 
+#include "edit/export.h"
 #include "scene/dump.h"
 #include "scene/pvn.h"
 #include "scene/report.h"
 #include "scene/scene.h"
 #include "scene/tree.h"
+#include "view/view.h"
 
 bool (*clirenderer)(const char* path, bool progress) = nullptr;
 
@@ -21,12 +24,14 @@ const char* const usage =
     "Usage: tolvane-cli info FILE.pvn\n"
     "       tolvane-cli convert IN.pvn OUT.pvn\n"
     "       tolvane-cli dump IN.pvn INDEX OUT.txt\n"
+    "       tolvane-cli export-obj IN.pvn OUT.obj\n"
     "       tolvane-cli render IN.pvn OUT.png\n"
     "\n"
-    "  info     one line per shape with its counts, then the totals\n"
-    "  convert  read a scene and write it again\n"
-    "  dump     write the records of shape INDEX as text\n"
-    "  render   write the picture of the scene from the start view (1280 x 1024 PNG)\n";
+    "  info        one line per shape with its counts, then the totals\n"
+    "  convert     read a scene and write it again\n"
+    "  dump        write the records of shape INDEX as text\n"
+    "  export-obj  write every shape, rounded, as a Wavefront OBJ mesh seen from the start view\n"
+    "  render      write the picture of the scene from the start view (1280 x 1024 PNG)\n";
 
 std::FILE* errorout = stderr;
 void PrintError(const char* message) { std::fprintf(errorout, "%s\n", message); }
@@ -74,13 +79,18 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     const bool info = command == "info" && argc == 3;
     const bool convert = command == "convert" && argc == 4;
     const bool dump = command == "dump" && argc == 5;
+    const bool exportobj = command == "export-obj" && argc == 4;
     const bool render = command == "render" && argc == 4;
-    if (!info && !convert && !dump && !render) return Usage(err);
+    if (!info && !convert && !dump && !exportobj && !render) return Usage(err);
     int index = 0;
     if (dump && !ParseIndex(argv[3], index)) return Usage(err);
 
     errorout = err;
     SetErrorReporter(PrintError);
+    // The export and the picture see the scene as the window does after opening it: from the
+    // camera's start values, which a load leaves as they are, with nothing selected (every
+    // shape, all shown).
+    if (exportobj || render) ResetView();
     const bool opened = OpenPvn(argv[2]);
     int status = 0;
     if (!opened) {
@@ -96,6 +106,12 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
         } else if (!clirenderer(argv[3], isatty(fileno(out)) != 0)) {
             status = 1;
         }
+    } else if (exportobj) {
+        if (isatty(fileno(out))) {
+            std::fprintf(out, "exporting %d shape%s...\n", shapenumber(), shapenumber() == 1 ? "" : "s");
+            std::fflush(out);
+        }
+        if (!ExportObj(argv[3])) status = 1;
     } else if (index >= shapenumber()) {
         std::fprintf(err, "tolvane-cli: the scene has no shape %d\n", index);
         status = Usage(err);

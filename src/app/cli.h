@@ -1,4 +1,4 @@
-// The command-line companion: info, convert and dump of scene files.
+// The command-line companion: info, convert, dump and OBJ export of scene files.
 #pragma once
 
 #include <cstdio>

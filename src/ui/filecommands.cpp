@@ -1,6 +1,8 @@
-// The File toolbar's scene commands, thin handlers around the file dialog and the scene file.
+// The File toolbar's scene commands and the OBJ export, thin handlers around the file dialog,
+// the scene file and the export.
 #include "ui/filecommands.h"
 
+#include "edit/export.h"
 #include "scene/pvn.h"
 #include "ui/dialogs.h"
 #include "ui/drawing.h"
@@ -23,4 +25,8 @@ void Save(GtkToolButton*, gpointer) {
 
 void SaveAs(GtkToolButton*, gpointer) {
     if (const auto path = FileDialog(FILE_SAVEAS)) SavePvn(path->c_str());
+}
+
+void SaveObj(GtkToolButton*, gpointer) {
+    if (const auto path = FileDialog(FILE_SAVEOBJ)) ExportObj(path->c_str());
 }

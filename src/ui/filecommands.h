@@ -1,4 +1,4 @@
-// The File toolbar's scene commands: New, Open, Save and Save As.
+// The File toolbar's scene commands: New, Open, Save and Save As; and the OBJ export.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -15,3 +15,6 @@ void Open(GtkToolButton* button, gpointer data);
 void Save(GtkToolButton* button, gpointer data);
 // SaveAs: always asks for the path, then writes the scene there.
 void SaveAs(GtkToolButton* button, gpointer data);
+// SaveObj: asks with the "Export wavefront obj" dialog and exports the selection there
+// (ExportObj); a file that cannot be written is reported and left as it was. Cancel does nothing.
+void SaveObj(GtkToolButton* button, gpointer data);

@@ -101,7 +101,8 @@ const std::vector<ToolSpec> filetools = {
     {.kind = TOOL_BUTTON, .picture = "gtk-save-as", .tooltip = "Save as...", .handler = G_CALLBACK(SaveAs)},
     {},
     {.kind = TOOL_BUTTON, .picture = "icons/image2.png", .tooltip = "Create image...", .handler = G_CALLBACK(CreateImage)},
-    {.kind = TOOL_BUTTON, .picture = "gtk-convert", .tooltip = "Export selected wavefront obj format..."},  // SaveObj
+    {.kind = TOOL_BUTTON, .picture = "gtk-convert", .tooltip = "Export selected wavefront obj format...",
+     .handler = G_CALLBACK(SaveObj)},
 };
 
 const std::vector<ToolSpec> edittools = {
@@ -441,8 +442,7 @@ GtkWidget* GetMainWindow() {
     gtk_box_pack_start(GTK_BOX(vbox), statusbar, FALSE, FALSE, 0);
     SetStatusReporter(PrintStatusBar);   // the notes of refused edits
 
-    // 14. Signals. Not connected yet, until their code exists:
-    //   File toolbar: SaveObj.
+    // 14. Signals.
     InstallDrawingOperations();
     ConnectMenus();
     for (int page = 0; page < 3; page++) ConnectToolbar(page);

@@ -4,10 +4,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
+#include "app/reset.h"
+#include "scene/pvn.h"
+#include "scene/scene.h"
 #include "support/files.h"
+#include "support/objfile.h"
 
 namespace {
 
@@ -73,6 +79,74 @@ TEST_F(CliTest, DumpWritesTheShapeRecords) {
     EXPECT_NE(text.find("Stripenumber: 12\n\n----"), std::string::npos);
 }
 
+// The rounded counts "info" prints for each shape.
+struct RoundedCounts {
+    long long points = 0, triangles = 0;
+};
+std::vector<RoundedCounts> RoundedCountsOf(const std::string& info, long long& totaltriangles) {
+    std::vector<RoundedCounts> counts;
+    std::istringstream in(info);
+    std::string line;
+    auto field = [](const std::string& text, const std::string& name) {
+        const size_t at = text.find(" " + name + "=");
+        return at == std::string::npos ? -1 : std::stoll(text.substr(at + name.size() + 2));
+    };
+    while (std::getline(in, line)) {
+        if (line.starts_with("shape ")) counts.push_back({field(line, "rounded_points"), field(line, "rounded_triangles")});
+        if (line.starts_with("total ")) totaltriangles = field(line, "rounded_triangles");
+    }
+    return counts;
+}
+
+// Read back independently: as many vertices and faces as the rounded copies have, shape by
+// shape, each shape's faces within its own vertex lines, the vertices where the start view puts
+// them; nothing on standard output when it is not a terminal.
+TEST_F(CliTest, ExportObjWritesEveryRoundedShapeAsInfoCountsIt) {
+    for (const char* name : {"cube.pvn", "sharp.pvn", "nested.pvn"}) {
+        SCOPED_TRACE(name);
+        const auto out = dir / "out.obj";
+        const CliRun r = Cli("export-obj " + Example(name) + " " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+        const CliRun info = Cli("info " + Example(name));
+        long long total = -1;
+        const std::vector<RoundedCounts> counts = RoundedCountsOf(info.out, total);
+        ASSERT_FALSE(counts.empty());
+
+        const ObjFile obj = ReadObj(ReadFile(out));
+        EXPECT_TRUE(obj.layout);
+        EXPECT_TRUE(obj.facesfit);
+        long long points = 0, triangles = 0;
+        for (const RoundedCounts& c : counts) points += c.points, triangles += c.triangles;
+        EXPECT_EQ(static_cast<long long>(obj.vertices.size()), points);
+        EXPECT_EQ(static_cast<long long>(obj.faces.size()), triangles);
+        EXPECT_EQ(triangles, total);
+        size_t face = 0;
+        long long offset = 0;
+        for (size_t s = 0; s < counts.size(); s++) {
+            for (long long t = 0; t < counts[s].triangles && face < obj.faces.size(); t++, face++)
+                for (long long index : obj.faces[face])
+                    ASSERT_TRUE(index > offset && index <= offset + counts[s].points) << "shape " << s << " face " << face;
+            offset += counts[s].points;
+        }
+
+        // The start view is model space itself (no turn, scale 1, centred on the origin): the
+        // vertices are the rounded copies' points, x, z and -y, ten times.
+        ResetCoreGlobals();
+        ASSERT_TRUE(OpenPvn(Example(name).c_str()));
+        size_t v = 0;
+        for (int i = 0; i < shapenumber(); i++)
+            for (const Vec3& p : round1[i]->points) {
+                ASSERT_LT(v, obj.vertices.size());
+                const double want[3] = {p.x * 10.0, p.z * 10.0, p.y * -10.0};
+                for (int c = 0; c < 3; c++) EXPECT_NEAR(obj.vertices[v][c], want[c], 1e-5) << "vertex " << v;
+                v++;
+            }
+        ResetCoreGlobals();
+    }
+}
+
 TEST_F(CliTest, FailuresHaveTheirMessagesAndStatuses) {
     std::ofstream(dir / "bad.pvn") << "Not a scene\n";
     struct Case {
@@ -84,6 +158,9 @@ TEST_F(CliTest, FailuresHaveTheirMessagesAndStatuses) {
         {"info " + (dir / "bad.pvn").string(), 1, "Can't open the scene!\n"},
         {"convert " + Example("cube.pvn") + " " + (dir / "no" / "x.pvn").string(), 1, "Can't save the scene!\n"},
         {"dump " + Example("cube.pvn") + " 0 " + (dir / "no" / "x.txt").string(), 1, "Can't save the scene!\n"},
+        {"export-obj " + (dir / "bad.pvn").string() + " " + (dir / "x.obj").string(), 1, "Can't open the scene!\n"},
+        {"export-obj " + Example("cube.pvn") + " " + (dir / "no" / "x.obj").string(), 1,
+         "Can't export the obj file!\n"},
     };
     for (const Case& c : cases) {
         const CliRun r = Cli(c.args);
@@ -91,7 +168,10 @@ TEST_F(CliTest, FailuresHaveTheirMessagesAndStatuses) {
         EXPECT_EQ(r.err, c.err) << c.args;
         EXPECT_EQ(r.out, "") << c.args;
     }
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.obj"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "no"));
     for (const std::string& args : std::vector<std::string>{"", "info", "frobnicate x.pvn", "info a b", "dump " + Example("cube.pvn") + " x o",
+                                   "export-obj " + Example("cube.pvn"), "export-obj a.pvn b.obj c",
                                    "dump " + Example("cube.pvn") + " 5 " + (dir / "d").string(),
                                    "dump " + Example("cube.pvn") + " -1 " + (dir / "d").string()}) {
         const CliRun r = Cli(args);

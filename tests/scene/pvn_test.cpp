@@ -22,6 +22,7 @@
 #include "scene/textnumbers.h"
 #include "support/builders.h"
 #include "support/files.h"
+#include "support/locale.h"
 #include "support/memory.h"
 #include "support/pvn_roundtrip.h"
 #include "support/scene_fixture.h"
@@ -458,19 +459,6 @@ TEST_F(PvnTest, IntegersInAFileReadAsTheirTokensConvert) {
 
 // ---------------------------------------------------------------------------------------
 // Writer
-
-// Runs the body under a locale whose decimal mark is a comma, made on the fly when the
-// machine has none installed.
-bool UseCommaLocale() {
-    for (const char* name : {"de_DE.UTF-8", "hu_HU.UTF-8", "fr_FR.UTF-8"})
-        if (std::setlocale(LC_ALL, name)) return true;
-    const std::string dir = (std::filesystem::temp_directory_path() / "tolvane-locale").string();
-    std::filesystem::create_directories(dir);
-    const std::string command = "localedef -i de_DE -c -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 && !std::filesystem::exists(dir + "/de_DE.UTF-8")) return false;
-    setenv("LOCPATH", dir.c_str(), 1);
-    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-}
 
 TEST_F(PvnTest, WritesTheExampleByteForByteInEitherLocale) {
     BuildExampleScene();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "edit/export.h"
 #include "edit/rebuild.h"
 #include "scene/pvn.h"
 #include "scene/report.h"
@@ -23,6 +24,7 @@
 #include "support/files.h"
 #include "support/dialog_steps.h"
 #include "support/gui_fixture.h"
+#include "support/objfile.h"
 #include "ui/filecommands.h"
 #include "ui/input.h"
 #include "ui/sceneedit.h"
@@ -253,6 +255,24 @@ TEST_F(SceneCommandTest, ASceneLoadedWithoutTheDialogLeavesNoPathSoSaveAsks) {
     Save(nullptr, nullptr);
     EXPECT_TRUE(steps.empty()) << "Save showed no dialog";
     EXPECT_TRUE(filepaths.scene.empty());
+}
+
+TEST_F(SceneCommandTest, ExportAsksForTheFileAndWritesTheSelectionThere) {
+    AddCube("first");
+    AddCube("second");
+    RebuildScene(CHANGE_COMPLETE);
+    Script({Answer("Export wavefront obj", GTK_RESPONSE_CANCEL)});
+    SaveObj(nullptr, nullptr);
+    EXPECT_TRUE(steps.empty()) << "the export asked";
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "a cancelled export wrote something";
+
+    Script(Choose("Export wavefront obj", In("mesh")));
+    SaveObj(nullptr, nullptr);
+    const ObjFile obj = ReadObj(ReadFile(In("mesh.obj")));
+    EXPECT_TRUE(obj.layout);
+    EXPECT_EQ(obj.vertices.size(), round1[0]->points.size() + round1[1]->points.size());
+    ASSERT_TRUE(ExportObj(In("direct.obj").c_str()));
+    EXPECT_EQ(ReadFile(In("mesh.obj")), ReadFile(In("direct.obj")));
 }
 
 // [SECTION] Name dialog

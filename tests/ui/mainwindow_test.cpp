@@ -15,6 +15,7 @@
 #include "support/gui_fixture.h"
 #include "support/tree_rows.h"
 #include "ui/dialogs.h"
+#include "ui/filecommands.h"
 #include "ui/input.h"
 #include "ui/tree.h"
 #include "ui/viewtoolbar.h"
@@ -65,7 +66,7 @@ std::vector<ToolCase> ToolCases() {
         {0, BUTTON, "gtk-save-as", "Save as...", nullptr, 0, nullptr},
         {0, SEPARATOR, nullptr, nullptr, nullptr, 0, nullptr},
         {0, BUTTON, "icons/image2.png", "Create image...", nullptr, 0, nullptr},
-        {0, BUTTON, "gtk-convert", "Export selected wavefront obj format...", nullptr, 0, nullptr},
+        {0, BUTTON, "gtk-convert", "Export selected wavefront obj format...", G_CALLBACK(SaveObj), 0, nullptr},
         {1, TOGGLE, "gtk-new", "New shape... Key: N", nullptr, 0, off},
         {1, BUTTON, "gtk-directory", "New folder...", nullptr, 0, nullptr},
         {1, BUTTON, "gtk-delete", "Delete selected Key: Del", nullptr, 0, nullptr},
