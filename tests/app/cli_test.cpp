@@ -161,6 +161,7 @@ TEST_F(CliTest, FailuresHaveTheirMessagesAndStatuses) {
         {"export-obj " + (dir / "bad.pvn").string() + " " + (dir / "x.obj").string(), 1, "Can't open the scene!\n"},
         {"export-obj " + Example("cube.pvn") + " " + (dir / "no" / "x.obj").string(), 1,
          "Can't export the obj file!\n"},
+        {"render " + (dir / "bad.pvn").string() + " " + (dir / "x.png").string(), 1, "Can't open the scene!\n"},
     };
     for (const Case& c : cases) {
         const CliRun r = Cli(c.args);
@@ -169,9 +170,11 @@ TEST_F(CliTest, FailuresHaveTheirMessagesAndStatuses) {
         EXPECT_EQ(r.out, "") << c.args;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "x.obj"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
     for (const std::string& args : std::vector<std::string>{"", "info", "frobnicate x.pvn", "info a b", "dump " + Example("cube.pvn") + " x o",
                                    "export-obj " + Example("cube.pvn"), "export-obj a.pvn b.obj c",
+                                   "render " + Example("cube.pvn"), "render a.pvn b.png c",
                                    "dump " + Example("cube.pvn") + " 5 " + (dir / "d").string(),
                                    "dump " + Example("cube.pvn") + " -1 " + (dir / "d").string()}) {
         const CliRun r = Cli(args);

@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "edit/rebuild.h"
 #include "render/picturegl.h"
 #include "scene/pvn.h"
+#include "scene/scene.h"
 #include "support/dialog_steps.h"
 #include "support/gui_fixture.h"
 #include "view/picture.h"
@@ -151,6 +154,22 @@ TEST_F(PictureWindowTest, AnEmptySceneGivesAFullyTransparentPictureAndAnUnwritab
     CreateImage(nullptr, nullptr);
     EXPECT_TRUE(transparent);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
+
+    // Off screen: the same transparent picture, and a file that cannot be written fails with
+    // status 1, the reason on standard error and nothing written.
+    const std::string empty = dir + "/empty.pvn", picture = dir + "/empty.png";
+    ASSERT_TRUE(SavePvn(empty.c_str()));
+    ASSERT_EQ(std::system((std::string(TOLVANE_CLI) + " render " + empty + " " + picture).c_str()), 0);
+    const std::vector<unsigned char> headless = ReadPng(picture);
+    ASSERT_FALSE(headless.empty());
+    for (size_t p = 3; p < headless.size(); p += 4) ASSERT_EQ(headless[p], 0) << p;
+    const std::string bad = dir + "/missing/picture.png";
+    const int status = std::system((std::string(TOLVANE_CLI) + " render " + empty + " " + bad + " 2>" + dir + "/err").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream err(dir + "/err");
+    const std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(message.find("Can't save the picture"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(bad));
 }
 
 }  // namespace
