@@ -18,6 +18,7 @@
 #include "render/picturegl.h"
 #include "scene/pvn.h"
 #include "scene/scene.h"
+#include "support/builders.h"
 #include "support/dialog_steps.h"
 #include "support/gui_fixture.h"
 #include "view/picture.h"
@@ -170,6 +171,30 @@ TEST_F(PictureWindowTest, AnEmptySceneGivesAFullyTransparentPictureAndAnUnwritab
     const std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
     EXPECT_NE(message.find("Can't save the picture"), std::string::npos) << message;
     EXPECT_FALSE(std::filesystem::exists(bad));
+}
+
+TEST_F(PictureWindowTest, WithoutTheProgramsThePictureTakesTheViewsFallbackColours) {
+    // A square facing the viewer, its front light red and shadow blue, covering the centre.
+    auto square = MakeOneSide({{-0.2f, -0.2f, 0}, {0.2f, -0.2f, 0}, {0.2f, 0.2f, 0}, {-0.2f, 0.2f, 0}});
+    square->sides[0].colors = {{1, 0, 0, 1}, {0, 0, 1, 1}, 1, {0, 1, 0, 1}, {0, 1, 0, 1}, 1};
+    AddShape(std::move(square));
+    AddTreeIter(0, TREE_SHAPE, "square");
+    RebuildScene(CHANGE_COMPLETE);
+    const unsigned char kept = shaderok;
+    shaderok = 0;
+    unsigned char centre[4] = {};
+    Script({RenderTicks(), [&] {
+                if (!Dialog("Image preview")) return false;
+                const size_t p = (static_cast<size_t>(PICTUREHEIGHT / 2) * PICTUREWIDTH + PICTUREWIDTH / 2) * 4;
+                std::copy(finishedpicture.begin() + p, finishedpicture.begin() + p + 4, centre);
+                gtk_dialog_response(GTK_DIALOG(Dialog("Image preview")), GTK_RESPONSE_CANCEL);
+                return true;
+            }});
+    CreateImage(nullptr, nullptr);
+    shaderok = kept;
+    float want[4];
+    GetTriangleColor(shapes[0]->sides[0], {0, 0, 1}, 1.0f, want);
+    for (int c = 0; c < 4; c++) EXPECT_NEAR(centre[c], want[c] * 255, 1.5) << c;
 }
 
 }  // namespace
