@@ -8,6 +8,7 @@
 #include "edit/rebuild.h"
 #include "edit/transform.h"
 #include "scene/scene.h"
+#include "scene/session.h"
 #include "scene/tree.h"
 #include "scene/undo.h"
 #include "view/camera.h"
@@ -21,6 +22,7 @@ void ResetCoreGlobals() {
     DelPuffer();
     ResetRebuild();
     ResetScene();
+    ResetSession();
     ResetTree();
     ResetClipboard();
     ResetActives();

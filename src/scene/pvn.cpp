@@ -20,6 +20,7 @@
 #include "scene/fileio.h"
 #include "scene/report.h"
 #include "scene/scene.h"
+#include "scene/session.h"
 #include "scene/textnumbers.h"
 #include "scene/tree.h"
 #include "scene/undo.h"
@@ -577,7 +578,9 @@ bool OpenPvn(const char* path) {
     PvnScene scene;
     const bool parsed = ParsePvn(text, scene);
     std::string().swap(text);   // the records hold all that is needed from here on
-    return LoadParsed(parsed, scene);
+    if (!LoadParsed(parsed, scene)) return false;
+    MarkSceneSaved(path);
+    return true;
 }
 
 // [SECTION] Writer
@@ -806,6 +809,7 @@ bool SavePvn(const char* path) {
         ReportError(saveerror);
         return false;
     }
+    MarkSceneSaved(path);
     return true;
 }
 
@@ -814,6 +818,7 @@ bool SavePvn(const char* path) {
 bool NewPvn() {
     DelPuffer();
     DelScene();
+    MarkSceneSaved("");
     RebuildScene(CHANGE_COMPLETE);   // the empty scene's tables; the point move's tables go
     return false;
 }

@@ -28,9 +28,10 @@ constexpr size_t MAXTOKEN = 2047;
 // than MAXTOKEN characters.
 int ReadToken(TokenReader& reader, std::string_view& token);
 
-// Replaces the scene (shapes, tree, undo history) with the file's contents. A file that
-// cannot be opened or read completely and consistently reports "Can't open the scene!" and
-// leaves the scene, the tree and the undo history as they were. Returns true on success.
+// Replaces the scene (shapes, tree, undo history) with the file's contents, which becomes the
+// saved scene of that file (MarkSceneSaved). A file that cannot be opened or read completely
+// and consistently reports "Can't open the scene!" and leaves the scene, the tree and the undo
+// history as they were. Returns true on success.
 bool OpenPvn(const char* path);
 
 // Reads a scene from memory the same way; `OpenPvn` after the file has been read.
@@ -135,9 +136,9 @@ bool CanWriteScene();
 bool IsSceneName(std::string_view name);
 
 // Writes the scene to the file through a temporary file in the same folder that is synced
-// and renamed over the target; on a scene CanWriteScene refuses (checked before anything is
-// written) or any error reports "Can't save the scene!" and leaves an existing file as it
-// was. Returns true on success.
+// and renamed over the target, and makes it the saved scene of that file (MarkSceneSaved);
+// on a scene CanWriteScene refuses (checked before anything is written) or any error reports
+// "Can't save the scene!" and leaves an existing file as it was. Returns true on success.
 bool SavePvn(const char* path);
 
 // The text SavePvn writes for the current scene.
@@ -149,6 +150,6 @@ void FolderSave(std::string& out, int node, int depth);
 // Appends the shape blocks below tree entry `node`, in depth-first tree order.
 void ShapeSave(std::string& out, int node);
 
-// Empties the undo history and the scene and ends with the rebuild of the (empty) scene; never
-// refuses (returns false).
+// Empties the undo history and the scene and ends with the rebuild of the (empty) scene, a new
+// scene without a file (MarkSceneSaved("")); never refuses (returns false).
 bool NewPvn();

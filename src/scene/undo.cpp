@@ -9,6 +9,7 @@
 
 #include "edit/rebuild.h"
 #include "scene/scene.h"
+#include "scene/session.h"
 #include "view/camera.h"
 #include "view/view.h"
 
@@ -258,11 +259,13 @@ void RestoreRedo(UndoStep& step) {
 
 void PushScene() {
     RecordScene();
+    MarkSceneChanged();
     TellSensitivity();
 }
 
 void PushShape(int i) {
     RecordShape(i);
+    MarkSceneChanged();
     TellSensitivity();
 }
 
@@ -287,6 +290,7 @@ void PopUndo() {
     } else {
         KeepForRedo(puffer[pindex + 1], step);
         Restore(step);
+        MarkSceneChanged();
     }
     TellSensitivity();
 }
@@ -301,6 +305,7 @@ void PopRedo() {
     }
     pindex++;
     RestoreRedo(puffer[pindex]);
+    MarkSceneChanged();
     if (pindex + 1 == pnumber()) puffer.pop_back();
     TellSensitivity();
 }
