@@ -9,9 +9,11 @@
 #include "app/args.h"
 #include "app/memtrack.h"
 #include "scene/pvn.h"
+#include "scene/recovery.h"
 #include "scene/report.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
+#include "ui/unsaved.h"
 
 int main(int argc, char** argv) {
     InitMemTrack();
@@ -24,8 +26,12 @@ int main(int argc, char** argv) {
     gtk_window_maximize(GTK_WINDOW(window));
     gtk_widget_show_all(window);
 
+    // Unsaved work of an earlier run comes first; restored, it is the scene, whatever was named.
+    StartRecovery();
+    const bool restored = OfferRecovery();
+
     // The window is already on screen here, so a rejected argument ends a visible program.
-    if (argc > 1) {
+    if (argc > 1 && !restored) {
         if (!IsScenePath(argv[1])) {
             std::printf("Usage: tolvane [path/]filename\n");
             std::fflush(stdout);
@@ -40,5 +46,7 @@ int main(int argc, char** argv) {
     }
 
     gtk_main();
+    // Escape or the window closed: unsaved work stays in the recovery copy.
+    FinishRecovery();
     return 0;
 }

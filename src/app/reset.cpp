@@ -7,6 +7,7 @@
 #include "edit/newshape.h"
 #include "edit/rebuild.h"
 #include "edit/transform.h"
+#include "scene/recovery.h"
 #include "scene/scene.h"
 #include "scene/session.h"
 #include "scene/tree.h"
@@ -23,6 +24,7 @@ void ResetCoreGlobals() {
     ResetRebuild();
     ResetScene();
     ResetSession();
+    ResetRecovery();
     ResetTree();
     ResetClipboard();
     ResetActives();

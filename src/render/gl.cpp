@@ -12,6 +12,7 @@
 #include "render/picturegl.h"
 #include "render/litgl.h"
 #include "render/scenedraw.h"
+#include "scene/recovery.h"
 #include "scene/report.h"
 #include "view/timer.h"
 #include "view/view.h"
@@ -191,6 +192,7 @@ gboolean ReDraw(GtkWidget* widget, GdkEventExpose*, gpointer) {
 gboolean TimeLoop(gpointer widget) {
     GtkWidget* area = static_cast<GtkWidget*>(widget);
     if (TimeStep() && area && area->window) gdk_window_invalidate_rect(area->window, nullptr, FALSE);
+    RecoveryTick();
     return TRUE;
 }
 

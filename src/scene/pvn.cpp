@@ -728,12 +728,16 @@ void ShapeSave(std::string& out, int node) {
     }
 }
 
-std::string ScenePvnText() {
+std::string ScenePvnHead(const std::string& comment) {
     if (treeiters.empty()) ResetTree();
     std::string out;
-    out.reserve(EstimateSize());
     out += "Tolvane v1.0\n\n";
     out += "#Created by Pavrin v1.0\n\n";
+    if (!comment.empty() && comment.find('\n') == std::string::npos) {
+        out += '#';
+        out += comment;
+        out += "\n\n";
+    }
     out += longseparator;
     out += "ShapeNumber: ";
     AppendInt(out, shapenumber());
@@ -741,6 +745,24 @@ std::string ScenePvnText() {
     out += "Folders:\n\n";
     FolderSave(out, 0, 1);
     out += '\n';
+    return out;
+}
+
+void ListShapeBlocks(int node, std::vector<std::pair<int, std::string>>& blocks) {
+    for (int child : treeiters[node].children) {
+        const TreeIter& entry = treeiters[child];
+        if (entry.kind == TREE_FOLDER) ListShapeBlocks(child, blocks);
+        else if (entry.shape >= 0 && entry.shape < shapenumber()) blocks.emplace_back(entry.shape, GetTreePath(child));
+    }
+}
+
+void AppendShapeBlockText(std::string& out, const Shape& shape, const std::string& path) {
+    AppendShapeBlock(out, shape, path);
+}
+
+std::string ScenePvnText() {
+    std::string out = ScenePvnHead("");
+    out.reserve(EstimateSize());
     ShapeSave(out, 0);
     return out;
 }

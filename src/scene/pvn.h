@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -143,6 +144,13 @@ bool SavePvn(const char* path);
 
 // The text SavePvn writes for the current scene.
 std::string ScenePvnText();
+
+// ScenePvnText in parts, for writing it from copies of the shapes: the part before the shape
+// blocks (with `comment`, unless empty or holding a line feed, as a comment line after the
+// header), the shapes in the order their blocks come with their paths, and one shape's block.
+std::string ScenePvnHead(const std::string& comment);
+void ListShapeBlocks(int node, std::vector<std::pair<int, std::string>>& blocks);
+void AppendShapeBlockText(std::string& out, const Shape& shape, const std::string& path);
 
 // Appends the folder lines below tree entry `node`, `depth` slashes for its children.
 void FolderSave(std::string& out, int node, int depth);

@@ -6,22 +6,29 @@
 #include "scene/pvn.h"
 #include "ui/dialogs.h"
 #include "ui/drawing.h"
+#include "ui/unsaved.h"
 #include "view/view.h"
 
 // A new or opened scene replaces the shapes under a drawing, which AroundDrawing ends or arms
 // again.
+// Both ask first when the scene has unsaved changes (ProceedOverChanges).
 void New(GtkToolButton*, gpointer) {
+    if (!ProceedOverChanges()) return;
     AroundDrawing([] { NewPvn(); });
     rdstate |= 1;
 }
 
 void Open(GtkToolButton*, gpointer) {
+    if (!ProceedOverChanges()) return;
     if (const auto path = FileDialog(FILE_OPENSCENE)) AroundDrawing([&path] { OpenPvn(path->c_str()); });
 }
 
-void Save(GtkToolButton*, gpointer) {
-    if (const auto path = FileDialog(FILE_SAVE)) SavePvn(path->c_str());
+bool SaveScene() {
+    const auto path = FileDialog(FILE_SAVE);
+    return path && SavePvn(path->c_str());
 }
+
+void Save(GtkToolButton*, gpointer) { SaveScene(); }
 
 void SaveAs(GtkToolButton*, gpointer) {
     if (const auto path = FileDialog(FILE_SAVEAS)) SavePvn(path->c_str());

@@ -5,6 +5,8 @@
 
 // "clicked" of the File toolbar's buttons. Errors of the scene file reach the user through
 // ReportError (the error dialog in the program).
+// New and Open first ask whether to save unsaved changes (ProceedOverChanges), and do nothing
+// when that is cancelled or the save fails.
 // New: empties the undo history and the scene; the remembered scene path stays, so a Save
 // afterwards writes to the earlier scene's file without asking.
 void New(GtkToolButton* button, gpointer data);
@@ -13,6 +15,8 @@ void New(GtkToolButton* button, gpointer data);
 void Open(GtkToolButton* button, gpointer data);
 // Save: writes the scene to the remembered scene path, asking for one only when there is none.
 void Save(GtkToolButton* button, gpointer data);
+// What Save does; true when the file was written.
+bool SaveScene();
 // SaveAs: always asks for the path, then writes the scene there.
 void SaveAs(GtkToolButton* button, gpointer data);
 // SaveObj: asks with the "Export wavefront obj" dialog and exports the selection there

@@ -12,3 +12,7 @@ extern bool pickblocks;
 extern unsigned long long pointmovefallbacks;
 extern unsigned long long pointmoverecuts;
 extern bool pointmovefollowscuts;
+
+// scene/recovery.cpp: how long one tick may copy the scene for its recovery copy (at least one
+// part of one shape is copied per tick whatever it is).
+extern long recoverystepmicroseconds;
