@@ -25,22 +25,8 @@
 
 namespace {
 
-class PictureWindowTest : public GuiTest {
+class PictureWindowTest : public GuiFolderTest {
 protected:
-    std::string dir;
-    void SetUp() override {
-        GuiTest::SetUp();
-        gchar* made = g_dir_make_tmp("tolvane-picture-XXXXXX", nullptr);
-        ASSERT_TRUE(made);
-        dir = made;
-        g_free(made);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(steps.empty()) << "steps left unanswered";
-        steps.clear();
-        std::filesystem::remove_all(dir);
-        Pump();
-    }
     // The renderer's ticks while its progress dialog is up: true once it has finished.
     static std::function<bool()> RenderTicks() {
         return [] {

@@ -131,6 +131,23 @@ inline std::vector<GtkWidget*> Find(GtkWidget* widget, GType type) {
     return out;
 }
 
+// Clicks the button labelled `label` of the dialog titled `title` once it is up.
+inline std::function<bool()> Click(const char* title, const char* label) {
+    return [=] {
+        GtkWidget* dialog = Dialog(title);
+        if (!dialog) return false;
+        for (GtkWidget* button : Find(dialog, GTK_TYPE_BUTTON)) {
+            const gchar* text = gtk_button_get_label(GTK_BUTTON(button));
+            if (text && std::strcmp(text, label) == 0) {
+                gtk_button_clicked(GTK_BUTTON(button));
+                return true;
+            }
+        }
+        ADD_FAILURE() << "no button " << label;
+        return true;
+    };
+}
+
 // Answers the dialog of that title with `response` once it is up.
 inline std::function<bool()> Answer(const char* title, int response) {
     return [=] {

@@ -6,6 +6,8 @@
 #include <gtk/gtkgl.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/reset.h"
@@ -101,5 +103,26 @@ protected:
         ResetInput();
         ResetDialogs();
         Script({});
+    }
+};
+
+// A window test with a fresh folder of its own (`dir`, removed at the end) and the dialog watch;
+// a test must leave no step of its dialogs unanswered.
+class GuiFolderTest : public GuiTest {
+protected:
+    std::string dir;
+    void SetUp() override {
+        GuiTest::SetUp();
+        WatchDialogs();
+        gchar* made = g_dir_make_tmp("tolvane-test-XXXXXX", nullptr);
+        ASSERT_TRUE(made);
+        dir = made;
+        g_free(made);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(steps.empty()) << "steps left unanswered";
+        steps.clear();
+        std::filesystem::remove_all(dir);
+        Pump();
     }
 };

@@ -50,24 +50,16 @@ std::function<bool()> StartFolder(const char* title, std::string& folder, bool g
 }
 
 // Each test starts with no remembered paths, the reporter of the program, and a fresh folder.
-class DialogTest : public GuiTest {
+class DialogTest : public GuiFolderTest {
 protected:
-    std::string dir;
     void SetUp() override {
-        GuiTest::SetUp();
+        GuiFolderTest::SetUp();
         ResetDialogs();
         SetErrorReporter(ErrorDialog);
-        gchar* made = g_dir_make_tmp("tolvane-dialogs-XXXXXX", nullptr);
-        ASSERT_TRUE(made);
-        dir = made;
-        g_free(made);
     }
     void TearDown() override {
-        EXPECT_TRUE(steps.empty()) << "steps left unanswered";
-        steps.clear();
         SetErrorReporter(nullptr);
-        std::filesystem::remove_all(dir);
-        Pump();
+        GuiFolderTest::TearDown();
     }
     std::string In(const char* name) const { return dir + "/" + name; }
     static std::string Here(const char* name) {
@@ -239,7 +231,8 @@ TEST_F(SceneCommandTest, AFailedOpenShowsTheErrorAndKeepsSceneTreeAndHistory) {
     const int steps = pnumber();
     std::ofstream(In("bad.pvn")) << "Not a scene\n";
     Seen seen;
-    Script(Then(Choose("Open scene", In("bad.pvn")), {InspectAndClose(seen)}));
+    // The scene has a change: Open asks first, and Discard lets it go on.
+    Script(Then({Click("Unsaved changes", "Discard")}, Then(Choose("Open scene", In("bad.pvn")), {InspectAndClose(seen)})));
     Open(nullptr, nullptr);
     EXPECT_EQ(seen.text, "Can't open the scene!");
     EXPECT_EQ(ScenePvnText(), before);

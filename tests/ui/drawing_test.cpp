@@ -121,9 +121,13 @@ TEST_F(DrawingTest, TheToggleStaysDownExactlyWhileADrawingIsArmed) {
         {"the Delete key", [] { KeyDown(GDK_Delete); }},
         {"the Delete button", [&] { clickbutton(ToolItem(1, 2)); }},
         {"the tree menu's Paste", [] { gtk_menu_item_activate(GTK_MENU_ITEM(menupastes)); }},
-        {"New", [&] { clickbutton(ToolItem(0, 0)); }},
+        // The scene has changes: both ask first, and Discard lets them go on.
+        {"New", [&] {
+             Script({Click("Unsaved changes", "Discard")});
+             clickbutton(ToolItem(0, 0));
+         }},
         {"Open", [&] {
-             Script(Choose("Open scene", scene));
+             Script(Then({Click("Unsaved changes", "Discard")}, Choose("Open scene", scene)));
              clickbutton(ToolItem(0, 1));
              EXPECT_TRUE(steps.empty()) << "the scene was chosen";
          }},

@@ -19,23 +19,8 @@
 
 namespace {
 
-class UnsavedTest : public GuiTest {
+class UnsavedTest : public GuiFolderTest {
 protected:
-    std::string dir;
-    void SetUp() override {
-        GuiTest::SetUp();
-        WatchDialogs();
-        gchar* made = g_dir_make_tmp("tolvane-unsaved-XXXXXX", nullptr);
-        ASSERT_TRUE(made);
-        dir = made;
-        g_free(made);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(steps.empty()) << "steps left unanswered";
-        steps.clear();
-        std::filesystem::remove_all(dir);
-        Pump();
-    }
     // A scene of one shape with a change since it was saved to `file` ("": never saved).
     static void ChangedScene(const std::string& file) {
         AddShape(MakeCube());
@@ -49,23 +34,6 @@ protected:
         ASSERT_TRUE(SceneHasChanges());
     }
 };
-
-// Clicks the button labelled `label` of the dialog titled `title` once it is up.
-std::function<bool()> Click(const char* title, const char* label) {
-    return [=] {
-        GtkWidget* dialog = Dialog(title);
-        if (!dialog) return false;
-        for (GtkWidget* button : Find(dialog, GTK_TYPE_BUTTON)) {
-            const gchar* text = gtk_button_get_label(GTK_BUTTON(button));
-            if (text && std::strcmp(text, label) == 0) {
-                gtk_button_clicked(GTK_BUTTON(button));
-                return true;
-            }
-        }
-        ADD_FAILURE() << "no button " << label;
-        return true;
-    };
-}
 
 TEST_F(UnsavedTest, NewAsksFirstAndGoesOnOnlyWhenTheChangesAreSavedOrDiscarded) {
     struct Case {
