@@ -801,7 +801,9 @@ bool CanWriteShape(const Shape& shape) {
 }
 }  // namespace
 
-bool CanWriteScene() {
+bool CanWriteShapeBlock(const Shape& shape) { return CanWriteShape(shape); }
+
+bool CanWriteSceneTree() {
     if (treeiters.empty()) return shapenumber() == 0;
     if (SubtreeTooLong(treeiters, 0, 0, 0)) return false;
     // The entries ShapeSave reaches from the root: names it can write, one entry per shape.
@@ -820,7 +822,14 @@ bool CanWriteScene() {
         }
     }
     for (int s = 0; s < shapenumber(); s++)
-        if (written[static_cast<size_t>(s)] != 1 || !CanWriteShape(*shapes[s])) return false;
+        if (written[static_cast<size_t>(s)] != 1) return false;
+    return true;
+}
+
+bool CanWriteScene() {
+    if (!CanWriteSceneTree()) return false;
+    for (int s = 0; s < shapenumber(); s++)
+        if (!CanWriteShape(*shapes[s])) return false;
     return true;
 }
 

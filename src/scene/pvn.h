@@ -130,6 +130,11 @@ void InstallPvnScene(PvnScene& scene);
 // scene ParsePvn accepted passes. Cost linear in the scene.
 bool CanWriteScene();
 
+// CanWriteScene in parts: the tree (names, path lengths, one entry per shape) and one shape's
+// block (points, sharp points, triangles, sides).
+bool CanWriteSceneTree();
+bool CanWriteShapeBlock(const Shape& shape);
+
 // A name the name dialogs may give a folder or shape: 1..MAXTOKEN token characters (a-z,
 // A-Z, 0-9, '-' and ','), no '/' (on reading, a '/' in a name changes the depth of a folder
 // line or the folder a shape is filed under). Whether the scene can then be saved also

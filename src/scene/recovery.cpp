@@ -181,6 +181,11 @@ void StartWrite() {
     snapshot = Snapshot{};
     const std::string path = RecoveryPath();
     writer = std::thread([parts, path] {
+        for (const CopiedShape& item : parts->shapes)
+            if (!CanWriteShapeBlock(*item.copy)) {
+                result = 2;
+                return;
+            }
         std::string text = std::move(parts->head);
         for (const CopiedShape& item : parts->shapes) AppendShapeBlockText(text, *item.copy, item.path);
         result = WriteFileAtomically(path.c_str(), text) ? 1 : 2;
@@ -289,7 +294,7 @@ void RecoveryTick() {
     }
     if (CopyIsCurrent()) return;
     if (written.have && std::chrono::duration<double>(Clock::now() - lastcopy).count() < copyinterval) return;
-    if (!CanWriteScene()) return;
+    if (!CanWriteSceneTree()) return;   // the shapes are checked on the copies, on the thread
     BeginSnapshot();
     StepSnapshot();
 }
