@@ -14,6 +14,7 @@
 #include "edit/transform.h"
 #include "support/builders.h"
 #include "support/dialog_steps.h"
+#include "support/events.h"
 #include "support/gui_fixture.h"
 #include "support/near.h"
 #include "ui/input.h"
@@ -96,6 +97,37 @@ TEST_F(TransformDialogTest, ClosingTheScaleDialogAfterASliderChangeRestoresTheSi
     EXPECT_TRUE(scaled);
     EXPECT_EQ(pnumber(), 0);
     for (int p = 0; p < 8; p++) ExpectNear(shapes[0]->points[p], before->points[p], 0);
+}
+
+TEST_F(TransformDialogTest, AMoveWaitsThroughAClickForTheNextDragAndFollowsIt) {
+    const std::unique_ptr<Shape> before = CopyShape(*shapes[0]);
+    ActionType(nullptr, GINT_TO_POINTER(ACTION_MOVESHAPE));
+    ASSERT_EQ(mainview.action, ACTION_MOVESHAPE);
+    EXPECT_EQ(pnumber(), 1);
+    // A click (press and release in place) moves nothing and keeps the action.
+    const Place a = PixelOf(0.1f, 0.1f), b = PixelOf(0.3f, 0.2f);
+    Motion(a.x, a.y);
+    Press(1, a.x, a.y);
+    Release(1, a.x, a.y);
+    EXPECT_EQ(mainview.action, ACTION_MOVESHAPE);
+    ExpectNear(shapes[0]->points[0], before->points[0], 0);
+    // The drag moves the cube by the pointer's step in the screen plane and ends the action.
+    Press(1, a.x, a.y);
+    for (int k = 1; k <= 4; k++) {
+        Motion(a.x + (b.x - a.x) * k / 4, a.y + (b.y - a.y) * k / 4);
+        Ticks(1);   // the drag goes on once the frame is drawn
+    }
+    Release(1, b.x, b.y);
+    EXPECT_EQ(mainview.action, 0);
+    EXPECT_EQ(pnumber(), 1);
+    const float dx = shapes[0]->points[0].x - before->points[0].x, dy = shapes[0]->points[0].y - before->points[0].y;
+    EXPECT_NEAR(dx, 0.2f / mainview.scale, 0.02f);
+    EXPECT_NEAR(dy, 0.1f / mainview.scale, 0.02f);
+    for (int p = 1; p < 8; p++) {
+        EXPECT_NEAR(shapes[0]->points[p].x - before->points[p].x, dx, 1e-4f);
+        EXPECT_NEAR(shapes[0]->points[p].z, before->points[p].z, 1e-4f);
+    }
+    EXPECT_EQ(RecordOfElement(ACTIVE_SIDE, 0, 0)->pickable, 1);
 }
 
 }  // namespace
