@@ -6,6 +6,7 @@
 #include "scene/pvn.h"
 #include "ui/dialogs.h"
 #include "ui/drawing.h"
+#include "ui/openscene.h"
 #include "view/view.h"
 
 // A new or opened scene replaces the shapes under a drawing, which AroundDrawing ends or arms
@@ -16,15 +17,19 @@ void New(GtkToolButton*, gpointer) {
 }
 
 void Open(GtkToolButton*, gpointer) {
-    if (const auto path = FileDialog(FILE_OPENSCENE)) AroundDrawing([&path] { OpenPvn(path->c_str()); });
+    if (const auto path = FileDialog(FILE_OPENSCENE))
+        AroundDrawing([&path] {
+            if (OpenSceneWithProgress(path->c_str())) RememberScenePath(*path);
+        });
 }
 
+// A path is remembered for the next plain Save only once the scene was saved there.
 void Save(GtkToolButton*, gpointer) {
-    if (const auto path = FileDialog(FILE_SAVE)) SavePvn(path->c_str());
+    if (const auto path = FileDialog(FILE_SAVE); path && SavePvn(path->c_str())) RememberScenePath(*path);
 }
 
 void SaveAs(GtkToolButton*, gpointer) {
-    if (const auto path = FileDialog(FILE_SAVEAS)) SavePvn(path->c_str());
+    if (const auto path = FileDialog(FILE_SAVEAS); path && SavePvn(path->c_str())) RememberScenePath(*path);
 }
 
 void SaveObj(GtkToolButton*, gpointer) {
