@@ -597,7 +597,7 @@ bool CompletePvnShapes(PvnScene& scene, WorkProgress* progress) {
         DeriveShape(*scene.shapes[r].shape, CHANGE_TOPOLOGY);
     }
     ReleaseFlatSides(scene);
-    return true;
+    return StepProgress(progress, scene.shapes.size(), scene.shapes.size());
 }
 
 void InstallPvnScene(PvnScene& scene) {

@@ -15,10 +15,12 @@
 #include <random>
 #include <signal.h>
 #include <sys/resource.h>
+#include <thread>
 
 #include "edit/active.h"
 #include "scene/fileio.h"
 #include "scene/pvn.h"
+#include "scene/session.h"
 #include "scene/textnumbers.h"
 #include "support/builders.h"
 #include "support/files.h"
@@ -999,6 +1001,44 @@ TEST_F(PvnTest, SaveReplacesTheFileAndAFailedSaveKeepsTheOldOne) {
     EXPECT_FALSE(SavePvn((dir / "no" / "such.pvn").c_str()));
     EXPECT_EQ(ReportedDetails().back(), "No such file or directory");
     EXPECT_EQ(ReportedNotes().size(), 1u) << "a failed save notes nothing";
+    std::filesystem::remove_all(dir);
+}
+
+// The reading on a worker thread: waited for, it installs what OpenPvn installs and names the
+// file; stopped at once, it leaves the scene, its history and its file as they were and
+// reports nothing; a refusal is reported as OpenPvn reports it.
+TEST_F(PvnTest, AWatchedOpenInstallsOrIsCancelledWithNothingChanged) {
+    const auto dir = std::filesystem::temp_directory_path() / ("tolvane-watched-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "scene.pvn";
+    std::ofstream(path, std::ios::binary) << example;
+    std::ofstream(dir / "bad.pvn", std::ios::binary) << "Not a scene\n";
+
+    const KeptScene kept;
+    int waits = 0;
+    EXPECT_FALSE(OpenPvnWatched(path.c_str(), [&waits](PvnLoad& load) {
+        waits++;
+        load.progress.cancel.store(true);
+    }));
+    EXPECT_EQ(waits, 1);
+    kept.ExpectKept();
+    EXPECT_TRUE(ReportedErrors().empty());
+    EXPECT_TRUE(ReportedNotes().empty());
+
+    EXPECT_FALSE(OpenPvnWatched((dir / "bad.pvn").c_str(), [](PvnLoad& load) {
+        while (!load.finished.load()) std::this_thread::yield();
+    }));
+    kept.ExpectKept();
+    EXPECT_EQ(ReportedErrors(), (std::vector<std::string>{"Can't open the scene!"}));
+
+    int permille = -1;
+    EXPECT_TRUE(OpenPvnWatched(path.c_str(), [&permille](PvnLoad& load) {
+        while (!load.finished.load()) std::this_thread::yield();
+        permille = load.progress.permille.load();
+    }));
+    EXPECT_EQ(permille, 1000);
+    EXPECT_EQ(ScenePvnText(), example);
+    EXPECT_EQ(scenefile, path.string());
     std::filesystem::remove_all(dir);
 }
 
