@@ -12,7 +12,7 @@
 #include "scene/report.h"
 
 namespace {
-void IgnoreError(const char*) {}
+void IgnoreError(const char*, const char*) {}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

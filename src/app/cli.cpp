@@ -2,11 +2,12 @@
 // shape gets its triangles, stripes, normals, edges and rounded copy.
 #include "app/cli.h"
 
+#include <chrono>
 #include <charconv>
 #include <cstring>
-
-#include <unistd.h>
 #include <string>
+#include <thread>
+
 #include <unistd.h>
 
 #include "edit/export.h"
@@ -34,7 +35,12 @@ const char* const usage =
     "  render      write the picture of the scene from the start view (1280 x 1024 PNG)\n";
 
 std::FILE* errorout = stderr;
-void PrintError(const char* message) { std::fprintf(errorout, "%s\n", message); }
+void PrintError(const char* message, const char* detail) {
+    std::fprintf(errorout, "%s\n", message);
+    if (*detail) std::fprintf(errorout, "%s\n", detail);
+}
+// The window's status notes ("Saved ...") say nothing a script needs: the status does.
+void DropNote(const char*) {}
 
 void PrintInfo(std::FILE* out) {
     const std::vector<int> entries = GetShapeEntries(shapenumber());
@@ -63,6 +69,22 @@ bool ParseIndex(const char* text, int& index) {
     return result.ec == std::errc() && result.ptr == end && index >= 0;
 }
 
+// Waits for the reading of a scene on the worker thread, printing "reading scene... 40%" on
+// `out` each tenth once the work has taken a second.
+void PrintReadingProgress(PvnLoad& load, std::FILE* out) {
+    const auto start = std::chrono::steady_clock::now();
+    int printed = -1;
+    while (!load.finished.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) continue;
+        const int tenth = load.progress.permille.load(std::memory_order_relaxed) / 100;
+        if (tenth == printed) continue;
+        printed = tenth;
+        std::fprintf(out, "reading scene... %d%%\n", tenth * 10);
+        std::fflush(out);
+    }
+}
+
 int Usage(std::FILE* err) {
     std::fputs(usage, err);
     return 2;
@@ -87,11 +109,15 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
 
     errorout = err;
     SetErrorReporter(PrintError);
+    SetStatusReporter(DropNote);
     // The export and the picture see the scene as the window does after opening it: from the
     // camera's start values, which a load leaves as they are, with nothing selected (every
     // shape, all shown).
     if (exportobj || render) ResetView();
-    const bool opened = OpenPvn(argv[2]);
+    // On a terminal a long read shows its progress; scripts get the output alone.
+    const bool opened = isatty(fileno(out))
+                            ? OpenPvnWatched(argv[2], [out](PvnLoad& load) { PrintReadingProgress(load, out); })
+                            : OpenPvn(argv[2]);
     int status = 0;
     if (!opened) {
         status = 1;
@@ -120,6 +146,7 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
         status = 1;
     }
     SetErrorReporter(nullptr);
+    SetStatusReporter(nullptr);
     std::fflush(out);
     return status;
 }

@@ -8,11 +8,11 @@
 
 #include "app/args.h"
 #include "app/memtrack.h"
-#include "scene/pvn.h"
 #include "scene/recovery.h"
 #include "scene/report.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
+#include "ui/openscene.h"
 #include "ui/unsaved.h"
 
 int main(int argc, char** argv) {
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             std::exit(1);
         }
-        OpenPvn(argv[1]);
+        OpenSceneWithProgress(argv[1]);
     }
 
     gtk_main();

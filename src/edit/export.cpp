@@ -65,7 +65,8 @@ bool ExportObj(const char* path) {
     // The transfer above admitted shapes the screen leaves out; the next frame would put the
     // copies back too, but not before a pick reads them.
     RebuildView();
-    if (WriteFileAtomically(path, text)) return true;
-    ReportError("Can't export the obj file!");
+    std::string reason;
+    if (WriteFileAtomically(path, text, &reason)) return true;
+    ReportError("Can't export the obj file!", reason.c_str());
     return false;
 }

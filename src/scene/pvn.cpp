@@ -2,6 +2,7 @@
 //
 // [SECTION] Tokens
 // [SECTION] Reader
+// [SECTION] Opening
 // [SECTION] Writer
 // [SECTION] Menu-level operations
 #include "scene/pvn.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "edit/rebuild.h"
@@ -84,6 +86,9 @@ int ReadToken(TokenReader& reader, std::string_view& token) {
 // [SECTION] Reader
 
 namespace {
+// A check for the progress and the cancel every this many + 1 points, triangles or sides.
+constexpr size_t stepmask = 0xffff;
+
 // Reads by position and fails on anything that makes the values impossible to take by
 // position: the end of the file inside the data, an overlong token, a number that does not
 // parse, a keyword slot holding a number, a count the rest of the file cannot hold.
@@ -92,11 +97,42 @@ struct PvnParser {
     std::string_view token;
     bool failed = false;
     bool keywordsdiffered = false;   // noted; reading goes on by position
+    const char* keyword = nullptr;   // the keyword slot read last, which the reason of a failure names
+    size_t failedat = 0;             // where the first failure was met, a byte offset in the text
+    std::string reason;              // what was wrong there
+    WorkProgress* progress = nullptr;
+
+    // Notes the first failure, at byte `at`, and returns false. Only ever called once per file,
+    // so the reason's string costs nothing while the file reads well.
+    bool Fail(size_t at, std::string why) {
+        if (!failed) {
+            failed = true;
+            failedat = at < reader.size ? at : reader.size;
+            reason = std::move(why);
+        }
+        return false;
+    }
+    // Where the current token stands.
+    size_t TokenAt() const {
+        return token.data() ? static_cast<size_t>(token.data() - reader.data) : reader.pos;
+    }
+    // " after "Keyword:"" for the keyword slot read last, or nothing before the first.
+    std::string After() const { return keyword ? std::string(" after \"") + keyword + ":\"" : std::string(); }
+    bool FailNumber() { return Fail(TokenAt(), "a number was expected" + After()); }
+    // The end of the file or an overlong token where a token was due.
+    bool FailToken(int result) {
+        if (result == TOKEN_TOO_LONG)
+            return Fail(reader.pos > 0 ? reader.pos - 1 : 0,
+                        "a word longer than " + std::to_string(MAXTOKEN) + " characters" + After());
+        return Fail(reader.size, "the file ends too soon" + After());
+    }
+    // The progress so far; false (a failure) once the work is to stop.
+    bool Step() { return StepProgress(progress, reader.pos, reader.size) || Fail(reader.pos, "Cancelled"); }
 
     bool Next() {
         if (failed) return false;
-        if (ReadToken(reader, token) != TOKEN_READ) failed = true;
-        return !failed;
+        const int result = ReadToken(reader, token);
+        return result == TOKEN_READ || FailToken(result);
     }
 
     // The current token in a keyword slot. Keywords start with a letter; a number there
@@ -104,8 +140,10 @@ struct PvnParser {
     bool CheckKeyword(const char* expected) {
         if (failed) return false;
         const unsigned char c = token.empty() ? 0 : static_cast<unsigned char>(token[0]);
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return failed = true, false;
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return Fail(TokenAt(), std::string("\"") + expected + ":\" was expected" + After() + ", not a number");
         if (token != expected) keywordsdiffered = true;
+        keyword = expected;
         return true;
     }
     bool Keyword(const char* expected) { return Next() && CheckKeyword(expected); }
@@ -133,14 +171,16 @@ struct PvnParser {
         if (!Next()) return false;
         const char* const tokenend = token.data() + token.size();
         const auto result = std::from_chars(token.data(), tokenend, value);
-        if (result.ec != std::errc() || result.ptr != tokenend) failed = true;
-        return !failed;
+        if (result.ec != std::errc() || result.ptr != tokenend) return FailNumber();
+        return true;
     }
 
     bool Index(int& value, int limit) {
         if (!Int(value)) return false;
-        if (value < 0 || value >= limit) failed = true;
-        return !failed;
+        if (value < 0 || value >= limit)
+            return Fail(TokenAt(), "point " + std::to_string(value) + After() + " is not one of the shape's " +
+                                       std::to_string(limit) + " points");
+        return true;
     }
 
     // Reals use a decimal comma whatever the locale, read where they lie in the file's text.
@@ -164,8 +204,8 @@ struct PvnParser {
             return true;
         }
         if (!Next()) return false;
-        if (!ReadCommaReal(token, value)) failed = true;
-        return !failed;
+        if (!ReadCommaReal(token, value)) return FailNumber();
+        return true;
     }
 
     // A count of elements that take at least `tokens` tokens each; every token needs at
@@ -173,8 +213,11 @@ struct PvnParser {
     bool Count(int& value, size_t tokens) {
         if (!Int(value)) return false;
         const size_t remaining = reader.size - reader.pos + 1;
-        if (value < 0 || static_cast<size_t>(value) * tokens * 2 > remaining) failed = true;
-        return !failed;
+        if (value < 0) return Fail(TokenAt(), "the count" + After() + " is negative");
+        if (static_cast<size_t>(value) * tokens * 2 > remaining)
+            return Fail(TokenAt(), "the count " + std::to_string(value) + After() +
+                                       " is more than the rest of the file can hold");
+        return true;
     }
 };
 
@@ -301,7 +344,7 @@ int VisibilityOfWord(std::string_view word) {
 bool ReadSide(PvnParser& in, std::vector<int>& corners, PvnSide& side, int pointcount) {
     int count = 0;
     if (!in.Keyword("PointNumber") || !in.Count(count, 1) || !in.Keyword("Points")) return false;
-    if (count < 3) return in.failed = true, false;
+    if (count < 3) return in.Fail(in.TokenAt(), "a side of fewer than three points");
     const size_t first = corners.size();
     corners.resize(first + static_cast<size_t>(count));
     for (size_t k = first; k < corners.size(); k++)
@@ -329,7 +372,8 @@ bool ReadSide(PvnParser& in, std::vector<int>& corners, PvnSide& side, int point
 bool FileShape(PvnParser& in, std::string_view path, const FolderIndex& index, PvnScene& scene, PvnShape& out) {
     const size_t slash = path.rfind('/');
     // Written back as "/" and the whole path, a path without a slash must leave room for it.
-    if (slash == std::string_view::npos && path.size() >= MAXTOKEN) return in.failed = true, false;
+    if (slash == std::string_view::npos && path.size() >= MAXTOKEN)
+        return in.Fail(in.TokenAt(), "a shape path without \"/\" is too long to be written back");
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     if (slash != std::string_view::npos && slash > 0) out.folderline = index.Find(scene, path.substr(0, slash));
     out.nameat = scene.names.size();
@@ -346,8 +390,11 @@ bool ReadShapeBlock(PvnParser& in, const FolderIndex& index, PvnScene& scene, in
     int count = 0;
     if (!in.Keyword("PointNumber") || !in.Count(count, 3) || !in.Keyword("Points")) return false;
     shape->points.resize(count);
-    for (Vec3& p : shape->points)
+    for (size_t k = 0; k < shape->points.size(); k++) {
+        Vec3& p = shape->points[k];
         if (!in.Real(p.x) || !in.Real(p.y) || !in.Real(p.z)) return false;
+        if ((k & stepmask) == stepmask && !in.Step()) return false;
+    }
     const int pointcount = count;
     if (!in.Next()) return false;
     if (in.token == "VertexNumber") {
@@ -366,6 +413,7 @@ bool ReadShapeBlock(PvnParser& in, const FolderIndex& index, PvnScene& scene, in
         int corner = 0;
         for (int k = 0; k < 3; k++)
             if (!in.Index(corner, pointcount)) return false;
+        if ((static_cast<size_t>(t) & stepmask) == stepmask && !in.Step()) return false;
     }
     if (!in.Keyword("SideNumber") || !in.Count(count, 28) || !in.Keyword("Sides")) return false;
     const size_t first = scene.sides.size();
@@ -373,6 +421,7 @@ bool ReadShapeBlock(PvnParser& in, const FolderIndex& index, PvnScene& scene, in
     for (size_t s = first; s < scene.sides.size(); s++) {
         scene.sides[s].shape = self;
         if (!ReadSide(in, scene.corners, scene.sides[s], pointcount)) return false;
+        if (((s - first) & stepmask) == stepmask && !in.Step()) return false;
     }
     out.shape = std::move(shape);
     return true;
@@ -382,7 +431,7 @@ bool ReadShapeBlock(PvnParser& in, const FolderIndex& index, PvnScene& scene, in
 bool NextOrEnd(PvnParser& in, bool& atend) {
     const int result = ReadToken(in.reader, in.token);
     atend = result == TOKEN_END;
-    if (result == TOKEN_TOO_LONG) in.failed = true;
+    if (result == TOKEN_TOO_LONG) in.FailToken(result);
     return !in.failed;
 }
 
@@ -412,7 +461,7 @@ void ReadFolders(PvnParser& in, PvnScene& scene, bool& atend) {
         // A '/' inside the name would make the line read back as another folder once written
         // among its sorted siblings ("/a/b" beside "/a" and "//b" names the same path).
         if (in.token.find('/', d) != std::string_view::npos) {
-            in.failed = true;
+            in.Fail(in.TokenAt(), "a folder line with \"/\" inside its name");
             return;
         }
         line.depth = static_cast<unsigned short>(d);
@@ -436,44 +485,71 @@ bool HeaderMatches(PvnParser& in) {
     // the file's "Tolvane v1.0" then "ShapeNumber" spell "Tolvanev10ShapeNumber".
     char buffer[2 * (MAXTOKEN + 1) + 16] = {};
     const size_t offsets[4] = {0, 7, 9, 10};
+    const size_t first = SkipToToken(in.reader, 0);
     for (size_t offset : offsets) {
-        if (!in.Next()) return false;
+        if (ReadToken(in.reader, in.token) != TOKEN_READ) break;
         std::memcpy(buffer + offset, in.token.data(), in.token.size());
         buffer[offset + in.token.size()] = '\0';
     }
-    return std::strcmp(buffer, "Tolvanev10ShapeNumber") == 0;
+    if (std::strcmp(buffer, "Tolvanev10ShapeNumber") == 0) return true;
+    return in.Fail(first, "not a scene file: it must begin with \"Tolvane v1.0\" and \"ShapeNumber:\"");
 }
 }  // namespace
 
-bool ParsePvn(std::string_view text, PvnScene& scene) {
-    scene = PvnScene{};
-    PvnParser in;
-    in.reader = TokenReader{text.data(), text.size(), 0};
+namespace {
+bool ParseScene(PvnParser& in, PvnScene& scene) {
     if (!HeaderMatches(in)) return false;
+    in.keyword = "ShapeNumber";
     int shapecount = 0;
     bool atend = false;
-    if (in.Count(shapecount, 11) && in.Next() && in.token == "Folders") {
-        if (NextOrEnd(in, atend) && !atend) ReadFolders(in, scene, atend);
-    } else {
-        in.failed = true;
-    }
-    // With no shapes, the folder lines end the file; otherwise a shape block follows them.
-    if (!in.failed && (shapecount > 0) == atend) in.failed = true;
+    if (!in.Count(shapecount, 11) || !in.Next()) return false;
+    if (in.token != "Folders") return in.Fail(in.TokenAt(), "\"Folders:\" was expected after the shape count");
+    in.keyword = "Folders";
+    if (NextOrEnd(in, atend) && !atend) ReadFolders(in, scene, atend);
     if (in.failed) return false;
+    // With no shapes, the folder lines end the file; otherwise a shape block follows them.
+    if (shapecount > 0 && atend) return in.Fail(in.reader.size, "the file ends before its first shape");
+    if (shapecount == 0 && !atend)
+        return in.Fail(in.TokenAt(), "more than folder lines in a scene of no shapes (\"ShapeNumber: 0\")");
     auto index = std::make_unique<FolderIndex>();
     index->Build(scene);
     scene.shapes.resize(shapecount);
     for (int s = 0; s < shapecount; s++) {
-        if (!ReadShapeBlock(in, *index, scene, s)) return false;
+        if (!ReadShapeBlock(in, *index, scene, s) || !in.Step()) return false;
         if (s + 1 < shapecount && !in.Next()) return false;
     }
     // Only comments and white space may follow the last shape.
-    if (shapecount > 0 && (!NextOrEnd(in, atend) || !atend)) return false;
+    if (shapecount > 0 && (!NextOrEnd(in, atend) || !atend))
+        return in.Fail(in.TokenAt(), "more after the last of the " + std::to_string(shapecount) +
+                                         " shapes that \"ShapeNumber:\" gives");
+    return true;
+}
+}  // namespace
+
+bool ParsePvn(std::string_view text, PvnScene& scene, PvnError* error, WorkProgress* progress) {
+    scene = PvnScene{};
+    PvnParser in;
+    in.reader = TokenReader{text.data(), text.size(), 0};
+    in.progress = progress;
+    if (!ParseScene(in, scene)) {
+        if (error) {
+            // Counted only now: the reading itself keeps no line numbers.
+            const auto end = text.begin() + static_cast<std::ptrdiff_t>(in.failedat);
+            error->line = 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
+            error->message = in.reason;
+        }
+        return false;
+    }
     // The flat arrays grew as the shapes came; they keep only what they hold.
     scene.sides.shrink_to_fit();
     scene.corners.shrink_to_fit();
     scene.keywordsdiffered = in.keywordsdiffered;
     return true;
+}
+
+std::string DescribePvnError(const PvnError& error) {
+    if (error.line <= 0) return error.message;
+    return "Line " + std::to_string(error.line) + ": " + error.message;
 }
 
 namespace {
@@ -512,14 +588,16 @@ void SetSidesOfPvnShapes(PvnScene& scene) {
     ReleaseFlatSides(scene);
 }
 
-void CompletePvnShapes(PvnScene& scene) {
+bool CompletePvnShapes(PvnScene& scene, WorkProgress* progress) {
     // Shape by shape, each derived while its new records are still in the cache.
     size_t next = 0;
     for (size_t r = 0; r < scene.shapes.size(); r++) {
+        if (!StepProgress(progress, r, scene.shapes.size())) return false;
         next = SetSidesOfPvnShape(scene, r, next);
         DeriveShape(*scene.shapes[r].shape, CHANGE_TOPOLOGY);
     }
     ReleaseFlatSides(scene);
+    return StepProgress(progress, scene.shapes.size(), scene.shapes.size());
 }
 
 void InstallPvnScene(PvnScene& scene) {
@@ -549,36 +627,88 @@ void InstallPvnScene(PvnScene& scene) {
     RebuildScene(CHANGE_COMPLETE);
 }
 
+// [SECTION] Opening
+
 namespace {
-// The last two stages once the file has been parsed (or refused).
-bool LoadParsed(bool parsed, PvnScene& scene) {
-    if (!parsed) {
-        ReportError(openerror);
+// The parts of an open's progress, in thousandths: reading the file, reading the scene,
+// completing its shapes (as measured on the million-triangle torus).
+constexpr int readingends = 150, parsingends = 650;
+
+// The last stage once the file has been read, parsed and completed (or refused). A cancelled
+// load changes nothing and says nothing.
+bool InstallLoaded(PvnLoad& load) {
+    if (load.progress.cancel.load()) return false;
+    if (!load.read) {
+        ReportError(openerror, DescribePvnError(load.error).c_str());
         return false;
     }
     // Complete and consistent: from here nothing can fail, and the current scene may go.
-    CompletePvnShapes(scene);
-    InstallPvnScene(scene);
+    InstallPvnScene(load.scene);
     return true;
 }
 }  // namespace
 
+void ReadPvnText(std::string_view text, PvnLoad& load) {
+    WorkProgress* const progress = &load.progress;
+    BeginStage(progress, PVN_PARSING, readingends, parsingends);
+    load.read = ParsePvn(text, load.scene, &load.error, progress);
+    if (load.read) {
+        BeginStage(progress, PVN_COMPLETING, parsingends, 1000);
+        load.read = CompletePvnShapes(load.scene, progress);
+    }
+    if (!load.read) load.scene = PvnScene{};
+}
+
+void ReadPvnFile(PvnLoad& load) {
+    try {
+        std::string text;
+        std::string reason;
+        BeginStage(&load.progress, PVN_READING, 0, readingends);
+        if (ReadWholeFile(load.path.c_str(), text, &reason, &load.progress)) {
+            ReadPvnText(text, load);
+        } else {
+            load.read = false;
+            load.error = PvnError{0, reason};
+        }
+    } catch (const std::bad_alloc&) {
+        load.read = false;
+        load.scene = PvnScene{};
+        load.error = PvnError{0, "Not enough memory to read the scene"};
+    }
+    load.finished.store(true);
+}
+
 bool OpenPvnFromMemory(std::string_view text) {
-    PvnScene scene;
-    const bool parsed = ParsePvn(text, scene);
-    return LoadParsed(parsed, scene);
+    PvnLoad load;
+    ReadPvnText(text, load);
+    return InstallLoaded(load);
 }
 
 bool OpenPvn(const char* path) {
-    std::string text;
-    if (!ReadWholeFile(path, text)) {
-        ReportError(openerror);
-        return false;
+    PvnLoad load;
+    load.path = path;
+    ReadPvnFile(load);
+    if (!InstallLoaded(load)) return false;
+    MarkSceneSaved(path);
+    return true;
+}
+
+bool OpenPvnWatched(const char* path, const std::function<void(PvnLoad&)>& wait) {
+    PvnLoad load;
+    load.path = path;
+    {
+        // Joined on every way out of this block, a throw from `wait` included; the worker is
+        // told to stop first unless it is done.
+        std::jthread worker([&load] { ReadPvnFile(load); });
+        struct StopUnlessFinished {
+            PvnLoad& load;
+            ~StopUnlessFinished() {
+                if (!load.finished.load()) load.progress.cancel.store(true);
+            }
+        } stop{load};
+        wait(load);
     }
-    PvnScene scene;
-    const bool parsed = ParsePvn(text, scene);
-    std::string().swap(text);   // the records hold all that is needed from here on
-    if (!LoadParsed(parsed, scene)) return false;
+    if (!InstallLoaded(load)) return false;
     MarkSceneSaved(path);
     return true;
 }
@@ -836,11 +966,17 @@ bool CanWriteScene() {
 bool IsSceneName(std::string_view name) { return !name.empty() && IsTokenName(name); }
 
 bool SavePvn(const char* path) {
-    if (!CanWriteScene() || !WriteFileAtomically(path, ScenePvnText())) {
-        ReportError(saveerror);
+    if (!CanWriteScene()) {
+        ReportError(saveerror, "The scene holds a name or a value that a scene file cannot hold");
+        return false;
+    }
+    std::string reason;
+    if (!WriteFileAtomically(path, ScenePvnText(), &reason)) {
+        ReportError(saveerror, reason.c_str());
         return false;
     }
     MarkSceneSaved(path);
+    ReportStatus((std::string("Saved ") + path).c_str());
     return true;
 }
 

@@ -1,13 +1,16 @@
 // The ".pvn" scene file: tokenizer, reader and writer.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <string_view>
 #include <vector>
 
+#include "scene/progress.h"
 #include "scene/records.h"
 
 // A token stream over a file's bytes held in memory.
@@ -31,12 +34,25 @@ int ReadToken(TokenReader& reader, std::string_view& token);
 
 // Replaces the scene (shapes, tree, undo history) with the file's contents, which becomes the
 // saved scene of that file (MarkSceneSaved). A file that cannot be opened or read completely
-// and consistently reports "Can't open the scene!" and leaves the scene, the tree and the undo
-// history as they were. Returns true on success.
+// and consistently reports "Can't open the scene!" with the reason as its detail (the
+// system's message, or the line the reader refused: DescribePvnError) and leaves the scene,
+// the tree and the undo history as they were. Returns true on success. Runs on the calling
+// thread from start to end.
 bool OpenPvn(const char* path);
 
 // Reads a scene from memory the same way; `OpenPvn` after the file has been read.
 bool OpenPvnFromMemory(std::string_view text);
+
+// Why the reader refused a file: the line it was reading (from 1) and what was wrong there,
+// such as "a number was expected after \"PointNumber:\"". Line 0: a file that could not be
+// read at all, the message the system's.
+struct PvnError {
+    int line = 0;
+    std::string message;
+};
+
+// "Line 12: " and the message, or the message alone for line 0.
+std::string DescribePvnError(const PvnError& error);
 
 // PvnFolder::parentline of a line that is filed nowhere.
 constexpr int PVN_UNFILED = -2;
@@ -107,7 +123,11 @@ inline std::string_view ShapeName(const PvnScene& scene, const PvnShape& shape) 
 // exceed the limit). Sharp points read in any order or repeated come out ascending and
 // without repeats. Memory: the records, the names (at most the file's size) and one hash
 // entry per folder line whose path is short enough to be a shape's folder; time near-linear.
-bool ParsePvn(std::string_view text, PvnScene& scene);
+// On false `error` (when given) holds the line and the reason of the refusal; the line is
+// counted only then. With `progress`, the bytes read are its progress, checked every 65,536
+// points, triangles or sides and after every shape, and a cancel stops the reading (a refusal
+// of reason "Cancelled"). Touches no global: safe on a worker thread.
+bool ParsePvn(std::string_view text, PvnScene& scene, PvnError* error = nullptr, WorkProgress* progress = nullptr);
 
 // Moves the flat sides into the shapes' Side records (corners, visibility, colours, p - 2
 // triangle slots, owners) and releases the flat arrays; nothing is derived. Once the sides are
@@ -115,12 +135,46 @@ bool ParsePvn(std::string_view text, PvnScene& scene);
 void SetSidesOfPvnShapes(PvnScene& scene);
 
 // Side records, triangles, stripes, normals and edges of every parsed shape, one shape after
-// another.
-void CompletePvnShapes(PvnScene& scene);
+// another. With `progress`, the shapes completed are its progress, and a cancel stops it
+// before the next shape (false; the scene is then half complete and good only to be dropped).
+// Touches no global: safe on a worker thread.
+bool CompletePvnShapes(PvnScene& scene, WorkProgress* progress = nullptr);
 
 // Replaces the scene, tree and undo history with the parsed (and completed) scene, whose
 // shapes it takes; `scene` is left empty.
 void InstallPvnScene(PvnScene& scene);
+
+// The stages of an open, as PvnLoad::progress.stage gives them.
+enum { PVN_READING = 0, PVN_PARSING = 1, PVN_COMPLETING = 2 };
+
+// An open in its two halves: the reading and checking (ReadPvnFile: the file, ParsePvn,
+// CompletePvnShapes), which touches no global and may run on a worker thread, and the
+// installing (InstallPvnScene), which replaces the scene on the main thread.
+struct PvnLoad {
+    std::string path;
+    WorkProgress progress;               // the worker's progress (reading to 15 %, parsing to 65 %,
+                                         // completing to 100 %) and the request to stop it
+    std::atomic<bool> finished{false};   // the worker is done; the fields below are its results
+    bool read = false;                   // the scene was read and completed (and not cancelled)
+    PvnError error;                      // why it was not read
+    PvnScene scene;                      // the scene, completed, when read
+};
+
+// The reading and checking of load.path into load.scene, with its progress; sets
+// load.finished at the end, whatever the outcome. Reports nothing and touches no global.
+// Running out of memory is a failure like any other.
+void ReadPvnFile(PvnLoad& load);
+
+// ReadPvnFile from the parse on, of a file's text in memory; does not set load.finished.
+void ReadPvnText(std::string_view text, PvnLoad& load);
+
+// OpenPvn with the reading and checking on a worker thread: wait(load) runs on the calling
+// thread meanwhile and returns once load.finished is set, or once it has set
+// load.progress.cancel (returning early sets it too). The worker is joined before anything
+// else happens. Then, on the calling thread, as OpenPvn: the scene is installed, or the error
+// reported; a cancelled open changes nothing and reports nothing. Returns true when the scene
+// was installed.
+bool OpenPvnWatched(const char* path, const std::function<void(PvnLoad&)>& wait);
 
 // Whether ParsePvn would read ScenePvnText back as the scene it is: every shape is written
 // exactly once (one tree entry per shape), every tree name holds token characters only and
@@ -142,9 +196,11 @@ bool CanWriteShapeBlock(const Shape& shape);
 bool IsSceneName(std::string_view name);
 
 // Writes the scene to the file through a temporary file in the same folder that is synced
-// and renamed over the target, and makes it the saved scene of that file (MarkSceneSaved);
-// on a scene CanWriteScene refuses (checked before anything is written) or any error reports
-// "Can't save the scene!" and leaves an existing file as it was. Returns true on success.
+// and renamed over the target, makes it the saved scene of that file (MarkSceneSaved) and
+// notes "Saved " and the path (ReportStatus); on a scene CanWriteScene refuses (checked
+// before anything is written) or any error reports "Can't save the scene!" with the reason as
+// its detail (the system's message for a file that cannot be written) and leaves an existing
+// file as it was. Returns true on success.
 bool SavePvn(const char* path);
 
 // The text SavePvn writes for the current scene.

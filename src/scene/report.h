@@ -1,16 +1,24 @@
 // The ways out for the messages a user must see: errors, which the window shows in an error
 // dialog and the command-line companion prints on standard error, and notes about an edit that
-// was refused, which the window shows in its status bar.
+// was refused or a save that was made, which the window shows in its status bar.
 #pragma once
 
-// Shows the message through the installed reporter (standard error when none is set).
+// Shows the message through the installed reporter (standard error when none is set), with
+// no detail.
 void ReportError(const char* message);
 
-// Installs the reporter; nullptr restores the default.
-void SetErrorReporter(void (*reporter)(const char* message));
+// Shows the message with `detail` below it: why it happened, such as the system's message for
+// a file that could not be read ("No such file or directory") or the line of a scene file the
+// reader refused. The window shows it as the error box's secondary text, the command-line
+// companion on a second line. An empty or null detail is as none.
+void ReportError(const char* message, const char* detail);
 
-// Shows a note about a refused edit through the installed status reporter (standard error when
-// none is set). Never a dialog: the edit simply did not happen.
+// Installs the reporter, which is given the message and the detail ("" for none); nullptr
+// restores the default.
+void SetErrorReporter(void (*reporter)(const char* message, const char* detail));
+
+// Shows a note through the installed status reporter (standard error when none is set): an
+// edit that was refused (never a dialog: the edit simply did not happen), a save that was made.
 void ReportStatus(const char* message);
 
 // Installs the status reporter; nullptr restores the default.

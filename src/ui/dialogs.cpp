@@ -32,9 +32,10 @@ GtkWindow* Parent() { return mainwindow ? GTK_WINDOW(mainwindow) : nullptr; }
 
 // [SECTION] Error box
 
-void ErrorDialog(const char* message) {
+void ErrorDialog(const char* message, const char* detail) {
     GtkWidget* dialog = gtk_message_dialog_new(Parent(), GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
                                                GTK_BUTTONS_CLOSE, "%s", message);
+    if (detail && *detail) gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", detail);
     gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
 }
@@ -63,6 +64,22 @@ const FileMode filemodes[6] = {
 
 }  // namespace
 
+namespace {
+// The folder of a path up to its last separator; "" for none.
+std::string FolderOf(const std::string& path) {
+    if (path.empty()) return "";
+    gchar* folder = g_path_get_dirname(path.c_str());
+    std::string result = folder;
+    g_free(folder);
+    return result;
+}
+}  // namespace
+
+void RememberScenePath(const std::string& path) {
+    filepaths.scene = path;
+    filepaths.scenefolder = FolderOf(path);
+}
+
 std::string WithSuffix(const std::string& path, const char* suffix) {
     const size_t n = std::strlen(suffix);
     if (path.size() >= n && path.compare(path.size() - n, n, suffix) == 0) return path;
@@ -78,6 +95,11 @@ std::optional<std::string> FileDialog(int mode) {
     const FileMode& m = filemodes[mode];
     std::string& remembered = filepaths.*m.remembered;
     if (mode == FILE_SAVE && !remembered.empty()) return remembered;
+    // A scene path is remembered once its file was opened or saved (RememberScenePath); the
+    // folder where a scene was last chosen is remembered at once, so that the next scene dialog
+    // starts where the user was, even after a failed save.
+    const bool scenemode = m.remembered == &FilePaths::scene;
+    const std::string startfolder = scenemode ? filepaths.scenefolder : FolderOf(remembered);
 
     GtkWidget* dialog = gtk_dialog_new_with_buttons(m.title, Parent(),
                                                     static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL |
@@ -92,10 +114,8 @@ std::optional<std::string> FileDialog(int mode) {
     gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), filter);
     gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), chooser, TRUE, TRUE, 0);
 
-    if (!remembered.empty()) {
-        gchar* folder = g_path_get_dirname(remembered.c_str());
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder);
-        g_free(folder);
+    if (!startfolder.empty()) {
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), startfolder.c_str());
     } else if (mode == FILE_OPENSCENE && filepaths.examplesfirst) {
         gchar* here = g_get_current_dir();
         gchar* folder = g_build_filename(here, "examples", nullptr);
@@ -122,7 +142,8 @@ std::optional<std::string> FileDialog(int mode) {
             continue;
         }
         path = m.suffix ? WithSuffix(name, m.suffix) : std::string(name);
-        remembered = *path;
+        if (scenemode) filepaths.scenefolder = FolderOf(*path);
+        else remembered = *path;
         g_free(name);
         break;
     }

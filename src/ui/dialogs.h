@@ -11,9 +11,10 @@
 #include "scene/records.h"
 
 // Shows `message` literally (it is not a format) in a modal error box with one Close button
-// over the main window, and returns when the user has closed the box. Installed as the
-// scene's error reporter by main. Needs gtk_init; works without a main window too.
-void ErrorDialog(const char* message);
+// over the main window, `detail` (when not empty) below it as the box's secondary text, and
+// returns when the user has closed the box. Installed as the scene's error reporter by main.
+// Needs gtk_init; works without a main window too.
+void ErrorDialog(const char* message, const char* detail = nullptr);
 
 // [SECTION] File dialog
 
@@ -27,8 +28,10 @@ enum FileDialogMode {
 };
 
 // The last path chosen in the file dialog per kind of file ("" none yet), kept for the run.
+// For scenes, the last one opened or saved through the dialogs instead.
 struct FilePaths {
-    std::string scene;            // opening and saving scenes share it
+    std::string scene;            // opening and saving scenes share it; set by RememberScenePath
+    std::string scenefolder;      // the folder of the last scene file chosen, opened, saved or not
     std::string image;
     std::string obj;
     std::string png;
@@ -40,11 +43,17 @@ extern FilePaths filepaths;
 // returns the chosen path, or nothing when it was cancelled or gave no name. The scene, OBJ
 // and PNG modes append their suffix (".pvn", ".obj", ".png") to a name that does not end in
 // it exactly (case counts: "x.OBJ" becomes "x.OBJ.obj"). The chosen path becomes the mode's
-// remembered path, and the next dialog of that kind starts in its folder; without one, the
+// remembered path, and the next dialog of that kind starts in its folder; a scene path only
+// becomes filepaths.scene once its file was opened or saved (RememberScenePath), but the next
+// scene dialog starts in its folder at once (filepaths.scenefolder). Without a folder, the
 // first "Open scene" of the run starts in "examples" below the working directory, every other
 // in the chooser's default. FILE_SAVE with a remembered scene path returns that path at once.
 // After a dialog ran, mstate is MOUSE_CLEARED, so that the release that may follow is ignored.
 std::optional<std::string> FileDialog(int mode);
+
+// After a scene was opened from or saved to `path` through the file dialog: a plain Save then
+// writes there without asking, and the scene dialogs start in its folder.
+void RememberScenePath(const std::string& path);
 
 // The path with `suffix` appended unless it already ends in it (compared exactly).
 std::string WithSuffix(const std::string& path, const char* suffix);

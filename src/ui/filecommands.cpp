@@ -6,6 +6,7 @@
 #include "scene/pvn.h"
 #include "ui/dialogs.h"
 #include "ui/drawing.h"
+#include "ui/openscene.h"
 #include "ui/unsaved.h"
 #include "view/view.h"
 
@@ -20,18 +21,24 @@ void New(GtkToolButton*, gpointer) {
 
 void Open(GtkToolButton*, gpointer) {
     if (!ProceedOverChanges()) return;
-    if (const auto path = FileDialog(FILE_OPENSCENE)) AroundDrawing([&path] { OpenPvn(path->c_str()); });
+    if (const auto path = FileDialog(FILE_OPENSCENE))
+        AroundDrawing([&path] {
+            if (OpenSceneWithProgress(path->c_str())) RememberScenePath(*path);
+        });
 }
 
+// A path is remembered for the next plain Save only once the scene was saved there.
 bool SaveScene() {
     const auto path = FileDialog(FILE_SAVE);
-    return path && SavePvn(path->c_str());
+    if (!path || !SavePvn(path->c_str())) return false;
+    RememberScenePath(*path);
+    return true;
 }
 
 void Save(GtkToolButton*, gpointer) { SaveScene(); }
 
 void SaveAs(GtkToolButton*, gpointer) {
-    if (const auto path = FileDialog(FILE_SAVEAS)) SavePvn(path->c_str());
+    if (const auto path = FileDialog(FILE_SAVEAS); path && SavePvn(path->c_str())) RememberScenePath(*path);
 }
 
 void SaveObj(GtkToolButton*, gpointer) {

@@ -9,6 +9,7 @@
 
 #include "scene/recovery.h"
 #include "scene/session.h"
+#include "ui/dialogs.h"
 #include "ui/filecommands.h"
 #include "ui/mainwindow.h"
 
@@ -60,5 +61,8 @@ bool OfferRecovery() {
         return false;
     }
     if (answer != ANSWER_RESTORE) return false;   // closed: the copy stays for the next start
-    return RestoreRecovery(newest);
+    if (!RestoreRecovery(newest)) return false;
+    // Save writes it where it belongs.
+    if (!newest.scene.empty()) RememberScenePath(newest.scene);
+    return true;
 }

@@ -149,19 +149,23 @@ TEST_F(CliTest, ExportObjWritesEveryRoundedShapeAsInfoCountsIt) {
 
 TEST_F(CliTest, FailuresHaveTheirMessagesAndStatuses) {
     std::ofstream(dir / "bad.pvn") << "Not a scene\n";
+    // The message, then the reason on a line of its own.
+    const std::string notscene =
+        "Can't open the scene!\nLine 1: not a scene file: it must begin with \"Tolvane v1.0\" and \"ShapeNumber:\"\n";
     struct Case {
         std::string args;
         int status;
         std::string err;
     } cases[] = {
-        {"info " + (dir / "missing.pvn").string(), 1, "Can't open the scene!\n"},
-        {"info " + (dir / "bad.pvn").string(), 1, "Can't open the scene!\n"},
-        {"convert " + Example("cube.pvn") + " " + (dir / "no" / "x.pvn").string(), 1, "Can't save the scene!\n"},
+        {"info " + (dir / "missing.pvn").string(), 1, "Can't open the scene!\nNo such file or directory\n"},
+        {"info " + (dir / "bad.pvn").string(), 1, notscene},
+        {"convert " + Example("cube.pvn") + " " + (dir / "no" / "x.pvn").string(), 1,
+         "Can't save the scene!\nNo such file or directory\n"},
         {"dump " + Example("cube.pvn") + " 0 " + (dir / "no" / "x.txt").string(), 1, "Can't save the scene!\n"},
-        {"export-obj " + (dir / "bad.pvn").string() + " " + (dir / "x.obj").string(), 1, "Can't open the scene!\n"},
+        {"export-obj " + (dir / "bad.pvn").string() + " " + (dir / "x.obj").string(), 1, notscene},
         {"export-obj " + Example("cube.pvn") + " " + (dir / "no" / "x.obj").string(), 1,
-         "Can't export the obj file!\n"},
-        {"render " + (dir / "bad.pvn").string() + " " + (dir / "x.png").string(), 1, "Can't open the scene!\n"},
+         "Can't export the obj file!\nNo such file or directory\n"},
+        {"render " + (dir / "bad.pvn").string() + " " + (dir / "x.png").string(), 1, notscene},
     };
     for (const Case& c : cases) {
         const CliRun r = Cli(c.args);

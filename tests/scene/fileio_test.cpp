@@ -64,18 +64,20 @@ TEST_F(FileIoTest, OnlyRegularFilesAreReadAndNothingBlocks) {
     const struct {
         const char* what;
         fs::path path;
+        const char* reason;
     } cases[] = {
-        {"endless device", "/dev/zero"},
-        {"fifo without a writer", fifo},
-        {"directory", dir},
-        {"missing file", dir / "none.pvn"},
-        {"file holding more than its size says", "/proc/self/status"},
+        {"endless device", "/dev/zero", "Not a regular file"},
+        {"fifo without a writer", fifo, "Not a regular file"},
+        {"directory", dir, "Is a directory"},
+        {"missing file", dir / "none.pvn", "No such file or directory"},
+        {"file holding more than its size says", "/proc/self/status", "The file changed while it was read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string text = "kept";
-        EXPECT_FALSE(ReadWholeFile(c.path.c_str(), text));
+        std::string text = "kept", reason;
+        EXPECT_FALSE(ReadWholeFile(c.path.c_str(), text, &reason));
         EXPECT_EQ(text, "kept");
+        EXPECT_EQ(reason, c.reason);
     }
     WriteFile(dir / "scene.pvn", std::string("a\0b", 3));
     std::string text;
@@ -208,6 +210,27 @@ TEST_F(FileIoTest, SavingKeepsTheFileWhatItWas) {
                 << "temporary file left: " << entry.path();
     }
     if (unchecked) GTEST_SKIP() << "no ordinary user can be had here; the permission cases were not run";
+}
+
+// A refused save says why: the system's message for the call that failed.
+TEST_F(FileIoTest, ARefusedSaveGivesTheReason) {
+    fs::create_directory(dir / "folder.pvn");
+    fs::create_symlink("loop-b.pvn", dir / "loop-a.pvn");
+    fs::create_symlink("loop-a.pvn", dir / "loop-b.pvn");
+    const struct {
+        fs::path path;
+        const char* reason;
+    } cases[] = {
+        {dir / "missing" / "x.pvn", "No such file or directory"},
+        {dir / "folder.pvn", "Is a directory"},
+        {dir / "loop-a.pvn", "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string reason;
+        EXPECT_FALSE(WriteFileAtomically(c.path.c_str(), "new", &reason));
+        EXPECT_EQ(reason, c.reason);
+    }
 }
 
 }  // namespace

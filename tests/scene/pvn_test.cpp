@@ -15,10 +15,12 @@
 #include <random>
 #include <signal.h>
 #include <sys/resource.h>
+#include <thread>
 
 #include "edit/active.h"
 #include "scene/fileio.h"
 #include "scene/pvn.h"
+#include "scene/session.h"
 #include "scene/textnumbers.h"
 #include "support/builders.h"
 #include "support/files.h"
@@ -669,6 +671,14 @@ struct KeptScene {
     }
 };
 
+// The example with the first `from` in it replaced by `to`.
+std::string EditedExample(const char* from, const std::string& to) {
+    std::string t = example;
+    const size_t at = t.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return t.replace(at, std::strlen(from), to);
+}
+
 // Every case must be refused whole, leaving the loaded scene and its history as they were.
 // Each file differs from a valid one only in the fault it names, so that no other check
 // refuses it in that check's place.
@@ -677,51 +687,45 @@ TEST_F(PvnTest, MalformedFilesLeaveTheSceneAsItWas) {
         const char* what;
         std::string text;
     };
-    auto edit = [](const char* from, const std::string& to) {
-        std::string t = example;
-        const size_t at = t.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        return t.replace(at, std::strlen(from), to);
-    };
     const std::string ex = example;
     const char* const sidetriangles = "TriangleNumber: 1\nTriangles:\n0\t\n";   // its count is ignored
     const Case cases[] = {
-        {"wrong header", edit("Tolvane v1.0", "Tolvane v2.0")},
+        {"wrong header", EditedExample("Tolvane v1.0", "Tolvane v2.0")},
         {"no header", "ShapeNumber: 1\n"},
         {"empty file", ""},
-        {"Folders missing", edit("Folders:", "Folder:")},
+        {"Folders missing", EditedExample("Folders:", "Folder:")},
         {"ends before its shapes", ex.substr(0, ex.find("Sides:"))},
         {"ends inside the colours", ex.substr(0, ex.size() - 12)},
-        {"more shapes than blocks", edit("ShapeNumber: 1", "ShapeNumber: 2")},
-        {"negative point count", edit("PointNumber: 3\nPoints:\n0\t0", "PointNumber: -3\nPoints:\n0\t0")},
-        {"count beyond the file", edit("PointNumber: 3\nPoints:\n0\t0", "PointNumber: 2000000000\nPoints:\n0\t0")},
-        {"huge shape count", edit("ShapeNumber: 1", "ShapeNumber: 999999999")},
-        {"index outside the points", edit("Points:\n0\t1\t2\t", "Points:\n0\t1\t3\t")},
-        {"negative index", edit("Points:\n0\t1\t2\t", "Points:\n0\t-1\t2\t")},
-        {"triangle index outside", edit("0\t1\t2\t#0.", "0\t1\t9\t#0.")},
-        {"side of two corners", edit("PointNumber: 3\nPoints:\n0\t1\t2\t\n\nTriangleNumber: 1\nTriangles:\n0\t\n",
+        {"more shapes than blocks", EditedExample("ShapeNumber: 1", "ShapeNumber: 2")},
+        {"negative point count", EditedExample("PointNumber: 3\nPoints:\n0\t0", "PointNumber: -3\nPoints:\n0\t0")},
+        {"count beyond the file", EditedExample("PointNumber: 3\nPoints:\n0\t0", "PointNumber: 2000000000\nPoints:\n0\t0")},
+        {"huge shape count", EditedExample("ShapeNumber: 1", "ShapeNumber: 999999999")},
+        {"index outside the points", EditedExample("Points:\n0\t1\t2\t", "Points:\n0\t1\t3\t")},
+        {"negative index", EditedExample("Points:\n0\t1\t2\t", "Points:\n0\t-1\t2\t")},
+        {"triangle index outside", EditedExample("0\t1\t2\t#0.", "0\t1\t9\t#0.")},
+        {"side of two corners", EditedExample("PointNumber: 3\nPoints:\n0\t1\t2\t\n\nTriangleNumber: 1\nTriangles:\n0\t\n",
                                      "PointNumber: 2\nPoints:\n0\t1\t\n\nTriangleNumber: 0\nTriangles:\n\n")},
-        {"word where a number belongs", edit(sidetriangles, "TriangleNumber: one\nTriangles:\n0\t\n")},
-        {"integer with trailing characters", edit(sidetriangles, "TriangleNumber: 1x\nTriangles:\n0\t\n")},
-        {"integer overflow", edit(sidetriangles, "TriangleNumber: 99999999999\nTriangles:\n0\t\n")},
-        {"real with trailing characters", edit("0,5\t1\t0", "0,5,5\t1\t0")},
-        {"number where a keyword belongs", edit("Colors:\n", "5\n")},
-        {"word where a real belongs", edit("0,200000 0,200000 0,200000 1,000000\n1,000000\n0,8",
+        {"word where a number belongs", EditedExample(sidetriangles, "TriangleNumber: one\nTriangles:\n0\t\n")},
+        {"integer with trailing characters", EditedExample(sidetriangles, "TriangleNumber: 1x\nTriangles:\n0\t\n")},
+        {"integer overflow", EditedExample(sidetriangles, "TriangleNumber: 99999999999\nTriangles:\n0\t\n")},
+        {"real with trailing characters", EditedExample("0,5\t1\t0", "0,5,5\t1\t0")},
+        {"number where a keyword belongs", EditedExample("Colors:\n", "5\n")},
+        {"word where a real belongs", EditedExample("0,200000 0,200000 0,200000 1,000000\n1,000000\n0,8",
                                            "0,200000 zero 0,200000 1,000000\n1,000000\n0,8")},
-        {"point with two values", edit("1\t0\t0\t#1.", "1\t0\t#1.")},
-        {"not-a-number coordinate", edit("0,5\t1\t0", "nan\t1\t0")},
-        {"infinite colour", edit("Colors:\n0,800000", "Colors:\n-inf")},
-        {"coordinate too large for a float", edit("0,5\t1\t0", "3,5e38\t1\t0")},
-        {"colour too large for a float", edit("Colors:\n0,800000", "Colors:\n1e39")},
+        {"point with two values", EditedExample("1\t0\t0\t#1.", "1\t0\t#1.")},
+        {"not-a-number coordinate", EditedExample("0,5\t1\t0", "nan\t1\t0")},
+        {"infinite colour", EditedExample("Colors:\n0,800000", "Colors:\n-inf")},
+        {"coordinate too large for a float", EditedExample("0,5\t1\t0", "3,5e38\t1\t0")},
+        {"colour too large for a float", EditedExample("Colors:\n0,800000", "Colors:\n1e39")},
         {"decimal point in the last colour", ex.substr(0, ex.size() - 9) + "1.000000\n"},
         {"a token after the last shape", ex + "Name\n"},
         {"a token after the folders of a scene without shapes", std::string(emptyscene) + "/a\nx\n"},
-        {"token too long", edit("/Walls/Tri", "/Walls/" + std::string(3000, 'x'))},
-        {"path without a slash that cannot be written back", edit("/Walls/Tri", std::string(MAXTOKEN, 't'))},
-        {"overlong folder", edit("/Walls\n", "/" + std::string(5000, 'w') + "\n")},
+        {"token too long", EditedExample("/Walls/Tri", "/Walls/" + std::string(3000, 'x'))},
+        {"path without a slash that cannot be written back", EditedExample("/Walls/Tri", std::string(MAXTOKEN, 't'))},
+        {"overlong folder", EditedExample("/Walls\n", "/" + std::string(5000, 'w') + "\n")},
         // Written among sorted siblings, "/a/b" would read back as "b" inside "a".
-        {"a slash inside a folder name", edit("/Walls\n", "/Wa/lls\n")},
-        {"vertex outside the points", edit(std::string(shortline + "TriangleNumber").c_str(),
+        {"a slash inside a folder name", EditedExample("/Walls\n", "/Wa/lls\n")},
+        {"vertex outside the points", EditedExample(std::string(shortline + "TriangleNumber").c_str(),
                                            "VertexNumber: 1\nVertexes:\n7\t\nTriangleNumber")},
     };
     for (const Case& c : cases) {
@@ -730,7 +734,44 @@ TEST_F(PvnTest, MalformedFilesLeaveTheSceneAsItWas) {
         const KeptScene kept;
         EXPECT_FALSE(OpenPvnFromMemory(c.text));
         EXPECT_EQ(ReportedErrors(), (std::vector<std::string>{"Can't open the scene!"}));
+        ASSERT_EQ(ReportedDetails().size(), 1u);
+        EXPECT_EQ(ReportedDetails()[0].rfind("Line ", 0), 0u) << ReportedDetails()[0];
         kept.ExpectKept();
+    }
+}
+
+// The reason of a refusal names the line the reader was on and what it found wrong there;
+// the line is that of the offending token (or of the end of the file).
+TEST_F(PvnTest, ARefusedFileSaysWhichLineAndWhy) {
+    const std::string ex = example;
+    const struct {
+        std::string text;
+        int line;
+        const char* message;
+    } cases[] = {
+        {EditedExample("Tolvane v1.0", "Tolvane v2.0"), 1,
+         "not a scene file: it must begin with \"Tolvane v1.0\" and \"ShapeNumber:\""},
+        {"\n\n# a comment\nsomething else\n", 4,
+         "not a scene file: it must begin with \"Tolvane v1.0\" and \"ShapeNumber:\""},
+        {EditedExample("Folders:", "Folder:"), 9, "\"Folders:\" was expected after the shape count"},
+        {EditedExample("PointNumber: 3\nPoints:\n0\t0", "PointNumber: x\nPoints:\n0\t0"), 18,
+         "a number was expected after \"PointNumber:\""},
+        {EditedExample("0,5\t1\t0", "0,5\tone\t0"), 22, "a number was expected after \"Points:\""},
+        {EditedExample("0\t1\t2\t#0.", "0\t1\t9\t#0."), 26, "point 9 after \"Triangles:\" is not one of the shape's 3 points"},
+        {EditedExample("Colors:\n", "5\n"), 41, "\"Colors:\" was expected after \"Visibility:\", not a number"},
+        {EditedExample("PointNumber: 3\nPoints:\n0\t0", "PointNumber: -3\nPoints:\n0\t0"), 18,
+         "the count after \"PointNumber:\" is negative"},
+        {ex.substr(0, ex.size() - 12), 46, "the file ends too soon after \"Colors:\""},
+        {ex + "Name\n", 48, "more after the last of the 1 shapes that \"ShapeNumber:\" gives"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        PvnScene scene;
+        PvnError error;
+        EXPECT_FALSE(ParsePvn(c.text, scene, &error));
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_EQ(error.message, c.message);
+        EXPECT_EQ(DescribePvnError(error), "Line " + std::to_string(c.line) + ": " + c.message);
     }
 }
 
@@ -826,6 +867,7 @@ TEST_F(PvnTest, ALoadedSceneCanBePicked) {
 TEST_F(PvnTest, MissingFileIsReported) {
     EXPECT_FALSE(OpenPvn("/nonexistent/dir/none.pvn"));
     EXPECT_EQ(ReportedErrors(), (std::vector<std::string>{"Can't open the scene!"}));
+    EXPECT_EQ(ReportedDetails(), (std::vector<std::string>{"No such file or directory"}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -936,6 +978,7 @@ TEST_F(PvnTest, SaveReplacesTheFileAndAFailedSaveKeepsTheOldOne) {
     BuildExampleScene();
     ASSERT_TRUE(SavePvn(path.c_str()));
     EXPECT_EQ(ReadFile(path), example);
+    EXPECT_EQ(ReportedNotes(), (std::vector<std::string>{"Saved " + path.string()}));
 
     // A save that cannot be written whole (the file size limit stands in for a full disk).
     AddShape(MakeCube());
@@ -951,10 +994,51 @@ TEST_F(PvnTest, SaveReplacesTheFileAndAFailedSaveKeepsTheOldOne) {
     signal(SIGXFSZ, oldhandler);
     EXPECT_FALSE(saved);
     EXPECT_EQ(ReportedErrors(), (std::vector<std::string>{"Can't save the scene!"}));
+    EXPECT_EQ(ReportedDetails(), (std::vector<std::string>{"File too large"}));
     EXPECT_EQ(ReadFile(path), example);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "temporary file left";
 
     EXPECT_FALSE(SavePvn((dir / "no" / "such.pvn").c_str()));
+    EXPECT_EQ(ReportedDetails().back(), "No such file or directory");
+    EXPECT_EQ(ReportedNotes().size(), 1u) << "a failed save notes nothing";
+    std::filesystem::remove_all(dir);
+}
+
+// The reading on a worker thread: waited for, it installs what OpenPvn installs and names the
+// file; stopped at once, it leaves the scene, its history and its file as they were and
+// reports nothing; a refusal is reported as OpenPvn reports it.
+TEST_F(PvnTest, AWatchedOpenInstallsOrIsCancelledWithNothingChanged) {
+    const auto dir = std::filesystem::temp_directory_path() / ("tolvane-watched-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "scene.pvn";
+    std::ofstream(path, std::ios::binary) << example;
+    std::ofstream(dir / "bad.pvn", std::ios::binary) << "Not a scene\n";
+
+    const KeptScene kept;
+    int waits = 0;
+    EXPECT_FALSE(OpenPvnWatched(path.c_str(), [&waits](PvnLoad& load) {
+        waits++;
+        load.progress.cancel.store(true);
+    }));
+    EXPECT_EQ(waits, 1);
+    kept.ExpectKept();
+    EXPECT_TRUE(ReportedErrors().empty());
+    EXPECT_TRUE(ReportedNotes().empty());
+
+    EXPECT_FALSE(OpenPvnWatched((dir / "bad.pvn").c_str(), [](PvnLoad& load) {
+        while (!load.finished.load()) std::this_thread::yield();
+    }));
+    kept.ExpectKept();
+    EXPECT_EQ(ReportedErrors(), (std::vector<std::string>{"Can't open the scene!"}));
+
+    int permille = -1;
+    EXPECT_TRUE(OpenPvnWatched(path.c_str(), [&permille](PvnLoad& load) {
+        while (!load.finished.load()) std::this_thread::yield();
+        permille = load.progress.permille.load();
+    }));
+    EXPECT_EQ(permille, 1000);
+    EXPECT_EQ(ScenePvnText(), example);
+    EXPECT_EQ(scenefile, path.string());
     std::filesystem::remove_all(dir);
 }
 

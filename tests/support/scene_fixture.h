@@ -22,6 +22,11 @@ inline std::vector<std::string>& ReportedErrors() {
     static std::vector<std::string> errors;
     return errors;
 }
+// The detail of each reported error, beside ReportedErrors ("" for none).
+inline std::vector<std::string>& ReportedDetails() {
+    static std::vector<std::string> details;
+    return details;
+}
 inline std::vector<std::string>& ReportedNotes() {
     static std::vector<std::string> notes;
     return notes;
@@ -41,7 +46,11 @@ protected:
         drawinghooks = DrawingHooks{};
         ResetCoreGlobals();
         ReportedErrors().clear();
-        SetErrorReporter([](const char* message) { ReportedErrors().push_back(message); });
+        ReportedDetails().clear();
+        SetErrorReporter([](const char* message, const char* detail) {
+            ReportedErrors().push_back(message);
+            ReportedDetails().push_back(detail);
+        });
         ReportedNotes().clear();
         SetStatusReporter([](const char* message) { ReportedNotes().push_back(message); });
     }

@@ -5,6 +5,7 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <glib/gstdio.h>
+#include <sys/stat.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "../../bench/generate.h"
 #include "edit/export.h"
 #include "edit/rebuild.h"
 #include "scene/pvn.h"
@@ -27,6 +29,7 @@
 #include "support/objfile.h"
 #include "ui/filecommands.h"
 #include "ui/input.h"
+#include "ui/openscene.h"
 #include "ui/sceneedit.h"
 
 namespace {
@@ -76,6 +79,7 @@ struct Seen {
     bool destroyparent = false;
     bool modal = false;
     std::string text;
+    std::string secondary;   // the detail below the message
     int buttons = 0;
     int closebuttons = 0;
 };
@@ -90,10 +94,13 @@ std::function<bool()> InspectAndClose(Seen& seen) {
             seen.found = true;
             GtkMessageType type;
             gchar* text = nullptr;
-            g_object_get(dialog, "message-type", &type, "text", &text, nullptr);
+            gchar* secondary = nullptr;
+            g_object_get(dialog, "message-type", &type, "text", &text, "secondary-text", &secondary, nullptr);
             seen.type = type;
             seen.text = text ? text : "";
+            seen.secondary = secondary ? secondary : "";
             g_free(text);
+            g_free(secondary);
             seen.transient = gtk_window_get_transient_for(GTK_WINDOW(dialog)) == GTK_WINDOW(mainwindow);
             seen.destroyparent = gtk_window_get_destroy_with_parent(GTK_WINDOW(dialog));
             seen.modal = gtk_window_get_modal(GTK_WINDOW(dialog));
@@ -145,6 +152,8 @@ TEST_F(DialogTest, ADialogNobodyAnswersFailsItsTestWithinSeconds) {
 
 // [SECTION] File dialog
 
+// A chosen scene path is remembered only once its file was opened or saved (by the commands),
+// its folder at once; the other kinds remember the path chosen.
 TEST_F(DialogTest, ChosenNamesGetTheirModesSuffixExactlyAndAreRemembered) {
     std::ofstream(In("old.pvn")) << "x";
     const std::string picture = Here("icons/cube.png");
@@ -153,21 +162,22 @@ TEST_F(DialogTest, ChosenNamesGetTheirModesSuffixExactlyAndAreRemembered) {
         const char* title;
         std::string chosen, returned;
         std::string FilePaths::*remembered;
+        std::string kept;   // what the dialog alone leaves in it
     } cases[] = {
-        {FILE_SAVEAS, "Save scene", In("model"), In("model.pvn"), &FilePaths::scene},
-        {FILE_SAVEAS, "Save scene", In("model.pvn"), In("model.pvn"), &FilePaths::scene},
-        {FILE_SAVEAS, "Save scene", In("model.PVN"), In("model.PVN.pvn"), &FilePaths::scene},
-        {FILE_SAVEOBJ, "Export wavefront obj", In("x.OBJ"), In("x.OBJ.obj"), &FilePaths::obj},
-        {FILE_SAVEPNG, "Save image", In("shot"), In("shot.png"), &FilePaths::png},
-        {FILE_OPENSCENE, "Open scene", In("old.pvn"), In("old.pvn"), &FilePaths::scene},
-        {FILE_OPENIMAGE, "Open image", picture, picture, &FilePaths::image},
+        {FILE_SAVEAS, "Save scene", In("model"), In("model.pvn"), &FilePaths::scenefolder, dir},
+        {FILE_SAVEAS, "Save scene", In("model.pvn"), In("model.pvn"), &FilePaths::scene, ""},
+        {FILE_SAVEAS, "Save scene", In("model.PVN"), In("model.PVN.pvn"), &FilePaths::scene, ""},
+        {FILE_SAVEOBJ, "Export wavefront obj", In("x.OBJ"), In("x.OBJ.obj"), &FilePaths::obj, In("x.OBJ.obj")},
+        {FILE_SAVEPNG, "Save image", In("shot"), In("shot.png"), &FilePaths::png, In("shot.png")},
+        {FILE_OPENSCENE, "Open scene", In("old.pvn"), In("old.pvn"), &FilePaths::scene, ""},
+        {FILE_OPENIMAGE, "Open image", picture, picture, &FilePaths::image, picture},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
         mstate = MOUSE_LEFTUP;
         Script(Choose(c.title, c.chosen));
         EXPECT_EQ(FileDialog(c.mode).value_or("none"), c.returned);
-        EXPECT_EQ(filepaths.*c.remembered, c.returned);
+        EXPECT_EQ(filepaths.*c.remembered, c.kept);
         EXPECT_EQ(mstate, MOUSE_CLEARED);
     }
 }
@@ -207,6 +217,7 @@ TEST_F(SceneCommandTest, SaveAsThenSaveWithoutAskingThenOpenThroughTheChooser) {
     Script(Choose("Save scene", In("scene")));
     SaveAs(nullptr, nullptr);
     EXPECT_EQ(ReadFile(In("scene.pvn")), ScenePvnText());
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(statusbar)->label)), ("Saved " + In("scene.pvn")).c_str());
 
     AddCube("second");
     mstate = MOUSE_LEFTUP;
@@ -235,9 +246,73 @@ TEST_F(SceneCommandTest, AFailedOpenShowsTheErrorAndKeepsSceneTreeAndHistory) {
     Script(Then({Click("Unsaved changes", "Discard")}, Then(Choose("Open scene", In("bad.pvn")), {InspectAndClose(seen)})));
     Open(nullptr, nullptr);
     EXPECT_EQ(seen.text, "Can't open the scene!");
+    EXPECT_EQ(seen.secondary,
+              "Line 1: not a scene file: it must begin with \"Tolvane v1.0\" and \"ShapeNumber:\"");
+    EXPECT_TRUE(filepaths.scene.empty()) << "a file that did not open is not remembered";
     EXPECT_EQ(ScenePvnText(), before);
     EXPECT_EQ(treeiternumber(), 2);
     EXPECT_EQ(pnumber(), steps);
+}
+
+// A name is remembered only once a save to it succeeded: after a failed Save As a plain Save
+// asks again, or writes to the earlier good name.
+TEST_F(SceneCommandTest, AFailedSaveAsLeavesTheEarlierNameForSave) {
+    AddCube("cube");
+    ASSERT_EQ(mkfifo(In("pipe.pvn").c_str(), 0600), 0);   // no file a scene can replace
+    Seen failed;
+    Script(Then(Choose("Save scene", In("pipe.pvn")), {InspectAndClose(failed)}));
+    SaveAs(nullptr, nullptr);
+    EXPECT_EQ(failed.text, "Can't save the scene!");
+    EXPECT_EQ(failed.secondary, "Not a regular file");
+    EXPECT_TRUE(filepaths.scene.empty());
+    Script({Answer("Save scene", GTK_RESPONSE_CANCEL)});
+    Save(nullptr, nullptr);
+    EXPECT_TRUE(steps.empty()) << "Save did not ask for a name";
+
+    Script(Choose("Save scene", In("good.pvn")));
+    SaveAs(nullptr, nullptr);
+    Seen again;
+    Script(Then(Choose("Save scene", In("pipe.pvn")), {InspectAndClose(again)}));
+    SaveAs(nullptr, nullptr);
+    EXPECT_EQ(again.text, "Can't save the scene!");
+    AddCube("second");
+    Save(nullptr, nullptr);   // no dialog: no step answers one
+    EXPECT_EQ(filepaths.scene, In("good.pvn"));
+    EXPECT_EQ(ReadFile(In("good.pvn")), ScenePvnText());
+}
+
+// A long open shows its progress; Cancel stops it with the scene, the tree and the history as
+// they were.
+TEST_F(SceneCommandTest, CancellingALongOpenKeepsSceneTreeAndHistory) {
+    std::ofstream(In("big.pvn"), std::ios::binary) << MakeTorusScene(300000);
+    ResetWindowState();
+    AddCube("kept");
+    PushScene();
+    RebuildScene(CHANGE_COMPLETE);
+    const std::string before = ScenePvnText();
+    const unsigned long long revision = shapes[0]->revision;
+    const int history = pnumber();
+    const long long delay = openprogressdelay;
+    openprogressdelay = 0;   // the dialog at once, long before the worker is done
+    int bars = 0;
+    // The cube is a change: Open asks first.
+    Script(Then(Then({Click("Unsaved changes", "Discard")}, Choose("Open scene", In("big.pvn"))), {[&bars] {
+                    GtkWidget* dialog = Dialog("Opening scene");
+                    if (!dialog) return false;
+                    bars = static_cast<int>(Find(dialog, GTK_TYPE_PROGRESS_BAR).size());
+                    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+                    return true;
+                }}));
+    Open(nullptr, nullptr);
+    openprogressdelay = delay;
+    EXPECT_TRUE(steps.empty()) << "no progress dialog";
+    EXPECT_EQ(bars, 1);
+    EXPECT_EQ(shapenumber(), 1);
+    EXPECT_EQ(shapes[0]->revision, revision);
+    EXPECT_EQ(pnumber(), history);
+    EXPECT_EQ(treeiternumber(), 2);
+    EXPECT_EQ(ScenePvnText(), before);
+    EXPECT_TRUE(filepaths.scene.empty()) << "a cancelled open is not remembered";
 }
 
 TEST_F(SceneCommandTest, ASceneLoadedWithoutTheDialogLeavesNoPathSoSaveAsks) {
