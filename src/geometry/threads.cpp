@@ -10,14 +10,20 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
+// The processors this thread may run on (its affinity, as taskset gives it), else the machine's
+// hardware threads; at most 8.
 int StartingThreads() {
-    const unsigned hardware = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(hardware), 1, 8);
+    int available = static_cast<int>(std::thread::hardware_concurrency());
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) available = CPU_COUNT(&set);
+    return std::clamp(available, 1, 8);
 }
 
 std::atomic<int> geometrythreads{StartingThreads()};

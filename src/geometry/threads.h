@@ -6,12 +6,14 @@
 #include <vector>
 
 // How many threads the geometry kernel's large loops use; 1 runs everything on the calling
-// thread. Starts at the machine's hardware threads, at most 8. Every result is the same for
+// thread. Starts at the processors the process may run on (its affinity: one under
+// `taskset -c 0`), else the machine's hardware threads, at most 8. Every result is the same for
 // any count: a loop is only split where each output entry is a function of inputs that no
 // other part writes, or where the split keeps every sum in its one-thread order.
 int GeometryThreads();
 
-// Sets the count, at most kMostGeometryThreads; 0 or less puts back the starting value.
+// Sets the count, at most kMostGeometryThreads; 0 or less puts back the starting value, taken
+// again from the calling thread's affinity.
 void SetGeometryThreads(int count);
 inline constexpr int kMostGeometryThreads = 64;
 
