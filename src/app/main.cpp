@@ -2,6 +2,9 @@
 // then the main loop.
 #include <gtk/gtk.h>
 #include <gtk/gtkgl.h>
+#include <glib-unix.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,8 +48,15 @@ int main(int argc, char** argv) {
         OpenSceneWithProgress(argv[1]);
     }
 
+    // Ended by the system (a logout, kill): the main loop ends as at Escape.
+    const GSourceFunc quit = [](gpointer) -> gboolean {
+        gtk_main_quit();
+        return FALSE;
+    };
+    g_unix_signal_add(SIGTERM, quit, nullptr);
+    g_unix_signal_add(SIGHUP, quit, nullptr);
     gtk_main();
-    // Escape or the window closed: unsaved work stays in the recovery copy.
+    // Escape, the window closed or the end asked for: unsaved work stays in the recovery copy.
     FinishRecovery();
     return 0;
 }

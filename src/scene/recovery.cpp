@@ -335,6 +335,14 @@ std::vector<OrphanRecovery> FindOrphanRecoveries() {
     for (const auto& entry : std::filesystem::directory_iterator(RecoveryFolder(), failed)) {
         long pid = 0;
         const std::string name = entry.path().filename().string();
+        // The lock of a program that ended without its copy (killed with nothing unsaved) goes.
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0 &&
+            ParseOwner(name.substr(0, name.size() - 5) + ".pvn", pid) && pid != getpid() &&
+            !std::filesystem::exists(RecoveryFolder() + "/recovery-" + std::to_string(pid) + ".pvn") && !OwnerRuns(pid)) {
+            std::error_code ignored;
+            std::filesystem::remove(entry.path(), ignored);
+            continue;
+        }
         if (!ParseOwner(name, pid) || pid == getpid() || OwnerRuns(pid)) continue;
         struct stat info {};
         if (stat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;

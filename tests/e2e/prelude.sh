@@ -24,5 +24,7 @@ fi
 export LIBGL_ALWAYS_SOFTWARE=1
 
 tmp=$(mktemp -d)
+# The program's recovery copies stay in the run's own folder, not the user's.
+export XDG_DATA_HOME="$tmp/data"
 # shellcheck source=tests/e2e/session.sh
 source "$here/session.sh"

@@ -3,11 +3,10 @@
 # once its recovery copy is written; the next start offers it, Return restores it, Save As
 # writes the square. The same after Escape, which writes the copy on the way out. A damaged
 # copy is kept aside and reported. The copies live in $XDG_DATA_HOME/tolvane, here below the
-# script's own folder. Usage: run_recovery.sh PATH/TO/tolvane
+# run's own folder (prelude.sh). Usage: run_recovery.sh PATH/TO/tolvane
 # shellcheck source=tests/e2e/prelude.sh
 source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh" "$@"
 
-export XDG_DATA_HOME="$tmp/data"
 copies="$XDG_DATA_HOME/tolvane"
 
 click_at() {   # a left click at ($1, $2) pixels from the view's middle

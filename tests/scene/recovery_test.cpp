@@ -94,7 +94,11 @@ TEST_F(RecoveryTest, ALaterProgramRestoresACopyAsTheChangedSceneOfItsFile) {
     ResetCoreGlobals();
     ASSERT_TRUE(StartRecovery());
 
+    // The lock of a program that ended with nothing to keep goes with the search.
+    std::ofstream(Folder() + "/recovery-4.lock");
     const std::vector<OrphanRecovery> found = FindOrphanRecoveries();
+    EXPECT_FALSE(std::filesystem::exists(Folder() + "/recovery-4.lock"));
+    EXPECT_TRUE(std::filesystem::exists(Folder() + "/recovery-2.lock")) << "a running program's lock stays";
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].path, orphan);
     EXPECT_EQ(found[0].scene, "/work/kept.pvn");
