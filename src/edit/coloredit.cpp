@@ -1,7 +1,6 @@
 // The colour dialog's edits of the sides' looks.
 #include "edit/coloredit.h"
 
-#include <utility>
 
 #include "edit/rebuild.h"
 #include "scene/scene.h"
@@ -55,10 +54,8 @@ bool BeginColorEdit(int shape, int side) {
     coloredit.shape = shape;
     if (shape < 0) {
         // A shape listed twice would weigh double in the mean.
-        std::vector<char> seen(shapenumber(), 0);
-        for (const int i : GetSelectedShapes())
-            if (i >= 0 && i < shapenumber() && !std::exchange(seen[i], 1) && FillSidesOfShape(i, -1))
-                coloredit.coloured.push_back(i);
+        for (const int i : GetSelectedShapesOnce())
+            if (FillSidesOfShape(i, -1)) coloredit.coloured.push_back(i);
     } else if (FillSidesOfShape(shape, side)) {
         coloredit.coloured.push_back(shape);
     }

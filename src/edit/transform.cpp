@@ -27,14 +27,6 @@ bool InScene(int shape) { return shape >= 0 && shape < shapenumber(); }
 bool SideInScene(int shape, int side) { return InScene(shape) && side >= 0 && side < shapes[shape]->sidenumber(); }
 }  // namespace
 
-std::vector<int> SelectedShapesOnce() {
-    std::vector<char> seen(shapenumber(), 0);
-    std::vector<int> once;
-    for (const int i : GetSelectedShapes())
-        if (InScene(i) && !std::exchange(seen[i], 1)) once.push_back(i);
-    return once;
-}
-
 // [SECTION] Fitting the view
 
 namespace {
@@ -61,7 +53,7 @@ float LargestDistance(const std::vector<Vec3>& points, const Vec3& mean) {
 }  // namespace
 
 void SelectedFit() {
-    const std::vector<int> list = SelectedShapesOnce();
+    const std::vector<int> list = GetSelectedShapesOnce();
     if (list.empty()) return;
     std::vector<Vec3> centers;
     centers.reserve(list.size());
@@ -139,7 +131,7 @@ const Vec3 viewcenter = {0, 0, 0};
 }  // namespace
 
 void SelectedRotate(float angle, int axis) {
-    for (const int i : SelectedShapesOnce()) StepShape(i, TurnStep(angle, axis, viewcenter));
+    for (const int i : GetSelectedShapesOnce()) StepShape(i, TurnStep(angle, axis, viewcenter));
 }
 
 void ShapeRotate(int shape, float angle, int axis) {
@@ -151,7 +143,7 @@ void SideRotate(int shape, int side, float angle, int axis) {
 }
 
 void SelectedScale(float factor, int axis) {
-    for (const int i : SelectedShapesOnce()) ScaleShape(i, ScaleStep(factor, axis, viewcenter));
+    for (const int i : GetSelectedShapesOnce()) ScaleShape(i, ScaleStep(factor, axis, viewcenter));
 }
 
 void ShapeScale(int shape, float factor, int axis) {
@@ -164,7 +156,7 @@ void SideScale(int shape, int side, float factor, int axis) {
 
 void SelectedMove(float x1, float y1, float x2, float y2) {
     if (x1 == x2 && y1 == y2) return;
-    for (const int i : SelectedShapesOnce()) StepShape(i, MoveStep(x1, y1, x2, y2));
+    for (const int i : GetSelectedShapesOnce()) StepShape(i, MoveStep(x1, y1, x2, y2));
 }
 
 void ShapeMove(int shape, float x1, float y1, float x2, float y2) {
@@ -214,7 +206,7 @@ bool IsDialogAction(int code) { return code > 0 && code <= ACTION_SCALESELECTED 
 bool BeginTransformEdit() {
     transformedit = TransformEdit{};
     if (!IsDialogAction(mainview.action)) return false;
-    if (srshapenumber == -1) transformedit.targets = SelectedShapesOnce();
+    if (srshapenumber == -1) transformedit.targets = GetSelectedShapesOnce();
     else if (InScene(srshapenumber)) transformedit.targets = {srshapenumber};
     if (transformedit.targets.empty()) return false;
     for (const int i : transformedit.targets) transformedit.kept.push_back(CopyShape(*shapes[i]));

@@ -9,8 +9,6 @@
 // turned or scaled, any scaling) gets its normals and its rounded copy anew.
 #pragma once
 
-#include <vector>
-
 // The action codes of mainview.action (0: none), chosen from the view's context menus.
 enum TransformAction {
     ACTION_NONE = 0,
@@ -28,9 +26,6 @@ enum TransformAction {
 // Target of the current action: shape index and side index within it; srshapenumber -1 means
 // the selected shapes.
 extern int srshapenumber, srsidenumber;
-
-// The selected shapes, each once, in the order GetSelectedShapes gives them.
-std::vector<int> SelectedShapesOnce();
 
 // Glides the view (ChangeCamera, no direction) to the selected shapes (every shape when the tree
 // selection holds none): position the mean of their centres, scale 0.6 / (r + d) with r the

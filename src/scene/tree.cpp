@@ -187,6 +187,17 @@ std::vector<int> GetSelectedShapes() {
     return list;
 }
 
+std::vector<int> GetSelectedShapesOnce() {
+    std::vector<char> seen(static_cast<size_t>(shapenumber()), 0);
+    std::vector<int> once;
+    for (const int i : GetSelectedShapes())
+        if (i >= 0 && i < shapenumber() && !seen[static_cast<size_t>(i)]) {
+            seen[static_cast<size_t>(i)] = 1;
+            once.push_back(i);
+        }
+    return once;
+}
+
 void ApplyTreeSelection(const std::vector<int>& entries, bool onlyselected) {
     // Mark the listed entries, then keep those with no marked ancestor below the root.
     std::vector<char> listed(treeiters.size(), 0);

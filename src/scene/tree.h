@@ -105,6 +105,9 @@ void GetSelectedShapesRecursive(int entry, std::vector<int>& list);
 // index 0..shapenumber() - 1 when they hold none (nothing selected, or only empty folders).
 std::vector<int> GetSelectedShapes();
 
+// GetSelectedShapes with each shape once, in its first place, and only indexes in the scene.
+std::vector<int> GetSelectedShapesOnce();
+
 // Makes `entries` (the selected rows' entries, in tree order) the selection: treeselected gets
 // them without those that have a selected ancestor below the root (duplicates dropped too);
 // every shape's selected byte loses bits 4 and 6 (value 80) and keeps the rest, then the shapes

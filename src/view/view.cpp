@@ -351,18 +351,6 @@ void WithStep(const ViewStep& step, F&& f) {
 }
 }  // namespace
 
-Vec3 StepPoint(const ViewStep& step, const Vec3& p) {
-    Vec3 q = p;
-    WithStep(step, [&](const auto& op) { q = op.Point(p); });
-    return q;
-}
-
-Vec3 StepVector(const ViewStep& step, const Vec3& v) {
-    Vec3 q = v;
-    WithStep(step, [&](const auto& op) { q = op.Vector(v); });
-    return q;
-}
-
 void StepPoints(const ViewState& view, const ViewStep& step, Vec3* points, int count) {
     const PointTransfer transfer(view, true);
     WithStep(step, [&](const auto& op) {

@@ -80,12 +80,8 @@ ViewStep TurnStep(float degrees, int axis, const Vec3& pivot);
 ViewStep ScaleStep(float factor, int axis, const Vec3& pivot);
 ViewStep MoveStep(float x1, float y1, float x2, float y2);
 
-// The step of one view-space point, and of one vector (a turn without the pivot; a scaling or a
-// move leaves vectors as they are).
-Vec3 StepPoint(const ViewStep& step, const Vec3& p);
-Vec3 StepVector(const ViewStep& step, const Vec3& v);
-
-// View-space points or vectors stepped in place (vectors: a turn only).
+// View-space points or vectors stepped in place: a vector is turned without the pivot; a
+// scaling or a move leaves vectors as they are.
 void StepViewPoints(const ViewStep& step, Vec3* points, int count);
 void StepViewVectors(const ViewStep& step, Vec3* vectors, int count);
 
@@ -94,7 +90,7 @@ void StepViewVectors(const ViewStep& step, Vec3* vectors, int count);
 // given.
 void StepPoints(const ViewState& view, const ViewStep& step, Vec3* points, int count);
 void StepPointsAt(const ViewState& view, const ViewStep& step, Vec3* points, const std::vector<int>& only);
-// Model-space vectors (corner and triangle normals) turned in view space: Rotate, StepVector,
+// Model-space vectors (corner and triangle normals) turned in view space: Rotate, the turn,
 // ReRotate. Nothing for a scaling or a move.
 void StepVectors(const ViewState& view, const ViewStep& step, Vec3* vectors, int count);
 
