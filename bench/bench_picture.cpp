@@ -7,16 +7,16 @@
 //   BM_PictureLarge: close up, a large shape: rounded once more (9M records).
 // Each stage's time is a counter in milliseconds (collection, second rounding, keys, sort,
 // list, passes), with the records kept and the peak resident memory of the process.
+#include <GL/gl.h>
 #include <benchmark/benchmark.h>
-#include <GL/osmesa.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
 #include <vector>
 
+#include "app/headless.h"
 #include "generate.h"
-#include "render/litgl.h"
 #include "render/picturegl.h"
 #include "view/picture.h"
 #include "view/view.h"
@@ -31,17 +31,12 @@ double PeakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void (*Entry(const char* name))() { return reinterpret_cast<void (*)()>(OSMesaGetProcAddress(name)); }
-
 void RunPicture(benchmark::State& state, float scale) {
-    OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 16, nullptr);
-    std::vector<unsigned char> buffer(static_cast<size_t>(TILESIZE) * TILESIZE * 4);
-    OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, TILESIZE, TILESIZE);
-    glentries.genprograms = Entry("glGenProgramsARB");
-    glentries.bindprogram = Entry("glBindProgramARB");
-    glentries.programstring = Entry("glProgramStringARB");
-    glentries.blendfuncseparate = Entry("glBlendFuncSeparate");
-    SetUpGlState(true, true);
+    OffScreen screen;
+    if (!OpenOffScreen(screen)) {
+        state.SkipWithError("no off-screen context");
+        return;
+    }
 
     ResetCoreGlobals();
     AddShape(MakeTorusOfTriangles(kTriangles));
@@ -79,7 +74,7 @@ void RunPicture(benchmark::State& state, float scale) {
     state.counters["passes_ms"] = stages[5] + stages[6];
     state.counters["peak_MB"] = PeakMegabytes();
     ResetCoreGlobals();
-    OSMesaDestroyContext(context);
+    CloseOffScreen(screen);
 }
 
 void BM_PictureSmall(benchmark::State& state) { RunPicture(state, 0.2f); }

@@ -35,19 +35,16 @@ bool Offers(const char* extensions, const char* name) {
 }
 }  // namespace
 
-bool RenderOffScreen(const char* path, bool progress) {
+bool OpenOffScreen(OffScreen& screen) {
     OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 16, nullptr);
     if (!context) context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
-    if (!context) {
-        ReportError("Can't make an off-screen OpenGL context!");
-        return false;
-    }
-    std::vector<unsigned char> buffer(static_cast<size_t>(TILESIZE) * TILESIZE * 4);
-    if (!OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, TILESIZE, TILESIZE)) {
+    if (!context) return false;
+    screen.buffer.assign(static_cast<size_t>(TILESIZE) * TILESIZE * 4, 0);
+    if (!OSMesaMakeCurrent(context, screen.buffer.data(), GL_UNSIGNED_BYTE, TILESIZE, TILESIZE)) {
         OSMesaDestroyContext(context);
-        ReportError("Can't make an off-screen OpenGL context!");
         return false;
     }
+    screen.context = context;
     glentries.genprograms = Entry("glGenProgramsARB");
     glentries.bindprogram = Entry("glBindProgramARB");
     glentries.programstring = Entry("glProgramStringARB");
@@ -58,6 +55,20 @@ bool RenderOffScreen(const char* path, bool progress) {
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     SetUpGlState(major > 1 || (major == 1 && minor >= 4),
                  Offers(extensions, "GL_ARB_vertex_program") && Offers(extensions, "GL_ARB_fragment_program"));
+    return true;
+}
+
+void CloseOffScreen(OffScreen& screen) {
+    if (screen.context) OSMesaDestroyContext(static_cast<OSMesaContext>(screen.context));
+    screen = OffScreen{};
+}
+
+bool RenderOffScreen(const char* path, bool progress) {
+    OffScreen screen;
+    if (!OpenOffScreen(screen)) {
+        ReportError("Can't make an off-screen OpenGL context!");
+        return false;
+    }
     // The window's size only decides what a frame culls, which a picture does not.
     width = height = 0;
     lasttenth = -1;
@@ -67,7 +78,7 @@ bool RenderOffScreen(const char* path, bool progress) {
     std::string error;
     const bool saved = SavePicturePng(path, finishedpicture, error);
     ReleasePicture();
-    OSMesaDestroyContext(context);
+    CloseOffScreen(screen);
     if (!saved) ReportError(error.c_str());
     return saved;
 }
