@@ -161,15 +161,19 @@ void TilePass(PictureWork& work) {
     if (work.tnumber == TILEROWS) work.state = 7;
 }
 
-void Finish(PictureWork& work) {
-    finishedpicture = std::move(work.imagebuffer);
-    if (width > 0 && height > 0) SetViewProjection();
+// Everything a rendering holds goes (the picture too, unless taken first), and the view's
+// viewport and projection come back: at the end and after a cancel.
+void ReleaseRendering(PictureWork& work) {
     DeleteList(work);
     ReleasePictureWork(work);
-    tile.clear();
-    tile.shrink_to_fit();
-    passsum.clear();
-    passsum.shrink_to_fit();
+    std::vector<unsigned char>().swap(tile);
+    std::vector<float>().swap(passsum);
+    if (width > 0 && height > 0) SetViewProjection();
+}
+
+void Finish(PictureWork& work) {
+    finishedpicture = std::move(work.imagebuffer);
+    ReleaseRendering(work);
     cisign = 0;
     if (picturehooks.finished) picturehooks.finished();
 }
@@ -178,13 +182,7 @@ void Finish(PictureWork& work) {
 void CreateImageProgress() {
     PictureWork& work = picturework;
     if (cisign == 0) {
-        if (work.state != 0) {
-            DeleteList(work);
-            ReleasePictureWork(work);
-            tile.clear();
-            passsum.clear();
-            if (width > 0 && height > 0) SetViewProjection();
-        }
+        if (work.state != 0) ReleaseRendering(work);
         work.state = 0;
         return;
     }

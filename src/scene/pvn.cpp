@@ -848,14 +848,9 @@ void FolderSave(std::string& out, int node, int depth) {
 }
 
 void ShapeSave(std::string& out, int node) {
-    for (int child : treeiters[node].children) {
-        const TreeIter& entry = treeiters[child];
-        if (entry.kind == TREE_FOLDER) {
-            ShapeSave(out, child);
-        } else if (entry.shape >= 0 && entry.shape < shapenumber()) {
-            AppendShapeBlock(out, *shapes[entry.shape], GetTreePath(child));
-        }
-    }
+    std::vector<std::pair<int, std::string>> blocks;
+    ListShapeBlocks(node, blocks);
+    for (const auto& [shape, path] : blocks) AppendShapeBlock(out, *shapes[shape], path);
 }
 
 std::string ScenePvnHead(const std::string& comment) {

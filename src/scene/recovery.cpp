@@ -80,6 +80,20 @@ void Restart(CopiedShape& item) {
     item.at = 0;
 }
 
+// The next `count` entries of an array of plain records; at its end the copy goes on with the
+// next stage.
+template <typename T>
+void CopyChunk(const std::vector<T>& from, std::vector<T>& to, CopiedShape& item, size_t count) {
+    if (item.at == 0) to.resize(from.size());
+    const size_t end = std::min(from.size(), item.at + count);
+    std::copy(from.begin() + item.at, from.begin() + end, to.begin() + item.at);
+    item.at = end;
+    if (end == from.size()) {
+        item.stage++;
+        item.at = 0;
+    }
+}
+
 // Copies a part of the shape; true when it is done.
 bool CopyPart(CopiedShape& item, Clock::time_point until) {
     const Shape& live = *shapes[item.shape];
@@ -88,26 +102,12 @@ bool CopyPart(CopiedShape& item, Clock::time_point until) {
     for (bool first = true; item.stage < 4; first = false) {
         if (!first && Clock::now() >= until) return false;
         switch (item.stage) {
-        case 0: {
-            if (item.at == 0) copy.points.resize(live.points.size());
-            const size_t end = std::min(live.points.size(), item.at + 4 * chunk);
-            std::copy(live.points.begin() + item.at, live.points.begin() + end, copy.points.begin() + item.at);
-            item.at = end;
-            if (end == live.points.size()) item.stage = 1, item.at = 0;
-            break;
-        }
+        case 0: CopyChunk(live.points, copy.points, item, 4 * chunk); break;
         case 1:
             copy.vertexes = live.vertexes;
             item.stage = 2;
             break;
-        case 2: {
-            if (item.at == 0) copy.triangles.resize(live.triangles.size());
-            const size_t end = std::min(live.triangles.size(), item.at + 4 * chunk);
-            std::copy(live.triangles.begin() + item.at, live.triangles.begin() + end, copy.triangles.begin() + item.at);
-            item.at = end;
-            if (end == live.triangles.size()) item.stage = 3, item.at = 0;
-            break;
-        }
+        case 2: CopyChunk(live.triangles, copy.triangles, item, 4 * chunk); break;
         case 3: {
             if (item.at == 0) copy.sides.reserve(live.sides.size());
             const size_t end = std::min(live.sides.size(), item.at + chunk / 4);
@@ -136,8 +136,14 @@ std::vector<unsigned long long> LiveRevisions() {
     return r;
 }
 
+// Asked every tick while changes are unsaved: compares in place.
 bool CopyIsCurrent() {
-    return written.have && written.changes == SceneChangeCount() && written.revisions == LiveRevisions();
+    if (!written.have || written.changes != SceneChangeCount() ||
+        written.revisions.size() != static_cast<size_t>(shapenumber()))
+        return false;
+    for (int i = 0; i < shapenumber(); i++)
+        if (written.revisions[static_cast<size_t>(i)] != shapes[i]->revision) return false;
+    return true;
 }
 
 void RemoveCopy() {
@@ -237,7 +243,10 @@ bool ParseOwner(const std::string& name, long& pid) {
     return true;
 }
 
-std::string LockPathOf(long pid) { return RecoveryFolder() + "/recovery-" + std::to_string(pid) + ".lock"; }
+std::string PathOf(long pid, const char* suffix) {
+    return RecoveryFolder() + "/recovery-" + std::to_string(pid) + suffix;
+}
+std::string LockPathOf(long pid) { return PathOf(pid, ".lock"); }
 
 // Whether the program of that lock still runs: it holds the lock.
 bool OwnerRuns(long pid) {
@@ -265,7 +274,7 @@ std::string RecoveryFolder() {
     return std::string(home && *home ? home : ".") + "/.local/share/tolvane";
 }
 
-std::string RecoveryPath() { return RecoveryFolder() + "/recovery-" + std::to_string(getpid()) + ".pvn"; }
+std::string RecoveryPath() { return PathOf(getpid(), ".pvn"); }
 
 bool StartRecovery() {
     std::error_code failed;
@@ -303,9 +312,7 @@ bool WriteRecoveryNow() {
     CollectWrite(true);
     snapshot = Snapshot{};
     std::string text = ScenePvnHead(Comment());
-    std::vector<std::pair<int, std::string>> blocks;
-    if (!treeiters.empty()) ListShapeBlocks(0, blocks);
-    for (const auto& [shape, path] : blocks) AppendShapeBlockText(text, *shapes[shape], path);
+    ShapeSave(text, 0);
     if (!WriteFileAtomically(RecoveryPath().c_str(), text)) {
         NoteFailure();
         return false;
@@ -338,7 +345,7 @@ std::vector<OrphanRecovery> FindOrphanRecoveries() {
         // The lock of a program that ended without its copy (killed with nothing unsaved) goes.
         if (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0 &&
             ParseOwner(name.substr(0, name.size() - 5) + ".pvn", pid) && pid != getpid() &&
-            !std::filesystem::exists(RecoveryFolder() + "/recovery-" + std::to_string(pid) + ".pvn") && !OwnerRuns(pid)) {
+            !std::filesystem::exists(PathOf(pid, ".pvn")) && !OwnerRuns(pid)) {
             std::error_code ignored;
             std::filesystem::remove(entry.path(), ignored);
             continue;
