@@ -3,6 +3,10 @@
 
 #include "render/batch.h"
 
+#include <algorithm>
+
+#include "view/view.h"
+
 void DrawColorBatch(VertexBatch& batch, unsigned int mode) {
     if (batch.Count() == 0) return;
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -13,4 +17,14 @@ void DrawColorBatch(VertexBatch& batch, unsigned int mode) {
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     batch.Clear();
+}
+
+ViewBox GetViewBox(float pixels) {
+    ViewBox box;
+    GetViewExtents(box.x, box.y);
+    const float margin = pixels / static_cast<float>(std::max(1, std::min(width, height)));
+    box.x += margin;
+    box.y += margin;
+    box.z = 2.1f;
+    return box;
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "geometry/vector.h"
+
 // Vertices collected for one or more glDrawArrays: `stride` interleaved floats per vertex,
 // x y z first. The storage only grows (zeroed once when it grows), so a batch kept from
 // frame to frame costs no allocation; Trim gives it back once it is far larger than the
@@ -37,3 +39,24 @@ struct VertexBatch {
 
 // Draws a batch of x y z r g b a vertices as `mode` primitives (a GLenum) and empties it.
 void DrawColorBatch(VertexBatch& batch, unsigned int mode);
+
+// What can reach a pixel: the view (half extents x and y in view units, depth -2 to 2 as the
+// projection gives it) widened by a margin. A triangle, line or marker whose corners all lie
+// beyond one face of the box draws nothing, so the frame leaves it out; a corner that is not
+// a number is never beyond.
+struct ViewBox {
+    float x = 0, y = 0, z = 0;
+    bool Beyond(const Vec3& a, const Vec3& b) const {
+        return (a.x < -x && b.x < -x) || (a.x > x && b.x > x) || (a.y < -y && b.y < -y) || (a.y > y && b.y > y) ||
+               (a.z < -z && b.z < -z) || (a.z > z && b.z > z);
+    }
+    bool Beyond(const Vec3& a, const Vec3& b, const Vec3& c) const {
+        return (a.x < -x && b.x < -x && c.x < -x) || (a.x > x && b.x > x && c.x > x) ||
+               (a.y < -y && b.y < -y && c.y < -y) || (a.y > y && b.y > y && c.y > y) ||
+               (a.z < -z && b.z < -z && c.z < -z) || (a.z > z && b.z > z && c.z > z);
+    }
+};
+
+// The box of the current view with a margin of `pixels` on every side (and a tenth of a view
+// unit in depth), wide enough for the widest line and marker drawn.
+ViewBox GetViewBox(float pixels);

@@ -31,33 +31,39 @@ constexpr float planedepth = -1.96f;
 // ---------------------------------------------------------------------------------------------
 // Background cube
 
+// One wall: filled and outlined in its colour, lighter by its hover fade when `fade`; with
+// the white hover outline in front of it when highlighted.
+void DrawWall(int w, float alpha, bool fade) {
+    const Active& wall = activebgcube[w];
+    const Vec3* p = &cubepoints[4 * w];
+    float c[3] = {cubecolors[w][0], cubecolors[w][1], cubecolors[w][2]};
+    const bool lit = fade && wall.fade > 0;
+    if (lit) {
+        const float h = GetCosRate(wall.fade) / 6;
+        for (float& v : c) v = v + h * (1 - v);
+    }
+    glColor4f(c[0], c[1], c[2], alpha);
+    glBegin(GL_POLYGON);
+    for (int k = 0; k < 4; k++) glVertex3f(p[k].x, p[k].y, cubedepth);
+    glEnd();
+    glBegin(GL_LINE_LOOP);
+    for (int k = 0; k < 4; k++) glVertex3f(p[k].x, p[k].y, cubedepth);
+    glEnd();
+    if (lit) {
+        glColor4f(1, 1, 1, GetCosRate(wall.fade));
+        glBegin(GL_LINE_LOOP);
+        for (int k = 0; k < 4; k++) glVertex3f(p[k].x, p[k].y, cubehoverdepth);
+        glEnd();
+    }
+}
+
+// The walls as they look with nothing under the pointer.
 void DrawCube(const ViewState& view) {
     SetCubeWallsOfFrame(view.bgcube);
     if (view.bgcube == 0) return;
     const float alpha = GetCosRate(view.bgcube);
-    for (int w = 0; w < 6; w++) {
-        const Active& wall = activebgcube[w];
-        if (!wall.pickable) continue;
-        const Vec3* p = &cubepoints[4 * w];
-        float c[3] = {cubecolors[w][0], cubecolors[w][1], cubecolors[w][2]};
-        if (wall.fade > 0) {
-            const float h = GetCosRate(wall.fade) / 6;
-            for (float& v : c) v = v + h * (1 - v);
-        }
-        glColor4f(c[0], c[1], c[2], alpha);
-        glBegin(GL_POLYGON);
-        for (int k = 0; k < 4; k++) glVertex3f(p[k].x, p[k].y, cubedepth);
-        glEnd();
-        glBegin(GL_LINE_LOOP);
-        for (int k = 0; k < 4; k++) glVertex3f(p[k].x, p[k].y, cubedepth);
-        glEnd();
-        if (wall.fade > 0) {
-            glColor4f(1, 1, 1, GetCosRate(wall.fade));
-            glBegin(GL_LINE_LOOP);
-            for (int k = 0; k < 4; k++) glVertex3f(p[k].x, p[k].y, cubehoverdepth);
-            glEnd();
-        }
-    }
+    for (int w = 0; w < 6; w++)
+        if (activebgcube[w].pickable) DrawWall(w, alpha, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -401,6 +407,15 @@ void BgDrawBefore(const ViewState& view) {
     DrawCube(view);
     DrawPlane(view);
     DrawGrid(view);
+}
+
+void BgDrawHighlights(const ViewState& view) {
+    if (view.bgcube == 0) return;
+    const float alpha = GetCosRate(view.bgcube);
+    glDepthFunc(GL_LEQUAL);
+    for (int w = 0; w < 6; w++)
+        if (activebgcube[w].pickable && activebgcube[w].fade > 0) DrawWall(w, alpha, true);
+    glDepthFunc(GL_LESS);
 }
 
 void BgDrawAfter(const ViewState& view) {

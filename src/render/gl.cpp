@@ -70,22 +70,128 @@ GLuint MakeIconTexture(const char* path, int size) {
     return id;
 }
 
-// One frame: what ReDraw does, with the back buffer read into rgba (when given) before the
-// swap. False when the area cannot draw yet.
-bool DrawFrame(GtkWidget* widget, std::vector<unsigned char>* rgba) {
+// The frame in two layers. The base (background cube, plane and grid, the shapes as they
+// look with nothing under the pointer) is drawn into a framebuffer of its own and kept; the
+// composed frame is a copy of the base's colour and depth with the rest drawn over it (the
+// highlights, the marks of a drawing, the view aids in front), kept too and copied to the
+// window. A frame asked for by the pointer's marks alone (rdstate bit 2) therefore draws only
+// those, and an expose with nothing asked for copies the composed frame: both give the
+// picture a full frame gives. Without framebuffer objects every frame draws both directly.
+struct Layer {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+};
+struct Layers {
+    Layer base, composed;
+    int width = 0, height = 0;
+    bool basevalid = false, composedvalid = false;
+    bool unusable = false;   // no framebuffer objects, or none could be made
+};
+Layers layers;
+
+void FreeLayer(Layer& layer) {
+    if (layer.framebuffer) glDeleteFramebuffers(1, &layer.framebuffer);
+    if (layer.color) glDeleteRenderbuffers(1, &layer.color);
+    if (layer.depth) glDeleteRenderbuffers(1, &layer.depth);
+    layer = Layer{};
+}
+
+// Colour and depth as the window's: RGBA of 8 bits, 24-bit depth.
+bool MakeLayer(Layer& layer, int w, int h) {
+    glGenFramebuffers(1, &layer.framebuffer);
+    glGenRenderbuffers(1, &layer.color);
+    glGenRenderbuffers(1, &layer.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, layer.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, layer.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, layer.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+// The two layers at the area's size, made anew (and invalid) after a resize; false when the
+// frame is to be drawn directly.
+bool LayersReady() {
+    if (layers.unusable) return false;
+    if (layers.base.framebuffer && layers.width == width && layers.height == height) return true;
+    FreeLayer(layers.base);
+    FreeLayer(layers.composed);
+    layers.basevalid = layers.composedvalid = false;
+    if (!(GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object) || Forced(nolayersvariable) || width <= 0 || height <= 0 ||
+        !MakeLayer(layers.base, width, height) || !MakeLayer(layers.composed, width, height)) {
+        FreeLayer(layers.base);
+        FreeLayer(layers.composed);
+        layers.unusable = width > 0 && height > 0;
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        return false;
+    }
+    layers.width = width;
+    layers.height = height;
+    return true;
+}
+
+void CopyLayer(GLuint from, GLuint to, GLbitfield what) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, what, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, to);
+}
+
+void DrawBase() {
+    BgDrawBefore(mainview);
+    SceneDrawBase(mainview);
+}
+
+void DrawOverBase() {
+    BgDrawHighlights(mainview);
+    SceneDrawHighlights(mainview);
+    BgDrawAfter(mainview);
+}
+
+int lastkind = FRAME_FULL;
+
+// One frame: what ReDraw does (whole when `full`, else as rdstate asks), with the back buffer
+// read into rgba (when given) before the swap. False when the area cannot draw yet.
+bool DrawFrame(GtkWidget* widget, std::vector<unsigned char>* rgba, bool full) {
+    const int asked = rdstate;
     rdstate |= 2;
     if (!BeginGl(widget)) {
         rdstate &= ~2;
         return false;
     }
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const bool rendering = cisign != 0;
     if (rendering) {
+        // The renderer draws into the window's own buffers; the layers then hold an older view.
+        layers.basevalid = layers.composedvalid = false;
+        if (layers.base.framebuffer) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         CreateImageProgress();
+    } else if (!LayersReady()) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawBase();
+        DrawOverBase();
+        lastkind = FRAME_FULL;
     } else {
-        BgDrawBefore(mainview);
-        SceneDraw(mainview);
-        BgDrawAfter(mainview);
+        const bool base = full || (asked & 1) != 0 || !layers.basevalid;
+        const bool compose = base || (asked & 4) != 0 || !layers.composedvalid;
+        if (base) {
+            glBindFramebuffer(GL_FRAMEBUFFER, layers.base.framebuffer);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            DrawBase();
+            layers.basevalid = true;
+        }
+        if (compose) {
+            CopyLayer(layers.base.framebuffer, layers.composed.framebuffer, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            DrawOverBase();
+            layers.composedvalid = true;
+        }
+        CopyLayer(layers.composed.framebuffer, 0, GL_COLOR_BUFFER_BIT);
+        lastkind = base ? FRAME_FULL : compose ? FRAME_HIGHLIGHTS : FRAME_COPY;
     }
     if (rgba) {
         rgba->assign(static_cast<size_t>(width) * height * 4, 0);
@@ -185,7 +291,7 @@ gboolean ConfigGl(GtkWidget* widget, GdkEventConfigure*, gpointer) {
 }
 
 gboolean ReDraw(GtkWidget* widget, GdkEventExpose*, gpointer) {
-    DrawFrame(widget, nullptr);
+    DrawFrame(widget, nullptr, false);
     return TRUE;
 }
 
@@ -196,10 +302,12 @@ gboolean TimeLoop(gpointer widget) {
     return TRUE;
 }
 
-bool ReadBackFrame(GtkWidget* area, std::vector<unsigned char>& rgba, int& w, int& h) {
+int LastFrameKind() { return lastkind; }
+
+bool ReadBackFrame(GtkWidget* area, std::vector<unsigned char>& rgba, int& w, int& h, bool full) {
     w = h = 0;
     rgba.clear();
-    if (!area || !GTK_WIDGET_REALIZED(area) || !DrawFrame(area, &rgba)) return false;
+    if (!area || !GTK_WIDGET_REALIZED(area) || !DrawFrame(area, &rgba, full)) return false;
     w = width;
     h = height;
     return true;

@@ -198,11 +198,13 @@ int ChooseLineTriangle(const DrawnShape& drawn, const Edge& edge, Alike alike) {
 
 // Calls line(edge, chosen triangle) for every edge of the drawn copy that gets a smoothing
 // line, in edge order.
+// Edges wholly beyond the box are passed over (nullptr: none is).
 template <typename Line>
-void ForEachSmoothingLine(const DrawnShape& drawn, Line line) {
+void ForEachSmoothingLine(const DrawnShape& drawn, const ViewBox* box, Line line) {
     const std::vector<int> runs = GetSideRuns(drawn);
     const auto alike = [&](int a, int b) { return runs[a] == runs[b] || AlikeSides(drawn.sides[a], drawn.sides[b]); };
     for (const Edge& edge : drawn.edges) {
+        if (box && box->Beyond(drawn.points[edge.points[0]], drawn.points[edge.points[1]])) continue;
         const int t = ChooseLineTriangle(drawn, edge, alike);
         if (t >= 0) line(edge, t);
     }
@@ -215,9 +217,10 @@ int GetLineTriangle(const DrawnShape& drawn, const Edge& edge) {
                               [&](int a, int b) { return AlikeSides(drawn.sides[a], drawn.sides[b]); });
 }
 
-std::vector<EdgeLine> GetEdgeLines(const DrawnShape& drawn) {
+namespace {
+std::vector<EdgeLine> EdgeLinesInBox(const DrawnShape& drawn, const ViewBox* box) {
     std::vector<EdgeLine> lines;
-    ForEachSmoothingLine(drawn, [&](const Edge& edge, int t) {
+    ForEachSmoothingLine(drawn, box, [&](const Edge& edge, int t) {
         EdgeLine line;
         line.side = SideOfEdgeTriangle(edge, t);
         line.triangle = t;
@@ -235,14 +238,19 @@ std::vector<EdgeLine> GetEdgeLines(const DrawnShape& drawn) {
     });
     return lines;
 }
+}  // namespace
+
+std::vector<EdgeLine> GetEdgeLines(const DrawnShape& drawn) { return EdgeLinesInBox(drawn, nullptr); }
 
 // [SECTION] Processor path
 
-void SideDraw(const DrawnShape& drawn, int side, float f, VertexBatch& batch) {
+void SideDraw(const DrawnShape& drawn, int side, float f, VertexBatch& batch, const ViewBox* box) {
     const Side& s = drawn.sides[side];
     for (int t : s.triangles) {
         const Vec3& n = drawn.trianglenormals[t];
         if (!ShowsFace(s.visibility, n)) continue;
+        const int* c = drawn.triangles[t].points;
+        if (box && box->Beyond(drawn.points[c[0]], drawn.points[c[1]], drawn.points[c[2]])) continue;
         float rgba[4];
         GetTriangleColor(s, n, f, rgba);
         float* v = batch.Extend(21);
@@ -256,15 +264,16 @@ void SideDraw(const DrawnShape& drawn, int side, float f, VertexBatch& batch) {
 
 namespace {
 
-// The surfaces of one shape without programs: one triangle batch, opaque sides first; then
-// the smoothing lines in the colour of their chosen triangle.
-void DrawShapeFlat(const DrawnShape& drawn, float f) {
+// The surfaces of one shape without programs, opaque sides first, into the triangle batch;
+// its smoothing lines in the colour of their chosen triangle into the line batch.
+void AddShapeFlat(const DrawnShape& drawn, float f, const ViewBox& box) {
     for (int pass = 0; pass < 2; pass++)
         for (int s = 0; s < drawn.sidenumber(); s++)
-            if (IsOpaqueSide(drawn.sides[s]) == (pass == 0)) SideDraw(drawn, s, f, colorbatch);
-    DrawColorBatch(colorbatch, GL_TRIANGLES);
-    if (!antialiasingok) return;
-    ForEachSmoothingLine(drawn, [&](const Edge& edge, int t) {
+            if (IsOpaqueSide(drawn.sides[s]) == (pass == 0)) SideDraw(drawn, s, f, colorbatch, &box);
+}
+
+void AddShapeFlatLines(const DrawnShape& drawn, float f, const ViewBox& box) {
+    ForEachSmoothingLine(drawn, &box, [&](const Edge& edge, int t) {
         float rgba[4];
         GetTriangleColor(drawn.sides[SideOfEdgeTriangle(edge, t)], drawn.trianglenormals[t], f, rgba);
         float* v = colorlinebatch.Extend(14);
@@ -274,7 +283,6 @@ void DrawShapeFlat(const DrawnShape& drawn, float f) {
             v[3] = rgba[0], v[4] = rgba[1], v[5] = rgba[2], v[6] = rgba[3];
         }
     });
-    DrawColorBatch(colorlinebatch, GL_LINES);
 }
 
 // [SECTION] Program path
@@ -444,28 +452,28 @@ void DrawHoverOutline(const DrawnShape& drawn, const Side& s, float f, float h) 
 }
 
 // One side with the programs: its front triangles (normal z > 0) with face sign +1, its back
-// triangles with -1, each corner with its corner normal; then its hover outline.
-void SideDrawFragment(const DrawnShape& drawn, int shape, int side, float f, LitBatcher& b) {
+// triangles with -1, each corner with its corner normal; triangles beyond the box left out.
+void SideDrawFragment(const DrawnShape& drawn, int side, float f, LitBatcher& b, const ViewBox& box) {
     const Side& s = drawn.sides[side];
     AddSideFaces(b, s.colors, f, s.visibility, [&](bool front, float flip, VertexBatch& out) {
         for (int t : s.triangles) {
             const float nz = drawn.trianglenormals[t].z;
             if (front ? !(nz > 0) : !(nz < 0)) continue;
             const Triangle& tri = drawn.triangles[t];
+            const Vec3& p0 = drawn.points[tri.points[0]];
+            const Vec3& p1 = drawn.points[tri.points[1]];
+            const Vec3& p2 = drawn.points[tri.points[2]];
+            if (box.Beyond(p0, p1, p2)) continue;
             float* v = out.Extend(18);
-            for (int c = 0; c < 3; c++, v += 6)
-                PutLitVertex(v, drawn.points[tri.points[c]], 0, drawn.normals[tri.normals[c]], flip);
+            PutLitVertex(v, p0, 0, drawn.normals[tri.normals[0]], flip);
+            PutLitVertex(v + 6, p1, 0, drawn.normals[tri.normals[1]], flip);
+            PutLitVertex(v + 12, p2, 0, drawn.normals[tri.normals[2]], flip);
         }
     });
-    const Active* record = RecordOfElement(ACTIVE_SIDE, shape, side);
-    if (record && record->fade != 0) {
-        DrawLit(b);
-        DrawHoverOutline(drawn, s, f, GetCosRate(record->fade));
-    }
 }
 
-// The smoothing lines side by side, in the colours of their sides.
-void DrawRecordedLines(const DrawnShape& drawn, float f, const std::vector<EdgeLine>& lines) {
+// The smoothing lines side by side, in the colours of their sides, into the line batcher.
+void AddRecordedLines(const DrawnShape& drawn, float f, const std::vector<EdgeLine>& lines, LitBatcher& b) {
     const int n = drawn.sidenumber();
     std::vector<int> start(n + 1, 0);
     for (const EdgeLine& line : lines) start[line.side + 1]++;
@@ -473,7 +481,6 @@ void DrawRecordedLines(const DrawnShape& drawn, float f, const std::vector<EdgeL
     std::vector<int> bucket(lines.size());
     std::vector<int> fill(start.begin(), start.end() - 1);
     for (int k = 0; k < static_cast<int>(lines.size()); k++) bucket[fill[lines[k].side]++] = k;
-    LitBatcher b{GL_LINES, false, linebatch, {}, {}, false};
     for (int s = 0; s < n; s++) {
         if (start[s] == start[s + 1]) continue;
         const Side& side = drawn.sides[s];
@@ -489,55 +496,243 @@ void DrawRecordedLines(const DrawnShape& drawn, float f, const std::vector<EdgeL
             }
         });
     }
-    DrawLit(b);
-}
-
-void DrawShapeLit(const DrawnShape& drawn, int shape, float f) {
-    std::vector<EdgeLine> lines;
-    if (antialiasingok) lines = GetEdgeLines(drawn);
-    UseLitPrograms(true);
-    glEnable(GL_LIGHTING);
-    LitBatcher b{GL_TRIANGLES, true, trianglebatch, {}, {}, false};
-    for (int pass = 0; pass < 2; pass++)
-        for (int s = 0; s < drawn.sidenumber(); s++)
-            if (IsOpaqueSide(drawn.sides[s]) == (pass == 0)) SideDrawFragment(drawn, shape, s, f, b);
-    DrawLit(b);
-    if (antialiasingok) DrawRecordedLines(drawn, f, lines);
-    glDisable(GL_LIGHTING);
-    UseLitPrograms(false);
 }
 
 }  // namespace
 
 // [SECTION] SceneDraw
 
-void SceneDraw(const ViewState& view) {
-    if (width <= 0 || height <= 0) return;
-    const float m = 4.0f / static_cast<float>(std::min(width, height));
-    for (const DrawEntry& entry : GetDrawOrder()) {
-        const int i = entry.shape;
-        // A shape whose fade has reached 0 keeps its showtable until the next view transfer;
-        // it draws neither surfaces nor wire.
-        if ((selected[i] & 31) == 0) continue;
-        // Only the copies the transfer wrote hold positions: the detail copy (the wire) and the
-        // one showtable names.
-        if (!ViewCopyFits(*shapes[i], *shapest[i]) || !ShownCopyFits(i)) continue;
+namespace {
+// How shape i is drawn this frame, for the shapes of the draw order.
+struct ShapeLook {
+    bool drawn = false;      // anything at all
+    float under = 0;         // the wire's alpha underneath the surfaces, 0 for none
+    float top = 0;           // the wire's alpha on top of them, 0 for none
+    bool surfaces = false;
+    float f = 0;             // GetFadeOfShape
+};
+
+ShapeLook LookOfShape(const ViewState& view, int i) {
+    ShapeLook look;
+    // A shape whose fade has reached 0 keeps its showtable until the next view transfer; it
+    // draws neither surfaces nor wire. Only the copies the transfer wrote hold positions: the
+    // detail copy (the wire) and the one showtable names.
+    if ((selected[i] & 31) == 0) return look;
+    if (!ViewCopyFits(*shapes[i], *shapest[i]) || !ShownCopyFits(i)) return look;
+    look.drawn = true;
+    if (view.showwire > view.showshape) look.under = GetCosRate(view.showwire - view.showshape);
+    look.surfaces = view.showshape != 0;
+    if (look.surfaces) look.f = GetFadeOfShape(view, i);
+    if (view.showwire != 0 && view.showshape > 0 && (selected[i] & 64) != 0)
+        look.top = GetCosRate(std::min(view.showwire, view.showshape));
+    return look;
+}
+
+float MarkerSize() { return 4.0f / static_cast<float>(std::min(width, height)); }
+
+// Margin of the view box: the widest line is 3 pixels, a marker with its brackets 8.
+constexpr float boxmargin = 16;
+}  // namespace
+
+namespace {
+struct RunEntry {
+    int shape = 0;
+    ShapeLook look;
+};
+
+// Shapes whose drawings cover no pixel in common may be drawn in either order: the frame is
+// the same. So the shapes are put in layers, each shape one layer above the highest of the
+// shapes before it (in the draw order) that it may overlap; the shapes of a layer are then
+// pairwise apart, and every two that may overlap keep their order. A layer is drawn kind by
+// kind (every wire underneath, every surface, every smoothing line, every wire on top): a few
+// draws per layer instead of per shape. Overlap is judged by the shapes' boxes on screen
+// (every point of both drawn copies, widened by what a line or marker adds) over a grid of
+// cells; a shape of many triangles, whose draws cost little beside them, or without a box
+// lies above every shape before it and below every shape after it.
+constexpr int layercell = 8;               // pixels
+constexpr int layershapetriangles = 4096;
+
+struct Layering {
+    int columns = 0, rows = 0;
+    std::vector<int> top;   // the highest layer covering each cell
+    int floor = 0;          // every later shape lies above this layer
+    int highest = 0;
+
+    Layering() {
+        columns = std::max(1, (width + layercell - 1) / layercell);
+        rows = std::max(1, (height + layercell - 1) / layercell);
+        top.assign(static_cast<size_t>(columns) * rows, 0);
+    }
+
+    int Above(int layer) {
+        highest = std::max(highest, layer);
+        return layer;
+    }
+
+    // The layer of shape i, the next in the draw order; `margin` in view units.
+    int LayerOf(int i, float margin) {
         const DrawnShape wire = DetailCopy(i);
         const DrawnShape drawn = ShownCopy(i);
-        if (view.showwire > view.showshape)
-            LineDraw(view, i, m, GetCosRate(view.showwire - view.showshape), wire);
-        if (view.showshape != 0) {
-            const float f = GetFadeOfShape(view, i);
-            if (shaderok) DrawShapeLit(drawn, i, f);
-            else DrawShapeFlat(drawn, f);
+        float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+        if (drawn.trianglenumber() <= layershapetriangles && wire.trianglenumber() <= layershapetriangles)
+            for (const std::vector<Vec3>* points : {&wire.points, &drawn.points})
+                for (const Vec3& p : *points) {
+                    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+                    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+                }
+        // Points that are not all numbers, none, or too many to look at.
+        if (!(x0 <= x1 && y0 <= y1)) {
+            floor = Above(highest + 1);
+            return floor;
         }
-        if (view.showwire != 0 && view.showshape > 0 && (selected[i] & 64) != 0)
-            LineDraw(view, i, m,
-                     GetCosRate(std::min(view.showwire, view.showshape)), wire);
+        // View units to cells: the shorter side of the view spans one unit.
+        const float k = static_cast<float>(std::min(width, height)) / layercell;
+        const float cx = static_cast<float>(columns) / 2, cy = static_cast<float>(rows) / 2;
+        const auto cell = [&](float v, float centre, int count) {
+            return static_cast<int>(std::floor(std::clamp(v * k + centre, -1.0f, static_cast<float>(count))));
+        };
+        const int c0 = std::max(0, cell(x0 - margin, cx, columns)), c1 = std::min(columns - 1, cell(x1 + margin, cx, columns));
+        const int r0 = std::max(0, cell(y0 - margin, cy, rows)), r1 = std::min(rows - 1, cell(y1 + margin, cy, rows));
+        int below = floor;
+        for (int r = r0; r <= r1; r++)
+            for (int c = c0; c <= c1; c++) below = std::max(below, top[static_cast<size_t>(r) * columns + c]);
+        const int layer = Above(below + 1);
+        for (int r = r0; r <= r1; r++)
+            for (int c = c0; c <= c1; c++) top[static_cast<size_t>(r) * columns + c] = layer;
+        return layer;
+    }
+};
+
+void DrawWires(const ViewState& view, const std::vector<RunEntry>& run, float m, const ViewBox& box, bool top) {
+    bool any = false;
+    for (const RunEntry& e : run) {
+        const float alpha = top ? e.look.top : e.look.under;
+        if (alpha <= 0) continue;
+        AddWire(view, e.shape, m, alpha, DetailCopy(e.shape), box);
+        any = true;
+    }
+    if (any) DrawWire();
+}
+
+void DrawRun(const ViewState& view, const std::vector<RunEntry>& run, float m, const ViewBox& box) {
+    DrawWires(view, run, m, box, false);
+    bool surfaces = false;
+    for (const RunEntry& e : run) surfaces = surfaces || e.look.surfaces;
+    if (surfaces && shaderok) {
+        UseLitPrograms(true);
+        glEnable(GL_LIGHTING);
+        LitBatcher b{GL_TRIANGLES, true, trianglebatch, {}, {}, false};
+        for (const RunEntry& e : run) {
+            if (!e.look.surfaces) continue;
+            const DrawnShape drawn = ShownCopy(e.shape);
+            for (int pass = 0; pass < 2; pass++)
+                for (int s = 0; s < drawn.sidenumber(); s++)
+                    if (IsOpaqueSide(drawn.sides[s]) == (pass == 0)) SideDrawFragment(drawn, s, e.look.f, b, box);
+        }
+        DrawLit(b);
+        if (antialiasingok) {
+            LitBatcher lines{GL_LINES, false, linebatch, {}, {}, false};
+            for (const RunEntry& e : run) {
+                if (!e.look.surfaces) continue;
+                const DrawnShape drawn = ShownCopy(e.shape);
+                AddRecordedLines(drawn, e.look.f, EdgeLinesInBox(drawn, &box), lines);
+            }
+            DrawLit(lines);
+        }
+        glDisable(GL_LIGHTING);
+        UseLitPrograms(false);
+    } else if (surfaces) {
+        for (const RunEntry& e : run)
+            if (e.look.surfaces) AddShapeFlat(ShownCopy(e.shape), e.look.f, box);
+        DrawColorBatch(colorbatch, GL_TRIANGLES);
+        if (antialiasingok) {
+            for (const RunEntry& e : run)
+                if (e.look.surfaces) AddShapeFlatLines(ShownCopy(e.shape), e.look.f, box);
+            DrawColorBatch(colorlinebatch, GL_LINES);
+        }
+    }
+    DrawWires(view, run, m, box, true);
+}
+}  // namespace
+
+void SceneDrawBase(const ViewState& view) {
+    if (width <= 0 || height <= 0) return;
+    const float m = MarkerSize();
+    const ViewBox box = GetViewBox(boxmargin);
+    // Half a marker and the widest line, in view units.
+    const float margin = m / 2 + 4.0f / static_cast<float>(std::min(width, height));
+    Layering layering;
+    std::vector<RunEntry> entries;
+    std::vector<int> layers;
+    for (const DrawEntry& entry : GetDrawOrder()) {
+        const int i = entry.shape;
+        const ShapeLook look = LookOfShape(view, i);
+        if (!look.drawn) continue;
+        entries.push_back({i, look});
+        layers.push_back(layering.LayerOf(i, margin));
+    }
+    // The entries by layer, in draw order within each.
+    std::vector<int> start(static_cast<size_t>(layering.highest) + 2, 0);
+    for (int layer : layers) start[layer + 1]++;
+    for (size_t l = 1; l < start.size(); l++) start[l] += start[l - 1];
+    std::vector<RunEntry> sorted(entries.size());
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (size_t k = 0; k < entries.size(); k++) sorted[fill[layers[k]]++] = entries[k];
+    std::vector<RunEntry> run;
+    for (size_t l = 1; l + 1 < start.size(); l++) {
+        run.assign(sorted.begin() + start[l], sorted.begin() + start[l + 1]);
+        if (!run.empty()) DrawRun(view, run, m, box);
     }
     for (VertexBatch* batch : {&trianglebatch, &linebatch, &colorbatch, &colorlinebatch, &pendingback}) batch->Trim();
+    TrimWire();
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(1.0f);
+}
+
+void SceneDrawHighlights(const ViewState& view) {
+    if (width <= 0 || height <= 0) return;
+    const float m = MarkerSize();
+    // The scene records under the pointer or still fading, by shape.
+    std::vector<const Active*> records;
+    for (const Active* record : hoverlist)
+        if (record->fade > 0 && record->kind != ACTIVE_CUBE && record->shape >= 0 && record->shape < shapenumber())
+            records.push_back(record);
+    if (!records.empty()) {
+        std::sort(records.begin(), records.end(), [](const Active* a, const Active* b) { return a->shape < b->shape; });
+        // Redrawn at the depths the base frame gave them: equal depths pass.
+        glDepthFunc(GL_LEQUAL);
+        for (const DrawEntry& entry : GetDrawOrder()) {
+            const int i = entry.shape;
+            const auto first = std::lower_bound(records.begin(), records.end(), i,
+                                                [](const Active* a, int shape) { return a->shape < shape; });
+            if (first == records.end() || (*first)->shape != i) continue;
+            const auto last = std::upper_bound(first, records.end(), i,
+                                               [](int shape, const Active* a) { return shape < a->shape; });
+            const ShapeLook look = LookOfShape(view, i);
+            if (!look.drawn) continue;
+            const DrawnShape wire = DetailCopy(i);
+            const DrawnShape drawn = ShownCopy(i);
+            const std::vector<const Active*> mine(first, last);
+            if (look.under > 0) LineHighlights(i, m, look.under, wire, mine);
+            if (look.surfaces && shaderok) {
+                UseLitPrograms(true);
+                glEnable(GL_LIGHTING);
+                for (const Active* record : mine)
+                    if (record->kind == ACTIVE_SIDE && record->index < drawn.sidenumber())
+                        DrawHoverOutline(drawn, drawn.sides[record->index], look.f, GetCosRate(record->fade));
+                glDisable(GL_LIGHTING);
+                UseLitPrograms(false);
+            }
+            if (look.top > 0) LineHighlights(i, m, look.top, wire, mine);
+        }
+        glDepthFunc(GL_LESS);
+    }
     DrawingOverlays(view, m);
     glDisable(GL_TEXTURE_2D);
     glLineWidth(1.0f);
 }
 
+void SceneDraw(const ViewState& view) {
+    SceneDrawBase(view);
+    SceneDrawHighlights(view);
+}

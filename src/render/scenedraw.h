@@ -10,8 +10,9 @@
 #include "view/picture.h"   // GetTriangleColor
 #include "view/view.h"
 
-// Draws every shape with its wire, then the overlays of drawings in progress. Works from
-// the view copies with their shapes' topology (DetailCopy, ShownCopy), showtable and selected; the model-view matrix is the identity.
+// Draws every shape with its wire, then the highlights and the overlays of drawings in
+// progress. Works from the view copies with their shapes' topology (DetailCopy, ShownCopy),
+// showtable and selected; the model-view matrix is the identity.
 // For each shape whose showtable is not 0, far to near (GetDrawOrder): the wire underneath
 // while showwire > showshape; the surfaces (opaque sides first, then the others) while
 // showshape and the shape's fade are not 0; smoothing lines along the visible edges while
@@ -19,10 +20,24 @@
 // The wire of a shape whose fade in selected has reached 0 is not drawn either.
 // Sides are lit by programs [0] and [1] when shaderok, else coloured per triangle.
 // Triangles and lines are collected into vertex arrays and drawn with glDrawArrays; the
-// picture is that of drawing them one by one in the order above.
+// picture is that of drawing them one by one in the order above. Triangles, lines and
+// markers wholly beyond the view (GetViewBox) are left out: they would draw no pixel.
 // GL state on return: programs, lights 0 and 1 and lighting disabled, line width 1.0,
 // texturing off, no client arrays enabled. Nothing persists between calls but the capacity
 // of the scratch arrays. Draws nothing while width or height is 0.
+//
+// The frame is drawn in two layers, so that a frame in which only the pointer's marks change
+// draws those alone over a copy of the rest (render/gl.cpp):
+// - SceneDrawBase: all of the above as nothing were under the pointer (every record's hover
+//   fade taken as 0);
+// - SceneDrawHighlights: over it, with the depth test passing equal depths, far to near, for
+//   each shape the elements whose records fade (hoverlist): a stripe again in (g, g, g, alpha)
+//   and a point's marker in its lighter colour with its brackets, for each wire the base drew
+//   (underneath, then on top), and between them a side's hover outline (lifted triangle
+//   loops in the side's colours moved towards grey); then DrawingOverlays.
+// SceneDraw is the one after the other.
+void SceneDrawBase(const ViewState& view);
+void SceneDrawHighlights(const ViewState& view);
 void SceneDraw(const ViewState& view);
 
 // UseLitPrograms and SceneHighDraw (render/litgl.h) bind the lit-surface programs.
@@ -84,4 +99,5 @@ std::vector<EdgeLine> GetEdgeLines(const DrawnShape& drawn);
 // Appends, in triangle order, every triangle of side `side` of the drawn copy whose face is
 // shown, as three corners (x y z) with the colour computed on the processor (r g b a, the
 // same for all three): a batch of stride 7.
-void SideDraw(const DrawnShape& drawn, int side, float f, VertexBatch& batch);
+// Triangles wholly beyond `box` (when given) are left out.
+void SideDraw(const DrawnShape& drawn, int side, float f, VertexBatch& batch, const ViewBox* box = nullptr);

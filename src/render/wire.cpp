@@ -24,19 +24,20 @@ VertexBatch markerbatch(9);   // x y z s t r g b a
 // Marker colours by kind (RGB; c = 0.4 + 0.6 GetCosRate(fade)).
 enum MarkerKind { MARKER_POINT, MARKER_SHARP, MARKER_CENTER };
 
-void GetMarkerColor(MarkerKind kind, const Active& record, float rgb[3]) {
+// `fade` is the record's hover fade as this layer of the frame shows it.
+void GetMarkerColor(MarkerKind kind, const Active& record, int fade, float rgb[3]) {
     if (!record.pickable) {
         rgb[0] = rgb[1] = rgb[2] = 0.4f;
         return;
     }
-    const float c = record.fade > 0 ? 0.4f + 0.6f * GetCosRate(record.fade) : 0.4f;
+    const float c = fade > 0 ? 0.4f + 0.6f * GetCosRate(fade) : 0.4f;
     switch (kind) {
         case MARKER_POINT: rgb[0] = c, rgb[1] = 1, rgb[2] = c; break;
         case MARKER_SHARP: rgb[0] = 1, rgb[1] = c, rgb[2] = c; break;
         case MARKER_CENTER:
             rgb[0] = 1;
-            rgb[1] = record.fade > 0 ? c / 2 + 0.5f : 0.5f;
-            rgb[2] = record.fade > 0 ? c : 0;
+            rgb[1] = fade > 0 ? c / 2 + 0.5f : 0.5f;
+            rgb[2] = fade > 0 ? c : 0;
             break;
     }
 }
@@ -117,31 +118,65 @@ const Active& RecordOr(const Active* record) { return record ? *record : norecor
 
 }  // namespace
 
-void LineDraw(const ViewState&, int shape, float m, float alpha, const DrawnShape& wire) {
-    // Stripes: black, white under the pointer.
-    for (int j = 0; j < wire.stripenumber(); j++) {
-        const Active& record = RecordOr(RecordOfElement(ACTIVE_STRIPE, shape, j));
-        const float g = GetCosRate(record.fade);
-        const std::vector<int>& points = wire.stripes[j].points;
-        for (size_t k = 1; k < points.size(); k++) {
-            float* v = stripebatch.Extend(14);
-            for (int e = 0; e < 2; e++, v += 7) {
-                const Vec3& p = wire.points[points[k - 1 + e]];
-                v[0] = p.x, v[1] = p.y, v[2] = p.z + stripelift;
-                v[3] = g, v[4] = g, v[5] = g, v[6] = alpha;
-            }
+namespace {
+// One stripe's segments into the batch in (g, g, g, alpha), lifted; those beyond the box left
+// out when one is given.
+void AddStripe(const DrawnShape& wire, int j, float g, float alpha, const ViewBox* box) {
+    const std::vector<int>& points = wire.stripes[j].points;
+    for (size_t k = 1; k < points.size(); k++) {
+        const Vec3& a = wire.points[points[k - 1]];
+        const Vec3& b = wire.points[points[k]];
+        if (box && box->Beyond(a, b)) continue;
+        float* v = stripebatch.Extend(14);
+        for (const Vec3* p : {&a, &b}) {
+            v[0] = p->x, v[1] = p->y, v[2] = p->z + stripelift;
+            v[3] = g, v[4] = g, v[5] = g, v[6] = alpha;
+            v += 7;
         }
     }
-    DrawColorBatch(stripebatch, GL_LINES);
+}
+
+// Whether point i of the wire is sharp, walking `next` through vertexes in step with the
+// points.
+bool NextIsSharp(const DrawnShape& wire, int i, int& next) {
+    const int sharps = wire.vertexnumber();
+    const bool sharp = sharps != 0 && i == wire.vertexes[next];
+    if (sharp) next = next + 1 < sharps ? next + 1 : 0;
+    return sharp;
+}
+
+bool IsSharp(const DrawnShape& wire, int i) { return std::binary_search(wire.vertexes.begin(), wire.vertexes.end(), i); }
+}  // namespace
+
+void AddWire(const ViewState&, int shape, float m, float alpha, const DrawnShape& wire, const ViewBox& box) {
+    // Stripes: black (white under the pointer: the highlights).
+    for (int j = 0; j < wire.stripenumber(); j++) AddStripe(wire, j, 0, alpha, &box);
 
     // Triangle edges: thin, always opaque.
     for (const Edge& edge : wire.edges) {
+        const Vec3& a = wire.points[edge.points[0]];
+        const Vec3& b = wire.points[edge.points[1]];
+        if (box.Beyond(a, b)) continue;
         float* v = edgebatch.Extend(6);
-        for (int e = 0; e < 2; e++, v += 3) {
-            const Vec3& p = wire.points[edge.points[e]];
-            v[0] = p.x, v[1] = p.y, v[2] = p.z + edgelift;
-        }
+        v[0] = a.x, v[1] = a.y, v[2] = a.z + edgelift;
+        v[3] = b.x, v[4] = b.y, v[5] = b.z + edgelift;
     }
+
+    // Point markers: red on sharp points, grey when not pickable.
+    int next = 0;
+    for (int i = 0; i < wire.pointnumber(); i++) {
+        const bool sharp = NextIsSharp(wire, i, next);
+        const Vec3& p = wire.points[i];
+        if (box.Beyond(p, p)) continue;
+        const Active& record = RecordOr(RecordOfElement(ACTIVE_POINT, shape, i));
+        float rgb[3];
+        GetMarkerColor(sharp ? MARKER_SHARP : MARKER_POINT, record, 0, rgb);
+        AddMarker(markerbatch, p, m, rgb, alpha);
+    }
+}
+
+void DrawWire() {
+    DrawColorBatch(stripebatch, GL_LINES);
     if (edgebatch.Count() > 0) {
         glLineWidth(0.5f);
         glColor4f(0.1f, 0.1f, 0.3f, 1.0f);
@@ -152,30 +187,38 @@ void LineDraw(const ViewState&, int shape, float m, float alpha, const DrawnShap
         glLineWidth(1.0f);
         edgebatch.Clear();
     }
-
-    // Point markers: red on sharp points, found by walking vertexes in step with the points.
-    TexturingOn();
-    const int sharps = wire.vertexnumber();
-    int next = 0;
-    for (int i = 0; i < wire.pointnumber(); i++) {
-        const bool sharp = sharps != 0 && i == wire.vertexes[next];
-        if (sharp) next = next + 1 < sharps ? next + 1 : 0;
-        const Active& record = RecordOr(RecordOfElement(ACTIVE_POINT, shape, i));
-        float rgb[3];
-        GetMarkerColor(sharp ? MARKER_SHARP : MARKER_POINT, record, rgb);
-        const Vec3& p = wire.points[i];
-        AddMarker(markerbatch, p, m, rgb, alpha);
-        if (record.fade > 0) {
-            DrawMarkers(markerbatch);
-            glDisable(GL_TEXTURE_2D);
-            DrawBrackets(p, m, true, GetCosRate(record.fade));
-            glLineWidth(1.0f);
-            TexturingOn();
-        }
+    if (markerbatch.Count() > 0) {
+        TexturingOn();
+        DrawMarkers(markerbatch);
+        glDisable(GL_TEXTURE_2D);
     }
-    DrawMarkers(markerbatch);
-    glDisable(GL_TEXTURE_2D);
+}
+
+void TrimWire() {
     for (VertexBatch* batch : {&stripebatch, &edgebatch, &markerbatch}) batch->Trim();
+}
+
+void LineHighlights(int shape, float m, float alpha, const DrawnShape& wire, const std::vector<const Active*>& records) {
+    for (const Active* record : records)
+        if (record->kind == ACTIVE_STRIPE && record->index < wire.stripenumber())
+            AddStripe(wire, record->index, GetCosRate(record->fade), alpha, nullptr);
+    DrawColorBatch(stripebatch, GL_LINES);
+    TexturingOn();
+    for (const Active* record : records) {
+        if (record->kind != ACTIVE_POINT || record->index >= wire.pointnumber()) continue;
+        const Active* own = RecordOfElement(ACTIVE_POINT, shape, record->index);
+        float rgb[3];
+        GetMarkerColor(IsSharp(wire, record->index) ? MARKER_SHARP : MARKER_POINT, own ? *own : norecord, record->fade,
+                       rgb);
+        const Vec3& p = wire.points[record->index];
+        AddMarker(markerbatch, p, m, rgb, alpha);
+        DrawMarkers(markerbatch);
+        glDisable(GL_TEXTURE_2D);
+        DrawBrackets(p, m, true, GetCosRate(record->fade));
+        glLineWidth(1.0f);
+        TexturingOn();
+    }
+    glDisable(GL_TEXTURE_2D);
 }
 
 void DuplaLineDraw(float x0, float y0, float z0, float x1, float y1, float z1, float w, float r, float g, float b,
@@ -226,7 +269,7 @@ void DrawingOverlays(const ViewState& view, float m) {
             const Active& record =
                 RecordOr(RecordOfDrawingPoint(DRAWING_POINT, i));
             float rgb[3];
-            GetMarkerColor(MARKER_POINT, record, rgb);
+            GetMarkerColor(MARKER_POINT, record, record.fade, rgb);
             DrawOneMarker(rotated[i], m, rgb, 1, record, true);
         }
         glDisable(GL_TEXTURE_2D);
@@ -240,7 +283,7 @@ void DrawingOverlays(const ViewState& view, float m) {
             const Active& record =
                 RecordOr(RecordOfDrawingPoint(DRAWING_CENTER, i));
             float rgb[3];
-            GetMarkerColor(MARKER_CENTER, record, rgb);
+            GetMarkerColor(MARKER_CENTER, record, record.fade, rgb);
             DrawOneMarker(rcenterpoints[i], m, rgb, 1, record, false);
         }
         glDisable(GL_TEXTURE_2D);

@@ -339,8 +339,9 @@ void MiddleDraw(int phase) {
 
 void RightDraw(int) {}
 
+// The rubber band and the pointer marker follow the pointer.
 void MouseMove() {
-    if (newsign || duplicatesign) RequestFrame();
+    if (newsign || duplicatesign) rdstate |= markframe;
 }
 
 // [SECTION] Keys

@@ -94,9 +94,11 @@ bool TimeStep() {
     }
 
     // Only the records that are highlighted or still fading; the others would not change.
+    // Their fades show in the pointer's marks alone.
+    bool marks = false;
     for (size_t k = 0; k < hoverlist.size();) {
         Active& record = *hoverlist[k];
-        changed |= StepHover(record);
+        marks |= StepHover(record);
         if (record.highlighted || record.fade != 0) {
             k++;
             continue;
@@ -115,6 +117,7 @@ bool TimeStep() {
     }
 
     if (changed) rdstate |= 1;
+    if (marks) rdstate |= markframe;
     PlayCamera();
-    return rdstate == 1;
+    return (rdstate & 2) == 0 && rdstate != 0;
 }

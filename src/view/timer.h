@@ -7,6 +7,7 @@ extern int runtime;   // ticks so far
 void ResetTimer();
 
 // Steps the background, switch, surface, wire, perspective, hover and shape fades and the
-// camera glide; every change requests a frame (rdstate |= 1). Returns true when the view
-// should be invalidated (rdstate is exactly 1).
+// camera glide; every change requests a frame: a change of a hover fade one of the pointer's
+// marks (rdstate |= markframe), any other change a whole frame (rdstate |= 1). Returns true
+// when the view should be invalidated: a frame is requested and none is being drawn.
 bool TimeStep();

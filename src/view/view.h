@@ -38,7 +38,11 @@ struct ViewState {
 
 extern ViewState mainview;
 extern int width, height;            // drawing area in pixels
-extern int rdstate;                  // bit 0: a frame is requested
+// Frame requests: bit 0 a whole frame, bit 1 set while a frame is drawn, bit 2 a frame in
+// which only the pointer's marks changed (hover highlights and their fades, the rubber band
+// and pointer marker of a drawing): it may draw those over the kept rest.
+extern int rdstate;
+constexpr int markframe = 4;
 extern int cisign;                   // 1 while an image is rendered (every shown shape is transferred)
 
 // Puts mainview and the view globals back to their start values.
