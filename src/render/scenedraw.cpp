@@ -655,7 +655,7 @@ void DrawRun(const ViewState& view, const std::vector<RunEntry>& run, float m, c
 }
 }  // namespace
 
-void SceneDrawBase(const ViewState& view) {
+void SceneDrawBase(const ViewState& view, bool layered) {
     if (width <= 0 || height <= 0) return;
     const float m = MarkerSize();
     const ViewBox box = GetViewBox(boxmargin);
@@ -669,7 +669,8 @@ void SceneDrawBase(const ViewState& view) {
         const ShapeLook look = LookOfShape(view, i);
         if (!look.drawn) continue;
         entries.push_back({i, look});
-        layers.push_back(layering.LayerOf(i, margin));
+        layers.push_back(layered ? layering.LayerOf(i, margin) : static_cast<int>(entries.size()));
+        if (!layered) layering.highest = static_cast<int>(entries.size());
     }
     // The entries by layer, in draw order within each.
     std::vector<int> start(static_cast<size_t>(layering.highest) + 2, 0);

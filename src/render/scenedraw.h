@@ -36,7 +36,11 @@
 //   (underneath, then on top), and between them a side's hover outline (lifted triangle
 //   loops in the side's colours moved towards grey); then DrawingOverlays.
 // SceneDraw is the one after the other.
-void SceneDrawBase(const ViewState& view);
+//
+// Shapes apart on screen are drawn together, kind by kind (every wire underneath, every
+// surface, every smoothing line, every wire on top), which gives the picture of drawing them
+// one by one; `layered` false draws them one by one, for comparison.
+void SceneDrawBase(const ViewState& view, bool layered = true);
 void SceneDrawHighlights(const ViewState& view);
 void SceneDraw(const ViewState& view);
 

@@ -17,6 +17,7 @@
 #include "render/bgdraw.h"
 #include "support/gui_fixture.h"
 #include "view/grid.h"
+#include "view/timer.h"
 #include "view/view.h"
 
 namespace {
@@ -192,6 +193,29 @@ TEST_F(GlTest, TimerDrawsAFrameForEachFadeStepThenStops) {
     Ticks(3);
     EXPECT_EQ(exposes, 15);
     EXPECT_EQ(rdstate, 0);
+}
+
+// A hover fade asks for a frame of the pointer's marks, drawn over the kept base; any other
+// fade for a whole frame.
+TEST_F(GlTest, AHoverFadeAsksForTheMarksAloneOtherFadesForAWholeFrame) {
+    Active* wall = nullptr;
+    for (Active& w : activebgcube)
+        if (w.pickable) wall = &w;
+    ASSERT_NE(wall, nullptr);
+    wall->highlighted = 1;
+    WatchHover(*wall);
+    TimeStep();
+    EXPECT_EQ(rdstate, markframe);
+    Ticks(1);
+    EXPECT_EQ(LastFrameKind(), FRAME_HIGHLIGHTS);
+    mainview.gradient = static_cast<signed char>(mainview.gradient | 16);
+    TimeStep();
+    EXPECT_EQ(rdstate & 1, 1);
+    Ticks(1);
+    EXPECT_EQ(LastFrameKind(), FRAME_FULL);
+    wall->highlighted = 0;
+    Ticks(20);
+    EXPECT_EQ(wall->fade, 0);
 }
 
 TEST_F(GlTest, ARequestWhileSettledDrawsOneFrame) {

@@ -7,12 +7,15 @@
 
 #include <gtk/gtkgl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "render/gl.h"
 #include "support/builders.h"
+#include "support/examples.h"
 #include "support/gui_fixture.h"
 #include "view/grid.h"
 
@@ -493,6 +496,119 @@ TEST_F(SceneDrawTest, BatchedSurfacesLookLikeSidesDrawnOneByOne) {
             EXPECT_LE(differ, 0);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// [SECTION] Frames in layers
+
+// What can reach the view: beyond means every corner past the same face of the box.
+TEST(ViewBox, LeavesOutOnlyWhatLiesWhollyBeyondOneFace) {
+    const ViewBox box{1, 0.5f, 2};
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        Vec3 a, b, c;
+        bool beyond;
+    };
+    const Case cases[] = {
+        {"inside", {0, 0, 0}, {0.5f, 0, 0}, {0, 0.4f, 0}, false},
+        {"across the right edge", {0.9f, 0, 0}, {1.5f, 0, 0}, {1.5f, 0.2f, 0}, false},
+        {"right of it", {1.1f, 0, 0}, {1.5f, 0, 0}, {1.5f, 0.2f, 0}, true},
+        {"below it", {0, -0.6f, 0}, {3, -0.7f, 0}, {-3, -0.51f, 0}, true},
+        {"behind the far plane", {0, 0, -2.5f}, {0.1f, 0, -2.1f}, {0, 0.1f, -3}, true},
+        {"round a corner, past two faces", {1.5f, 0, 0}, {0, 0.9f, 0}, {1.5f, 0.9f, 0}, false},
+        {"a corner not a number", {nan, 0, 0}, {1.5f, 0, 0}, {1.5f, 0.2f, 0}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(box.Beyond(c.a, c.b, c.c), c.beyond) << c.what;
+        EXPECT_EQ(box.Beyond(c.a, c.a), c.a.x > 1 || c.a.y < -0.5f || c.a.z < -2) << c.what << ", its first corner";
+    }
+}
+
+// Small cubes, some on top of each other, some apart, translucent and opaque, with and
+// without their wire: drawn together where they are apart, the picture is that of drawing
+// them one by one.
+TEST_F(SceneDrawTest, ShapesApartDrawnTogetherLookAsDrawnOneByOne) {
+    TurnView();
+    unsigned seed = 7;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<float>((seed >> 16) % 1000) / 1000;
+    };
+    for (int k = 0; k < 40; k++) {
+        auto cube = MoveShape(MakeCube(), {next() * 2 - 1, next() * 2 - 1, next() - 0.5f}, {0.06f, 0.06f, 0.06f});
+        if (k % 3 == 0)
+            for (Side& side : cube->sides) SetColor(side.colors.frontlight, 0.9f, 0.3f, 0.2f, 0.5f);
+        AddShape(std::move(cube));
+    }
+    mainview.scale = 0.4f;
+    TransferAllShape();
+    SetActives();
+    for (int k = 0; k < shapenumber(); k++) selected[k] = k % 2 ? 95 : 31;
+    SetShowMode(2);
+    const Frame together = DrawInView([] { SceneDrawBase(mainview, true); });
+    const Frame alone = DrawInView([] { SceneDrawBase(mainview, false); });
+    int covered = 0, differ = 0;
+    for (size_t k = 0; k < together.rgba.size(); k += 4) {
+        covered += alone.rgba[k + 3] != 0;
+        differ += !std::equal(&together.rgba[k], &together.rgba[k] + 4, &alone.rgba[k]);
+    }
+    EXPECT_GT(covered, 2000);
+    EXPECT_EQ(differ, 0);
+}
+
+// A frame asked for by hover fades alone draws the highlights over the kept base, and an
+// expose copies the last frame: both give the full frame's picture, pixel for pixel. Two
+// cubes overlap, the nearer translucent, so that the highlights of the farther one are partly
+// hidden and partly seen through it; a stripe, a point, a side and a cube wall fade.
+TEST_F(SceneDrawTest, HighlightFramesAndExposesGiveTheFullFramesPicture) {
+    TurnView();
+    PutShape(MakeCube(), blobscale, 95);
+    auto nearer = MoveShape(MakeCube(), {0.4f, 0.3f, 1.5f}, {1, 1, 1});
+    for (Side& side : nearer->sides) SetColor(side.colors.frontlight, 0.2f, 0.4f, 0.9f, 0.5f);
+    PutShape(std::move(nearer), blobscale, 95);
+    SetShowMode(2);
+    Ticks(16);
+    std::vector<Active*> fading = {RecordOfElement(ACTIVE_STRIPE, 0, 3), RecordOfElement(ACTIVE_POINT, 0, 5),
+                                   RecordOfElement(ACTIVE_SIDE, 0, 2)};
+    for (Active& wall : activebgcube)
+        if (wall.pickable) {
+            fading.push_back(&wall);
+            break;
+        }
+    ASSERT_EQ(fading.size(), 4u);
+    const Frame still = ReadFrame();
+    for (int level : {15, 6}) {
+        SCOPED_TRACE("fade " + std::to_string(level));
+        for (Active* record : fading) {
+            ASSERT_NE(record, nullptr);
+            record->fade = static_cast<unsigned char>(level);
+            WatchHover(*record);
+        }
+        rdstate = markframe;
+        Frame marks;
+        ASSERT_TRUE(ReadBackFrame(drawingarea, marks.rgba, marks.w, marks.h, false));
+        EXPECT_EQ(LastFrameKind(), FRAME_HIGHLIGHTS);
+        rdstate = 0;
+        Frame copy;
+        ASSERT_TRUE(ReadBackFrame(drawingarea, copy.rgba, copy.w, copy.h, false));
+        EXPECT_EQ(LastFrameKind(), FRAME_COPY);
+        const Frame full = ReadFrame();
+        EXPECT_EQ(LastFrameKind(), FRAME_FULL);
+        int changed = 0, differ = 0, copied = 0;
+        for (size_t k = 0; k < full.rgba.size(); k += 4) {
+            changed += !std::equal(&full.rgba[k], &full.rgba[k] + 3, &still.rgba[k]);
+            differ += !std::equal(&full.rgba[k], &full.rgba[k] + 4, &marks.rgba[k]);
+            copied += !std::equal(&full.rgba[k], &full.rgba[k] + 4, &copy.rgba[k]);
+        }
+        EXPECT_GT(changed, 100) << "the highlights show";
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(copied, 0);
+    }
+    for (Active* record : fading) record->fade = 0;
 }
 
 }  // namespace
