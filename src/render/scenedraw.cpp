@@ -14,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "edit/active.h"
 #include "geometry/near2d.h"
@@ -38,6 +39,10 @@ VertexBatch linebatch(6);
 VertexBatch colorbatch(7);      // processor path: x y z r g b a
 VertexBatch colorlinebatch(7);
 VertexBatch pendingback(6);     // back faces of a run of opaque sides, drawn after its fronts
+
+// Per-shape scratch of the smoothing lines, kept for its capacity too.
+std::vector<int> sideruns, linestart, linebucket, linefill;
+std::vector<EdgeLine> edgelines;
 
 }  // namespace
 
@@ -165,11 +170,10 @@ int SideOfEdgeTriangle(const Edge& edge, int t) { return t == edge.triangles[0] 
 
 // Sides in one run of consecutive alike sides share a number, so that most joins are told
 // alike by one comparison.
-std::vector<int> GetSideRuns(const DrawnShape& drawn) {
-    std::vector<int> runs(drawn.sides.size());
+void GetSideRuns(const DrawnShape& drawn, std::vector<int>& runs) {
+    runs.resize(drawn.sides.size());
     for (size_t s = 0; s < runs.size(); s++)
         runs[s] = s > 0 && AlikeSides(drawn.sides[s], drawn.sides[s - 1]) ? runs[s - 1] : static_cast<int>(s);
-    return runs;
 }
 
 // GetLineTriangle with alike(side a, side b) telling whether two sides are alike.
@@ -201,7 +205,8 @@ int ChooseLineTriangle(const DrawnShape& drawn, const Edge& edge, Alike alike) {
 // Edges wholly beyond the box are passed over (nullptr: none is).
 template <typename Line>
 void ForEachSmoothingLine(const DrawnShape& drawn, const ViewBox* box, Line line) {
-    const std::vector<int> runs = GetSideRuns(drawn);
+    std::vector<int>& runs = sideruns;
+    GetSideRuns(drawn, runs);
     const auto alike = [&](int a, int b) { return runs[a] == runs[b] || AlikeSides(drawn.sides[a], drawn.sides[b]); };
     for (const Edge& edge : drawn.edges) {
         if (box && box->Beyond(drawn.points[edge.points[0]], drawn.points[edge.points[1]])) continue;
@@ -218,8 +223,8 @@ int GetLineTriangle(const DrawnShape& drawn, const Edge& edge) {
 }
 
 namespace {
-std::vector<EdgeLine> EdgeLinesInBox(const DrawnShape& drawn, const ViewBox* box) {
-    std::vector<EdgeLine> lines;
+// Appends the smoothing lines of the drawn copy to `lines`.
+void EdgeLinesInBox(const DrawnShape& drawn, const ViewBox* box, std::vector<EdgeLine>& lines) {
     ForEachSmoothingLine(drawn, box, [&](const Edge& edge, int t) {
         EdgeLine line;
         line.side = SideOfEdgeTriangle(edge, t);
@@ -236,11 +241,14 @@ std::vector<EdgeLine> EdgeLinesInBox(const DrawnShape& drawn, const ViewBox* box
         }
         lines.push_back(line);
     });
-    return lines;
 }
 }  // namespace
 
-std::vector<EdgeLine> GetEdgeLines(const DrawnShape& drawn) { return EdgeLinesInBox(drawn, nullptr); }
+std::vector<EdgeLine> GetEdgeLines(const DrawnShape& drawn) {
+    std::vector<EdgeLine> lines;
+    EdgeLinesInBox(drawn, nullptr, lines);
+    return lines;
+}
 
 // [SECTION] Processor path
 
@@ -377,20 +385,52 @@ void FlushPending(LitBatcher& b) {
     b.pending = false;
 }
 
+// Within the base of a frame: the light parameters last set by DrawLit, and whether the
+// programs and lighting are on, so that layer after layer of equal sides changes no state.
+// Both are forgotten at the start and the end of the base, since other drawing sets them.
+LitKey lastlights;
+bool lightsknown = false;
+bool liton = false;
+
+// The vertex arrays DrawLit reads (positions and normals of a batch), nullptr while off:
+// turned off before anything else draws from arrays.
+const float* litarrays = nullptr;
+
+void UseLitArrays(const float* data) {
+    if (data == litarrays) return;
+    if (!data) {
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    } else {
+        if (!litarrays) {
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glEnableClientState(GL_NORMAL_ARRAY);
+        }
+        glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), data);
+        glNormalPointer(GL_FLOAT, 6 * sizeof(float), data + 3);
+    }
+    litarrays = data;
+}
+
+void SetLit(bool on) {
+    if (on == liton) return;
+    liton = on;
+    UseLitPrograms(on);
+    if (on) glEnable(GL_LIGHTING);
+    else glDisable(GL_LIGHTING);
+}
+
 // Draws everything collected so far.
 void DrawLit(LitBatcher& b) {
     FlushPending(b);
     if (!b.draws.empty()) {
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), b.batch.data.data());
-        glNormalPointer(GL_FLOAT, 6 * sizeof(float), b.batch.data.data() + 3);
+        UseLitArrays(b.batch.data.data());
         for (const LitDraw& d : b.draws) {
-            SetSideLights(*d.key.colors, d.key.f, d.key.sign);
+            if (!lightsknown || !SameKey(lastlights, d.key)) SetSideLights(*d.key.colors, d.key.f, d.key.sign);
+            lastlights = d.key;
+            lightsknown = true;
             glDrawArrays(b.mode, d.first, d.count);
         }
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
     }
     b.draws.clear();
     b.batch.Clear();
@@ -473,13 +513,17 @@ void SideDrawFragment(const DrawnShape& drawn, int side, float f, LitBatcher& b,
 }
 
 // The smoothing lines side by side, in the colours of their sides, into the line batcher.
-void AddRecordedLines(const DrawnShape& drawn, float f, const std::vector<EdgeLine>& lines, LitBatcher& b) {
+void AddRecordedLines(const DrawnShape& drawn, float f, const EdgeLine* first, const EdgeLine* last, LitBatcher& b) {
+    const std::span<const EdgeLine> lines(first, last);
     const int n = drawn.sidenumber();
-    std::vector<int> start(n + 1, 0);
+    std::vector<int>& start = linestart;
+    std::vector<int>& bucket = linebucket;
+    std::vector<int>& fill = linefill;
+    start.assign(n + 1, 0);
     for (const EdgeLine& line : lines) start[line.side + 1]++;
     for (int s = 0; s < n; s++) start[s + 1] += start[s];
-    std::vector<int> bucket(lines.size());
-    std::vector<int> fill(start.begin(), start.end() - 1);
+    bucket.resize(lines.size());
+    fill.assign(start.begin(), start.end() - 1);
     for (int k = 0; k < static_cast<int>(lines.size()); k++) bucket[fill[lines[k].side]++] = k;
     for (int s = 0; s < n; s++) {
         if (start[s] == start[s + 1]) continue;
@@ -549,7 +593,7 @@ struct RunEntry {
 // (every point of both drawn copies, widened by what a line or marker adds) over a grid of
 // cells; a shape of many triangles, whose draws cost little beside them, or without a box
 // lies above every shape before it and below every shape after it.
-constexpr int layercell = 8;               // pixels
+constexpr int layercell = 4;               // pixels
 constexpr int layershapetriangles = 4096;
 
 struct Layering {
@@ -603,7 +647,15 @@ struct Layering {
     }
 };
 
-void DrawWires(const ViewState& view, const std::vector<RunEntry>& run, float m, const ViewBox& box, bool top) {
+// The shapes of one layer.
+struct Run {
+    const struct RunEntry* first;
+    const struct RunEntry* last;
+    const RunEntry* begin() const { return first; }
+    const RunEntry* end() const { return last; }
+};
+
+void DrawWires(const ViewState& view, const Run& run, float m, const ViewBox& box, bool top) {
     bool any = false;
     for (const RunEntry& e : run) {
         const float alpha = top ? e.look.top : e.look.under;
@@ -611,44 +663,81 @@ void DrawWires(const ViewState& view, const std::vector<RunEntry>& run, float m,
         AddWire(view, e.shape, m, alpha, DetailCopy(e.shape), box);
         any = true;
     }
-    if (any) DrawWire();
+    if (!any) return;
+    UseLitArrays(nullptr);
+    SetLit(false);
+    DrawWire();
 }
 
-void DrawRun(const ViewState& view, const std::vector<RunEntry>& run, float m, const ViewBox& box) {
-    DrawWires(view, run, m, box, false);
-    bool surfaces = false;
-    for (const RunEntry& e : run) surfaces = surfaces || e.look.surfaces;
+// The smoothing lines of a layer's shapes one after the other, and where each shape's end.
+std::vector<EdgeLine> layerlines;
+std::vector<size_t> lineends;
+
+// One layer. Its opaque triangles go into `carried`, which is drawn before anything else is:
+// a layer of nothing but sides fully opaque after the fade (no smoothing lines, no wire)
+// leaves its triangles there for the next layer's to join, since without blending the depth
+// test alone decides what such triangles show, whatever their order.
+void DrawRun(const ViewState& view, const Run& run, float m, const ViewBox& box, LitBatcher& carried) {
+    bool wires = false, surfaces = false;
+    for (const RunEntry& e : run) {
+        wires = wires || e.look.under > 0 || e.look.top > 0;
+        surfaces = surfaces || e.look.surfaces;
+    }
+    const auto flush = [&carried] {
+        if (carried.draws.empty() && !carried.pending) return;
+        SetLit(true);
+        DrawLit(carried);
+    };
     if (surfaces && shaderok) {
-        UseLitPrograms(true);
-        glEnable(GL_LIGHTING);
-        LitBatcher b{GL_TRIANGLES, true, trianglebatch, {}, {}, false};
+        layerlines.clear();
+        lineends.clear();
+        bool opaque = !wires;
+        for (const RunEntry& e : run) {
+            if (!e.look.surfaces) continue;
+            const DrawnShape drawn = ShownCopy(e.shape);
+            if (antialiasingok) EdgeLinesInBox(drawn, &box, layerlines);
+            lineends.push_back(layerlines.size());
+            for (int s = 0; s < drawn.sidenumber() && opaque; s++)
+                opaque = drawn.sides[s].visibility == 0 || FullyOpaque(drawn.sides[s].colors, e.look.f);
+        }
+        opaque = opaque && layerlines.empty();
+        if (!opaque) flush();
+        DrawWires(view, run, m, box, false);
+        SetLit(true);
         for (const RunEntry& e : run) {
             if (!e.look.surfaces) continue;
             const DrawnShape drawn = ShownCopy(e.shape);
             for (int pass = 0; pass < 2; pass++)
                 for (int s = 0; s < drawn.sidenumber(); s++)
-                    if (IsOpaqueSide(drawn.sides[s]) == (pass == 0)) SideDrawFragment(drawn, s, e.look.f, b, box);
+                    if (IsOpaqueSide(drawn.sides[s]) == (pass == 0)) SideDrawFragment(drawn, s, e.look.f, carried, box);
         }
-        DrawLit(b);
-        if (antialiasingok) {
+        if (opaque) return;
+        DrawLit(carried);
+        if (!layerlines.empty()) {
             LitBatcher lines{GL_LINES, false, linebatch, {}, {}, false};
+            size_t k = 0, begin = 0;
             for (const RunEntry& e : run) {
                 if (!e.look.surfaces) continue;
-                const DrawnShape drawn = ShownCopy(e.shape);
-                AddRecordedLines(drawn, e.look.f, EdgeLinesInBox(drawn, &box), lines);
+                const size_t end = lineends[k++];
+                AddRecordedLines(ShownCopy(e.shape), e.look.f, layerlines.data() + begin, layerlines.data() + end, lines);
+                begin = end;
             }
             DrawLit(lines);
         }
-        glDisable(GL_LIGHTING);
-        UseLitPrograms(false);
-    } else if (surfaces) {
-        for (const RunEntry& e : run)
-            if (e.look.surfaces) AddShapeFlat(ShownCopy(e.shape), e.look.f, box);
-        DrawColorBatch(colorbatch, GL_TRIANGLES);
-        if (antialiasingok) {
+    } else {
+        flush();
+        DrawWires(view, run, m, box, false);
+        if (surfaces) {
+            UseLitArrays(nullptr);
+            SetLit(false);
             for (const RunEntry& e : run)
-                if (e.look.surfaces) AddShapeFlatLines(ShownCopy(e.shape), e.look.f, box);
-            DrawColorBatch(colorlinebatch, GL_LINES);
+                if (e.look.surfaces) AddShapeFlat(ShownCopy(e.shape), e.look.f, box);
+            DrawColorBatch(colorbatch, GL_TRIANGLES);
+            if (antialiasingok) {
+                for (const RunEntry& e : run)
+                    if (e.look.surfaces) AddShapeFlatLines(ShownCopy(e.shape), e.look.f, box);
+                DrawColorBatch(colorlinebatch, GL_LINES);
+            }
         }
     }
     DrawWires(view, run, m, box, true);
@@ -659,8 +748,11 @@ void SceneDrawBase(const ViewState& view, bool layered) {
     if (width <= 0 || height <= 0) return;
     const float m = MarkerSize();
     const ViewBox box = GetViewBox(boxmargin);
-    // Half a marker and the widest line, in view units.
-    const float margin = m / 2 + 4.0f / static_cast<float>(std::min(width, height));
+    // What a shape draws beyond its points, in view units: the widest line, and half a marker
+    // where its wire is drawn.
+    const float pixel = 1.0f / static_cast<float>(std::min(width, height));
+    lightsknown = false;
+    LitBatcher carried{GL_TRIANGLES, true, trianglebatch, {}, {}, false};
     Layering layering;
     std::vector<RunEntry> entries;
     std::vector<int> layers;
@@ -669,6 +761,7 @@ void SceneDrawBase(const ViewState& view, bool layered) {
         const ShapeLook look = LookOfShape(view, i);
         if (!look.drawn) continue;
         entries.push_back({i, look});
+        const float margin = 3 * pixel + (look.under > 0 || look.top > 0 ? m / 2 : 0);
         layers.push_back(layered ? layering.LayerOf(i, margin) : static_cast<int>(entries.size()));
         if (!layered) layering.highest = static_cast<int>(entries.size());
     }
@@ -679,11 +772,16 @@ void SceneDrawBase(const ViewState& view, bool layered) {
     std::vector<RunEntry> sorted(entries.size());
     std::vector<int> fill(start.begin(), start.end() - 1);
     for (size_t k = 0; k < entries.size(); k++) sorted[fill[layers[k]]++] = entries[k];
-    std::vector<RunEntry> run;
-    for (size_t l = 1; l + 1 < start.size(); l++) {
-        run.assign(sorted.begin() + start[l], sorted.begin() + start[l + 1]);
-        if (!run.empty()) DrawRun(view, run, m, box);
+    for (size_t l = 1; l + 1 < start.size(); l++)
+        if (start[l] < start[l + 1])
+            DrawRun(view, Run{sorted.data() + start[l], sorted.data() + start[l + 1]}, m, box, carried);
+    if (!carried.draws.empty() || carried.pending) {
+        SetLit(true);
+        DrawLit(carried);
     }
+    UseLitArrays(nullptr);
+    SetLit(false);
+    lightsknown = false;
     for (VertexBatch* batch : {&trianglebatch, &linebatch, &colorbatch, &colorlinebatch, &pendingback}) batch->Trim();
     TrimWire();
     glDisable(GL_TEXTURE_2D);
