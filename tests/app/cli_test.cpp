@@ -191,7 +191,9 @@ TEST_F(CliTest, InfoCountsTheRoundedCopiesAnOpenMakes) {
             vertexes += round1[i]->vertexnumber();
         }
         EXPECT_EQ(total, triangles);
-        if (file == written) EXPECT_GT(vertexes, 0);
+        if (file == written) {
+            EXPECT_GT(vertexes, 0);
+        }
         ResetCoreGlobals();
     }
 }
