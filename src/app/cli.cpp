@@ -1,5 +1,6 @@
 // The command-line companion: reads scenes through the same reader as the window, so every
-// shape gets its triangles, stripes, normals, edges and rounded copy.
+// shape gets its triangles, stripes, normals, edges and (but for info, which only counts it)
+// rounded copy.
 #include "app/cli.h"
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "edit/export.h"
+#include "geometry/round.h"
 #include "scene/dump.h"
 #include "scene/pvn.h"
 #include "scene/report.h"
@@ -42,22 +44,23 @@ void PrintError(const char* message, const char* detail) {
 // The window's status notes ("Saved ...") say nothing a script needs: the status does.
 void DropNote(const char*) {}
 
+// The rounded copies' counts follow from the shapes' topology (GetRoundedSizes), so info opens
+// the scene without making the copies themselves.
 void PrintInfo(std::FILE* out) {
     const std::vector<int> entries = GetShapeEntries(shapenumber());
     long long points = 0, triangles = 0, rounded = 0;
     for (int i = 0; i < shapenumber(); i++) {
         const Shape& s = *shapes[i];
-        const Shape& r = *round1[i];
+        const RoundedSizes r = GetRoundedSizes(s);
         const std::string path = entries[i] >= 0 ? GetTreePath(entries[i]) : std::string();
         std::fprintf(out,
                      "shape %d %s points=%d sides=%d triangles=%d stripes=%d edges=%d normals=%d "
                      "vertexes=%d rounded_points=%d rounded_triangles=%d rounded_vertexes=%d\n",
                      i, path.c_str(), s.pointnumber(), s.sidenumber(), s.trianglenumber(), s.stripenumber(),
-                     s.edgenumber(), s.normalnumber(), s.vertexnumber(), r.pointnumber(), r.trianglenumber(),
-                     r.vertexnumber());
+                     s.edgenumber(), s.normalnumber(), s.vertexnumber(), r.points, r.triangles, r.vertexes);
         points += s.pointnumber();
         triangles += s.trianglenumber();
-        rounded += r.trianglenumber();
+        rounded += r.triangles;
     }
     std::fprintf(out, "total shapes=%d points=%lld triangles=%lld rounded_triangles=%lld\n", shapenumber(), points,
                  triangles, rounded);
@@ -115,9 +118,11 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     // shape, all shown).
     if (exportobj || render) ResetView();
     // On a terminal a long read shows its progress; scripts get the output alone.
-    const bool opened = isatty(fileno(out))
-                            ? OpenPvnWatched(argv[2], [out](PvnLoad& load) { PrintReadingProgress(load, out); })
-                            : OpenPvn(argv[2]);
+    const RoundedCopies rounded = info ? ROUNDED_COPIES_EMPTY : ROUNDED_COPIES_MADE;
+    const bool opened =
+        isatty(fileno(out))
+            ? OpenPvnWatched(argv[2], [out](PvnLoad& load) { PrintReadingProgress(load, out); }, rounded)
+            : OpenPvn(argv[2], rounded);
     int status = 0;
     if (!opened) {
         status = 1;

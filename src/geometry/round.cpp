@@ -174,6 +174,53 @@ void MarkPointsOfShape(const Shape& shape, std::vector<unsigned char>& marks,
     }
 }
 
+RoundedSizes GetRoundedSizes(const Shape& shape) {
+    const int pointnumber = shape.pointnumber();
+    RoundedSizes sizes;
+    sizes.points = pointnumber + shape.trianglenumber() + 2 * shape.edgenumber();
+    sizes.triangles = 9 * shape.trianglenumber();
+    auto valid = [&](int p) { return p >= 0 && p < pointnumber; };
+    for (int p : shape.vertexes)
+        if (valid(p)) sizes.vertexes++;
+    if (sizes.vertexes == 0 || shape.stripes.empty()) return sizes;
+
+    // RoundShape adds the edge points of the edge of every stripe segment whose two ends are
+    // marked, and after it clears the border creases of a one-sided shape only sharp points
+    // are marked. The segment's edge is the first edge on its two points, or for a segment
+    // from a point to itself the first edge at the point.
+    std::vector<unsigned char> sharp(pointnumber, 0);
+    for (int p : shape.vertexes)
+        if (valid(p)) sharp[p] = 1;
+    auto issharp = [&](int p) { return valid(p) && sharp[p]; };
+    std::vector<std::array<int, 2>> segments;   // (lower, higher) end point
+    for (const Stripe& stripe : shape.stripes) {
+        const std::vector<int>& q = stripe.points;
+        for (size_t j = 0; j + 1 < q.size(); j++)
+            if (issharp(q[j]) && issharp(q[j + 1]))
+                segments.push_back({std::min(q[j], q[j + 1]), std::max(q[j], q[j + 1])});
+    }
+    if (segments.empty()) return sizes;
+    std::sort(segments.begin(), segments.end());
+    segments.erase(std::unique(segments.begin(), segments.end()), segments.end());
+    std::vector<int> found(segments.size(), -1);
+    auto take = [&](int a, int b, int e) {
+        const std::array<int, 2> key{std::min(a, b), std::max(a, b)};
+        const auto at = std::lower_bound(segments.begin(), segments.end(), key);
+        if (at != segments.end() && *at == key && found[at - segments.begin()] < 0) found[at - segments.begin()] = e;
+    };
+    for (int e = 0; e < shape.edgenumber(); e++) {
+        const int a = shape.edges[e].points[0], b = shape.edges[e].points[1];
+        if (!issharp(a) && !issharp(b)) continue;
+        if (issharp(a) && issharp(b)) take(a, b, e);
+        if (issharp(a)) take(a, a, e);
+        if (b != a && issharp(b)) take(b, b, e);
+    }
+    std::erase(found, -1);
+    std::sort(found.begin(), found.end());
+    sizes.vertexes += 2 * static_cast<int>(std::unique(found.begin(), found.end()) - found.begin());
+    return sizes;
+}
+
 std::unique_ptr<Shape> RoundShape(const Shape& shape) {
     auto round = std::make_unique<Shape>();
     RoundShapeInto(shape, *round);

@@ -47,6 +47,16 @@
 // is the same for any count.
 std::unique_ptr<Shape> RoundShape(const Shape& shape);
 
+// The sizes of RoundShape(shape), from the source's topology alone, without making it:
+// P + T + 2E points, 9T triangles, and the source's sharp points in the point range plus two
+// for every edge on a sharp stripe segment, found as RoundShape finds it. Exactly the counts of
+// the copy RoundShape returns, for any source that meets its precondition. Cost: a pass over
+// the sharp points; with sharp stripe segments, over the stripes and edges too.
+struct RoundedSizes {
+    int points = 0, triangles = 0, vertexes = 0;
+};
+RoundedSizes GetRoundedSizes(const Shape& shape);
+
 // RoundShape(shape) written into `round`, whose earlier contents are replaced: afterwards it
 // equals, record for record, what RoundShape(shape) returns (revision 0). Its arrays, and the
 // point and triangle lists of its stripes and sides, keep their memory where it is large

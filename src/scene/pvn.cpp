@@ -600,7 +600,7 @@ bool CompletePvnShapes(PvnScene& scene, WorkProgress* progress) {
     return StepProgress(progress, scene.shapes.size(), scene.shapes.size());
 }
 
-void InstallPvnScene(PvnScene& scene) {
+void InstallPvnScene(PvnScene& scene, RoundedCopies rounded) {
     NewPvn();
     // Every entry in one batch, folders in file order then shapes in file order, so that the
     // children are sorted once whatever the order of the names.
@@ -620,7 +620,7 @@ void InstallPvnScene(PvnScene& scene) {
         const int kind = r.shape->sidenumber() == 1 ? TREE_SIDE : TREE_SHAPE;
         const int parent = r.folderline < 0 ? 0 : folderentry[r.folderline];
         batch.push_back(NewTreeIter{parent, kind, std::string(ShapeName(scene, r)), shapenumber()});
-        AddShape(std::move(r.shape));
+        AddShape(std::move(r.shape), rounded);
     }
     scene = PvnScene{};
     AddTreeIters(std::move(batch));
@@ -636,27 +636,36 @@ constexpr int readingends = 150, parsingends = 650;
 
 // The last stage once the file has been read, parsed and completed (or refused). A cancelled
 // load changes nothing and says nothing.
-bool InstallLoaded(PvnLoad& load) {
+bool InstallLoaded(PvnLoad& load, RoundedCopies rounded = ROUNDED_COPIES_MADE) {
     if (load.progress.cancel.load()) return false;
     if (!load.read) {
         ReportError(openerror, DescribePvnError(load.error).c_str());
         return false;
     }
     // Complete and consistent: from here nothing can fail, and the current scene may go.
-    InstallPvnScene(load.scene);
+    InstallPvnScene(load.scene, rounded);
     return true;
 }
 }  // namespace
 
-void ReadPvnText(std::string_view text, PvnLoad& load) {
-    WorkProgress* const progress = &load.progress;
-    BeginStage(progress, PVN_PARSING, readingends, parsingends);
-    load.read = ParsePvn(text, load.scene, &load.error, progress);
-    if (load.read) {
-        BeginStage(progress, PVN_COMPLETING, parsingends, 1000);
-        load.read = CompletePvnShapes(load.scene, progress);
-    }
+namespace {
+// The two stages of ReadPvnText; the scene holds nothing of the text between them.
+void ParseLoaded(std::string_view text, PvnLoad& load) {
+    BeginStage(&load.progress, PVN_PARSING, readingends, parsingends);
+    load.read = ParsePvn(text, load.scene, &load.error, &load.progress);
     if (!load.read) load.scene = PvnScene{};
+}
+void CompleteLoaded(PvnLoad& load) {
+    if (!load.read) return;
+    BeginStage(&load.progress, PVN_COMPLETING, parsingends, 1000);
+    load.read = CompletePvnShapes(load.scene, &load.progress);
+    if (!load.read) load.scene = PvnScene{};
+}
+}  // namespace
+
+void ReadPvnText(std::string_view text, PvnLoad& load) {
+    ParseLoaded(text, load);
+    CompleteLoaded(load);
 }
 
 void ReadPvnFile(PvnLoad& load) {
@@ -665,7 +674,11 @@ void ReadPvnFile(PvnLoad& load) {
         std::string reason;
         BeginStage(&load.progress, PVN_READING, 0, readingends);
         if (ReadWholeFile(load.path.c_str(), text, &reason, &load.progress)) {
-            ReadPvnText(text, load);
+            ParseLoaded(text, load);
+            // The text goes before the shapes are completed, whose tables then take its memory
+            // (the programs' heap keeps it) instead of memory new to the process.
+            std::string().swap(text);
+            CompleteLoaded(load);
         } else {
             load.read = false;
             load.error = PvnError{0, reason};
@@ -684,16 +697,16 @@ bool OpenPvnFromMemory(std::string_view text) {
     return InstallLoaded(load);
 }
 
-bool OpenPvn(const char* path) {
+bool OpenPvn(const char* path, RoundedCopies rounded) {
     PvnLoad load;
     load.path = path;
     ReadPvnFile(load);
-    if (!InstallLoaded(load)) return false;
+    if (!InstallLoaded(load, rounded)) return false;
     MarkSceneSaved(path);
     return true;
 }
 
-bool OpenPvnWatched(const char* path, const std::function<void(PvnLoad&)>& wait) {
+bool OpenPvnWatched(const char* path, const std::function<void(PvnLoad&)>& wait, RoundedCopies rounded) {
     PvnLoad load;
     load.path = path;
     {
@@ -708,7 +721,7 @@ bool OpenPvnWatched(const char* path, const std::function<void(PvnLoad&)>& wait)
         } stop{load};
         wait(load);
     }
-    if (!InstallLoaded(load)) return false;
+    if (!InstallLoaded(load, rounded)) return false;
     MarkSceneSaved(path);
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include "scene/progress.h"
 #include "scene/records.h"
+#include "scene/scene.h"
 
 // A token stream over a file's bytes held in memory.
 struct TokenReader {
@@ -37,8 +38,9 @@ int ReadToken(TokenReader& reader, std::string_view& token);
 // and consistently reports "Can't open the scene!" with the reason as its detail (the
 // system's message, or the line the reader refused: DescribePvnError) and leaves the scene,
 // the tree and the undo history as they were. Returns true on success. Runs on the calling
-// thread from start to end.
-bool OpenPvn(const char* path);
+// thread from start to end. `rounded` says what the install makes of the rounded copies
+// (AddShape).
+bool OpenPvn(const char* path, RoundedCopies rounded = ROUNDED_COPIES_MADE);
 
 // Reads a scene from memory the same way; `OpenPvn` after the file has been read.
 bool OpenPvnFromMemory(std::string_view text);
@@ -141,8 +143,8 @@ void SetSidesOfPvnShapes(PvnScene& scene);
 bool CompletePvnShapes(PvnScene& scene, WorkProgress* progress = nullptr);
 
 // Replaces the scene, tree and undo history with the parsed (and completed) scene, whose
-// shapes it takes; `scene` is left empty.
-void InstallPvnScene(PvnScene& scene);
+// shapes it takes (AddShape, with `rounded`); `scene` is left empty.
+void InstallPvnScene(PvnScene& scene, RoundedCopies rounded = ROUNDED_COPIES_MADE);
 
 // The stages of an open, as PvnLoad::progress.stage gives them.
 enum { PVN_READING = 0, PVN_PARSING = 1, PVN_COMPLETING = 2 };
@@ -174,7 +176,8 @@ void ReadPvnText(std::string_view text, PvnLoad& load);
 // else happens. Then, on the calling thread, as OpenPvn: the scene is installed, or the error
 // reported; a cancelled open changes nothing and reports nothing. Returns true when the scene
 // was installed.
-bool OpenPvnWatched(const char* path, const std::function<void(PvnLoad&)>& wait);
+bool OpenPvnWatched(const char* path, const std::function<void(PvnLoad&)>& wait,
+                    RoundedCopies rounded = ROUNDED_COPIES_MADE);
 
 // Whether ParsePvn would read ScenePvnText back as the scene it is: every shape is written
 // exactly once (one tree entry per shape), every tree name holds token characters only and

@@ -85,12 +85,18 @@ std::unique_ptr<Shape> CopyShape(const Shape& shape) {
     return copy;
 }
 
-void AddShape(std::unique_ptr<Shape> shape) {
+void AddShape(std::unique_ptr<Shape> shape, RoundedCopies rounded) {
     shape->revision = NewRevision();
     scenestamp++;
     SetCenterPointOfShape(*shape);
     SetRadiusOfShape(*shape);
-    round1.push_back(RoundShape(*shape));
+    if (rounded == ROUNDED_COPIES_MADE) {
+        round1.push_back(RoundShape(*shape));
+    } else {
+        round1.push_back(std::make_unique<Shape>());
+        round1.back()->center = shape->center;
+        round1.back()->radius = shape->radius;
+    }
     shapest.push_back(ViewCopyOf(*shape));
     round1t.push_back(ViewCopyOf(*round1.back()));
     shapes.push_back(std::move(shape));

@@ -24,10 +24,15 @@ extern unsigned long long scenestamp;
 // copies it has not carried into view space yet.
 extern std::vector<unsigned long long> copystamps;
 
+// What AddShape makes of a shape's rounded copy: all of it (RoundShape), or an empty shape with
+// the centre and radius alone, for a program that reads the copy's counts from the topology
+// (GetRoundedSizes) and ends without drawing, editing or saving the scene (tolvane-cli info).
+enum RoundedCopies : unsigned char { ROUNDED_COPIES_MADE, ROUNDED_COPIES_EMPTY };
+
 // Appends a complete shape as shape shapenumber(): sets its centre and radius, makes its
 // rounded and view copies and gives it the selected value 80 (selected, shown, fading in).
 // showtable gets 0 until the next view transfer.
-void AddShape(std::unique_ptr<Shape> shape);
+void AddShape(std::unique_ptr<Shape> shape, RoundedCopies rounded = ROUNDED_COPIES_MADE);
 
 // Rebuilds centre, radius, the rounded copy and both view copies of shapes[i] after it was
 // edited in place (all three in their old memory); selected[i] and showtable[i] keep their

@@ -12,8 +12,11 @@
 #include "app/reset.h"
 #include "scene/pvn.h"
 #include "scene/scene.h"
+#include "scene/tree.h"
 #include "support/files.h"
+#include "support/builders.h"
 #include "support/objfile.h"
+#include "support/searched.h"
 
 namespace {
 
@@ -81,7 +84,7 @@ TEST_F(CliTest, DumpWritesTheShapeRecords) {
 
 // The rounded counts "info" prints for each shape.
 struct RoundedCounts {
-    long long points = 0, triangles = 0;
+    long long points = 0, triangles = 0, vertexes = 0;
 };
 std::vector<RoundedCounts> RoundedCountsOf(const std::string& info, long long& totaltriangles) {
     std::vector<RoundedCounts> counts;
@@ -92,7 +95,9 @@ std::vector<RoundedCounts> RoundedCountsOf(const std::string& info, long long& t
         return at == std::string::npos ? -1 : std::stoll(text.substr(at + name.size() + 2));
     };
     while (std::getline(in, line)) {
-        if (line.starts_with("shape ")) counts.push_back({field(line, "rounded_points"), field(line, "rounded_triangles")});
+        if (line.starts_with("shape "))
+            counts.push_back({field(line, "rounded_points"), field(line, "rounded_triangles"),
+                              field(line, "rounded_vertexes")});
         if (line.starts_with("total ")) totaltriangles = field(line, "rounded_triangles");
     }
     return counts;
@@ -143,6 +148,52 @@ TEST_F(CliTest, ExportObjWritesEveryRoundedShapeAsInfoCountsIt) {
                 for (int c = 0; c < 3; c++) EXPECT_NEAR(obj.vertices[v][c], want[c], 1e-5) << "vertex " << v;
                 v++;
             }
+        ResetCoreGlobals();
+    }
+}
+
+// "info" counts the rounded copies without making them; its counts are those of the copies an
+// open makes for the window, on the example scenes and on a scene of shapes with sharp points,
+// borders, one side, crowded points and stacked sides written for the test.
+TEST_F(CliTest, InfoCountsTheRoundedCopiesAnOpenMakes) {
+    ResetCoreGlobals();
+    for (NamedShape& named : MakeComparisonShapes()) {
+        if (named.name == "rounded cube") continue;   // its sides hold placeholder corners
+        const int kind = named.shape->sidenumber() == 1 ? TREE_SIDE : TREE_SHAPE;
+        AddShape(std::move(named.shape));
+        AddTreeIter(0, kind, "s" + std::to_string(shapenumber()));
+    }
+    std::vector<std::vector<int>> open = CubeSides();
+    open.erase(open.begin());
+    AddShape(MakeShape(CubePoints(), open, {4, 5, 6, 7}));
+    AddTreeIter(0, TREE_SHAPE, "open-cube");
+    AddShape(MakeShape({{0, 0, 0}, {4, 0, 0}, {2, 1, 0}, {4, 4, 0}, {1, 2, 0}, {0, 4, 0}}, {{0, 1, 2, 3, 4, 5}}, {0, 1, 3}));
+    AddTreeIter(0, TREE_SIDE, "sharp-side");
+    const std::string written = (dir / "shapes.pvn").string();
+    ASSERT_TRUE(SavePvn(written.c_str()));
+    ResetCoreGlobals();
+
+    for (const std::string& file :
+         {Example("cube.pvn"), Example("sharp.pvn"), Example("nested.pvn"), written}) {
+        SCOPED_TRACE(file);
+        const CliRun info = Cli("info " + file);
+        ASSERT_EQ(info.status, 0) << info.err;
+        long long total = -1;
+        const std::vector<RoundedCounts> counts = RoundedCountsOf(info.out, total);
+        ASSERT_TRUE(OpenPvn(file.c_str()));
+        ASSERT_EQ(static_cast<int>(counts.size()), shapenumber());
+        long long triangles = 0, vertexes = 0;
+        for (int i = 0; i < shapenumber(); i++) {
+            EXPECT_EQ(counts[i].points, round1[i]->pointnumber()) << "shape " << i;
+            EXPECT_EQ(counts[i].triangles, round1[i]->trianglenumber()) << "shape " << i;
+            EXPECT_EQ(counts[i].vertexes, round1[i]->vertexnumber()) << "shape " << i;
+            triangles += round1[i]->trianglenumber();
+            vertexes += round1[i]->vertexnumber();
+        }
+        EXPECT_EQ(total, triangles);
+        if (file == written) {
+            EXPECT_GT(vertexes, 0);
+        }
         ResetCoreGlobals();
     }
 }

@@ -441,6 +441,48 @@ TEST(Rounding, EdgesAndStripesEqualThePlainSearch) {
     }
 }
 
+// The counts GetRoundedSizes gives without rounding are those of the copy RoundShape makes:
+// on the comparison shapes (sharp points, one side, tori, the example scenes, crowded points,
+// stacked and turned-over sides), shapes with a border (a cube without its top, a one-sided
+// shape with sharp points on its border and inside it), stripes that pass a point twice or
+// have no edge, and sharp points out of range.
+TEST(Rounding, SizesFromTheTopologyAreThoseOfTheCopy) {
+    std::vector<NamedShape> cases = MakeComparisonShapes();
+    for (const Breakage& b : breakages) {
+        auto source = MakeCube({0, 1, 3});
+        b.breakit(*source);
+        cases.push_back({b.name, std::move(source)});
+    }
+    cases.push_back({"a corner repeated", MakeRepeatedCornerShape()});
+    std::vector<std::vector<int>> open = CubeSides();
+    open.erase(open.begin());
+    cases.push_back({"cube without its top", MakeShape(CubePoints(), open)});
+    cases.push_back({"cube without its top, its border sharp", MakeShape(CubePoints(), open, {4, 5, 6, 7})});
+    cases.push_back({"cube without its top, sharp points around it", MakeShape(CubePoints(), open, {0, 4, 5, 3})});
+    const std::vector<Vec3> star = {{0, 0, 0}, {4, 0, 0}, {2, 1, 0}, {4, 4, 0}, {1, 2, 0}, {0, 4, 0}};
+    cases.push_back({"one side, sharp points on its border", MakeShape(star, {{0, 1, 2, 3, 4, 5}}, {0, 1, 3})});
+    cases.push_back({"one side, all of it sharp", MakeShape(star, {{0, 1, 2, 3, 4, 5}}, {0, 1, 2, 3, 4, 5})});
+    cases.push_back({"creased cube, a sharp point beside a smooth one", MakeCreasedCube({4, 8}, 0.5f)});
+    cases.push_back({"sharp torus 40k", MakeTorusOfTriangles(40000, TORUS_SHARP)});
+    {
+        auto shape = MakeCube({0, 1, 3, 7});
+        shape->stripes.push_back(Stripe{{3, 3, 1, 0, 0}, shape.get()});
+        shape->stripes.push_back(Stripe{{7, 3, 1}, shape.get()});
+        shape->stripes.push_back(Stripe{{1, 99, 0, -1, 7}, shape.get()});
+        shape->stripes.push_back(Stripe{{}, shape.get()});
+        cases.push_back({"stripes repeated, turned, through points twice and out of range", std::move(shape)});
+    }
+
+    for (const NamedShape& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto round = RoundShape(*c.shape);
+        const RoundedSizes sizes = GetRoundedSizes(*c.shape);
+        EXPECT_EQ(sizes.points, round->pointnumber());
+        EXPECT_EQ(sizes.triangles, round->trianglenumber());
+        EXPECT_EQ(sizes.vertexes, round->vertexnumber());
+    }
+}
+
 // The large loops are split over threads; every count gives, record for record, what one
 // thread gives (the one-thread path is the plain loop the small shapes above check against
 // the plain references). The shapes are large enough for every split loop to be split, with
