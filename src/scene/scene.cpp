@@ -25,6 +25,13 @@ unsigned long long NewRevision() { return ++lastrevision; }
 void MarkShapeEdited(int i) { shapes[i]->revision = NewRevision(); }
 
 unsigned long long scenestamp = 0;
+void (*scenereleased)() = nullptr;
+
+namespace {
+void TellReleased() {
+    if (scenereleased) scenereleased();
+}
+}  // namespace
 std::vector<unsigned long long> copystamps;
 
 void CopyShapeInto(Shape& to, const Shape& from) {
@@ -145,6 +152,7 @@ void DeleteShapeByIndex(int i) {
     selected.erase(selected.begin() + i);
     copystamps.erase(copystamps.begin() + i);
     SetActives();
+    TellReleased();
 }
 
 void DeleteShapesByIndex(const std::vector<int>& indexes) {
@@ -166,6 +174,7 @@ void DeleteShapesByIndex(const std::vector<int>& indexes) {
     compact(copystamps);
     scenestamp++;
     SetActives();
+    TellReleased();
 }
 
 void ResetScene() {
@@ -185,4 +194,5 @@ void DelScene() {
     ResetScene();
     SetActives();
     ResetTree();
+    TellReleased();
 }

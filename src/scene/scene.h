@@ -87,6 +87,11 @@ void DeleteShapesByIndex(const std::vector<int>& indexes);
 // Removes every shape and every tree entry but the root.
 void DelScene();
 
+// Told after shapes were removed (DelScene, DeleteShapeByIndex, DeleteShapesByIndex), when their
+// memory is free: the programs hand free heap memory beyond what they keep for reuse back to the
+// system here. nullptr: nothing is told.
+extern void (*scenereleased)();
+
 // Empties the scene tables without touching the tree (the reset path for tests).
 void ResetScene();
 
