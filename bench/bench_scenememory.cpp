@@ -12,12 +12,13 @@
 // BM_ClosedSceneMemory: the torus opened from its file text and shown close up, then closed
 // with New. Counts the resident size and the heap in use with the scene open (per source
 // triangle) and after the close (in MB), less before; the closed scene's memory beyond the
-// 256 MB the heap keeps for reuse is handed back.
+// 256 MB the heap keeps for reuse is handed back. Also how long New takes.
 //
 // One iteration each: a figure, not a time.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
@@ -127,7 +128,7 @@ void BM_ClosedSceneMemory(benchmark::State& state) {
     const int triangles = static_cast<int>(state.range(0));
     const double per = triangles;
     const std::string text = MakeTorusScene(triangles);
-    double open = 0, heap = 0, closed = 0, closedheap = 0;
+    double open = 0, heap = 0, closed = 0, closedheap = 0, close = 0;
     for (auto _ : state) {
         ResetCoreGlobals();
         width = 800;
@@ -151,7 +152,9 @@ void BM_ClosedSceneMemory(benchmark::State& state) {
         heap = static_cast<double>(HeapInUse()) - heapbefore;
         CountCopy(state, "master", *shapes[0], per);
         CountCopy(state, "rounded", *round1[0], per);
+        const auto start = std::chrono::steady_clock::now();
         NewPvn();
+        close = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         closed = ResidentBytes() - before;
         closedheap = static_cast<double>(HeapInUse()) - heapbefore;
     }
@@ -159,6 +162,7 @@ void BM_ClosedSceneMemory(benchmark::State& state) {
     state.counters["open_heap"] = heap / per;
     state.counters["closed_MB"] = closed / 1e6;
     state.counters["closed_heap_MB"] = closedheap / 1e6;
+    state.counters["close_ms"] = close;
     ResetCoreGlobals();
 }
 BENCHMARK(BM_ClosedSceneMemory)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -469,11 +469,22 @@ void WatchHover(Active& record) {
     hoverlist.push_back(&record);
 }
 
+namespace {
+// An empty table with room for exactly `n` records: the memory of a larger scene that was
+// closed or cut down goes, so that it can be handed back.
+template <typename T>
+void ExactRoom(std::vector<T>& table, size_t n) {
+    table.clear();
+    if (table.capacity() > n) std::vector<T>().swap(table);
+    table.reserve(n);
+}
+}  // namespace
+
 void ResetActives() {
     activepoints.clear();
-    activestripes.clear();
-    activesides.clear();
-    sideruns.clear();
+    ExactRoom(activestripes, 0);
+    ExactRoom(activesides, 0);
+    ExactRoom(sideruns, 0);
     pickboxes.clear();
     pickblocks = true;
     hoverlist.clear();
@@ -488,17 +499,6 @@ void ResetActives() {
     picksearches = 0;
     pickstamp++;
 }
-
-namespace {
-// An empty table with room for exactly `n` records: the memory of a larger scene that was
-// closed or cut down goes, so that it can be handed back.
-template <typename T>
-void ExactRoom(std::vector<T>& table, size_t n) {
-    table.clear();
-    if (table.capacity() > n) std::vector<T>().swap(table);
-    table.reserve(n);
-}
-}  // namespace
 
 void SetActives() {
     // Before the records go: the cube walls' stay in the list, as the walls themselves do.
