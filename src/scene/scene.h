@@ -67,7 +67,7 @@ DrawnShape ShownCopy(int i);
 // the rounded view copy empty while the shape is drawn in detail.
 bool ShownCopyFits(int i);
 
-// Deep copy; the copy's sides, triangles and stripes refer to the copy.
+// Deep copy; the copy's sides refer to the copy.
 std::unique_ptr<Shape> CopyShape(const Shape& shape);
 
 // Makes `to` a deep copy of `from` in place, its arrays reusing the memory they hold; the
