@@ -104,7 +104,6 @@ void PlainTrianglesOfShape(Shape& shape) {
         for (size_t k = 0; k < ears.size(); k++) {
             Triangle& t = shape.triangles[start + k];
             for (int c = 0; c < 3; c++) t.points[c] = side.points[ears[k][c]];
-            t.owner = &shape;
         }
         start += static_cast<int>(ears.size());
     }

@@ -97,6 +97,11 @@ inline std::string MakeTorusScene(int triangles, TorusSharpness sharpness = TORU
     return ScenePvnText();
 }
 
+// The scale at which a torus's view shows both view copies drawn and every element pickable.
+inline float CloseUpScale(const Shape& shape) {
+    return 2 * std::sqrt(1e-4f * static_cast<float>(shape.trianglenumber())) / shape.radius;
+}
+
 // A fresh scene of the torus of `triangles` triangles shown close up in an 800 x 600 view, as a
 // user editing it sees it: point u/3 of the outer equator at the view centre, at a scale where
 // both view copies are drawn and every element is pickable; the geometry kernel on `threads`
@@ -109,7 +114,7 @@ inline int ShowTorusCloseUp(int triangles, int threads) {
     AddShape(MakeTorusOfTriangles(triangles));
     AddTreeIter(0, TREE_SHAPE, "torus");
     const Shape& shape = *shapes[0];
-    mainview.scale = 2 * std::sqrt(1e-4f * static_cast<float>(shape.trianglenumber())) / shape.radius;
+    mainview.scale = CloseUpScale(shape);
     const int p = shape.pointnumber() / 3;
     mainview.position = shape.points[p];
     RebuildScene(CHANGE_COMPLETE);

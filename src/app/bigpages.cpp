@@ -3,13 +3,16 @@
 // holds some 2.5 GB in a few dozen such arrays, written once from start to end; with 4 KB
 // pages their first touch costs about 600,000 page faults, as much time as the loading itself.
 //
-// Freed memory stays with the program: every block comes from the C library's heap (none is
-// mapped on its own) and up to 2 GB free at the heap's top is kept rather than handed back.
-// Rebuilding a large shape frees its old rounded copy (about 1 GB at a million triangles) and
-// makes a new one of the same sizes; with the standard policy each large array is a mapping of
-// its own, unmapped when freed, so every rebuild pays the first touch of a fresh gigabyte again
-// (a third of the closing click of a split at 1M). The price: the resident size stays at its
-// peak after a large scene is closed.
+// Freed memory stays with the program while a scene is open: every block comes from the C
+// library's heap (none is mapped on its own) and free memory at the heap's top is never handed
+// back on its own. Rebuilding a large shape frees its old arrays (the rounded copy is about 1 GB
+// at a million triangles) and makes new ones of the same sizes; with the standard policy each
+// large array is a mapping of its own, unmapped when freed, so every rebuild would pay the first
+// touch of a fresh gigabyte again (a third of the closing click of a split at 1M).
+//
+// When shapes are removed (New, Open of another scene, a delete: the scene's `scenereleased`
+// hook) the heap keeps at most 256 MB free for reuse and hands the rest back: malloc_trim
+// returns the free pages inside the heap and those at its top beyond the 256 MB.
 //
 // Linked into the programs and the edit benchmarks (not the core library, whose tests and
 // other benchmarks keep the standard allocator), and left out of sanitizer builds, whose
@@ -22,11 +25,14 @@
 #include <limits>
 #include <new>
 
+#include "scene/scene.h"
+
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 
 namespace {
 constexpr std::size_t bigblock = std::size_t{4} << 20;
 constexpr std::uintptr_t hugepage = std::uintptr_t{2} << 20;
+constexpr std::size_t keptfree = std::size_t{256} << 20;
 
 // Before anything is written to the block: the kernel then backs each whole 2 MB span of it
 // with one page where it can, and with small pages otherwise. Refusals change nothing.
@@ -35,10 +41,17 @@ void AdviseHugePages(void* block, std::size_t size) {
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(hugepage - 1);
     if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
+// Counting the free memory walks the heap's free lists, a small part of a trim's own walk;
+// nothing is trimmed while the free memory is within what is kept.
+void GiveBackFreeMemory() {
+    if (mallinfo2().fordblks > keptfree) malloc_trim(keptfree);
+}
+
 // Set before main, so that the scene's arrays all come from the heap.
 [[maybe_unused]] const bool heapkept = [] {
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    scenereleased = GiveBackFreeMemory;
     return true;
 }();
 }  // namespace

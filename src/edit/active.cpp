@@ -469,11 +469,22 @@ void WatchHover(Active& record) {
     hoverlist.push_back(&record);
 }
 
+namespace {
+// An empty table with room for exactly `n` records: the memory of a larger scene that was
+// closed or cut down goes, so that it can be handed back.
+template <typename T>
+void ExactRoom(std::vector<T>& table, size_t n) {
+    table.clear();
+    if (table.capacity() > n) std::vector<T>().swap(table);
+    table.reserve(n);
+}
+}  // namespace
+
 void ResetActives() {
     activepoints.clear();
-    activestripes.clear();
-    activesides.clear();
-    sideruns.clear();
+    ExactRoom(activestripes, 0);
+    ExactRoom(activesides, 0);
+    ExactRoom(sideruns, 0);
     pickboxes.clear();
     pickblocks = true;
     hoverlist.clear();
@@ -493,8 +504,6 @@ void SetActives() {
     // Before the records go: the cube walls' stay in the list, as the walls themselves do.
     std::erase_if(hoverlist, [](const Active* a) { return a->kind != ACTIVE_CUBE; });
     activepoints.clear();
-    activestripes.clear();
-    activesides.clear();
     activepointer = nullptr;
     // The cube records survive the rebuild, and with them a highlighted wall.
     if (highlighttable != HIGHLIGHT_CUBE) highlighttable = HIGHLIGHT_NONE;
@@ -508,10 +517,9 @@ void SetActives() {
         total.sides += shapes[i]->sidenumber();
     }
     tablestarts[n] = total;
-    activestripes.reserve(total.stripes);
-    activesides.reserve(total.sides);
-    sideruns.clear();
-    sideruns.reserve(total.sides);
+    ExactRoom(activestripes, static_cast<size_t>(total.stripes));
+    ExactRoom(activesides, static_cast<size_t>(total.sides));
+    ExactRoom(sideruns, static_cast<size_t>(total.sides));
     pickboxes.clear();
     pickboxes.resize(n);
     shapepickable.assign(n, 0);

@@ -15,13 +15,15 @@ struct ViewState;
 
 enum ActiveKind { ACTIVE_CUBE = 0, ACTIVE_POINT = 2, ACTIVE_STRIPE = 3, ACTIVE_SIDE = 4 };
 
+// The scene has one per point, stripe and side (2 million for a million-triangle torus): the
+// flags share a byte.
 struct Active {
-    unsigned char pickable = 0;     // 1 if picking may choose the element
-    unsigned char highlighted = 0;  // 1 for the element under the pointer; only SearchActive sets it
-    unsigned char fade = 0;         // highlight fade level 0..15, stepped by the timer
-    unsigned char watched = 0;      // 1 while the record is in hoverlist
-    int kind = ACTIVE_POINT;
-    Vec3 hit;                       // view-space position of the last hit
+    unsigned char pickable : 1 = 0;     // 1 if picking may choose the element
+    unsigned char highlighted : 1 = 0;  // 1 for the element under the pointer; only SearchActive sets it
+    unsigned char watched : 1 = 0;      // 1 while the record is in hoverlist
+    unsigned char fade = 0;             // highlight fade level 0..15, stepped by the timer
+    unsigned char kind = ACTIVE_POINT;  // an ActiveKind
+    Vec3 hit;                           // view-space position of the last hit
     // The element: shape index and index within the shape's points, stripes or sides (those
     // of shapes, with view-space positions in shapest); for a drawing point shape is
     // DRAWING_POINT and index is its place in `rotated`; for a candidate target of a
@@ -30,6 +32,7 @@ struct Active {
     int shape = -1;
     int index = 0;
 };
+static_assert(sizeof(Active) == 24, "an active record grew");
 constexpr int DRAWING_POINT = -1;
 constexpr int DRAWING_CENTER = -2;
 

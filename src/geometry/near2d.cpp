@@ -91,14 +91,8 @@ bool InTheTriangle2dSetZ(Vec3& m, const Vec3& a, const Vec3& b, const Vec3& c) {
     return true;
 }
 
-bool StripeNear2d(Vec3& pointer, const Stripe& stripe) {
-    assert(stripe.owner && "stripe without an owner");
-    return StripeNear2d(pointer, stripe, stripe.owner->points);
-}
 
-bool InTheTriangle2dSetZ(Vec3& pointer, const Triangle& triangle) {
-    assert(triangle.owner && "triangle without an owner");
-    const std::vector<Vec3>& p = triangle.owner->points;
+bool InTheTriangle2dSetZ(Vec3& pointer, const Triangle& triangle, const std::vector<Vec3>& p) {
     return InTheTriangle2dSetZ(pointer, p[triangle.points[0]], p[triangle.points[1]], p[triangle.points[2]]);
 }
 

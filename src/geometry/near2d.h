@@ -21,9 +21,8 @@ bool PointNear2d(const Vec3& p, const Vec3& q);
 bool SegmentNear2d(Vec3& pointer, const Vec3& p0, const Vec3& p1);
 
 // The same for a stripe, segment by segment over `points` (the first segment hit sets the
-// depth); the second form takes the points of the stripe's owner, which must be set.
+// depth).
 bool StripeNear2d(Vec3& pointer, const Stripe& stripe, const std::vector<Vec3>& points);
-bool StripeNear2d(Vec3& pointer, const Stripe& stripe);
 
 // Whether the pointer lies in the triangle a b c (in x, y; edges and corners count, as
 // InTheTriangle2d counts them). On a hit pointer.z is the depth of the triangle's plane at
@@ -31,6 +30,6 @@ bool StripeNear2d(Vec3& pointer, const Stripe& stripe);
 // precision), a finite number within the corners' depths, the same to the bit for every
 // order of the corners; a level triangle gives its corners' depth exactly. A triangle of no
 // 2D area (seen edge-on) or with corners that are not finite has no depth and is never hit.
-// The second form takes the corners from the triangle's owner, which must be set.
+// The second form takes the corners from `points`, which the triangle indexes.
 bool InTheTriangle2dSetZ(Vec3& pointer, const Vec3& a, const Vec3& b, const Vec3& c);
-bool InTheTriangle2dSetZ(Vec3& pointer, const Triangle& triangle);
+bool InTheTriangle2dSetZ(Vec3& pointer, const Triangle& triangle, const std::vector<Vec3>& points);

@@ -357,7 +357,7 @@ void RoundShapeInto(const Shape& shape, Shape& r) {
         Triangle* nine = &r.triangles[9 * static_cast<size_t>(t)];
         Vec3* normals = &r.trianglenormals[9 * static_cast<size_t>(t)];
         for (int k = 0; k < 9; k++) {
-            nine[k] = Triangle{{ids[kNine[k][0]], ids[kNine[k][1]], ids[kNine[k][2]]}, {0, 0, 0}, &r};
+            nine[k] = Triangle{{ids[kNine[k][0]], ids[kNine[k][1]], ids[kNine[k][2]]}, {0, 0, 0}};
             normals[k] = GetUnitNormalOfCorners(at[kNine[k][0]], at[kNine[k][1]], at[kNine[k][2]]);
         }
     });
@@ -400,7 +400,6 @@ void RoundShapeInto(const Shape& shape, Shape& r) {
             const std::vector<int>& q = shape.stripes[s].points;
             Stripe& stripe = r.stripes[s];
             std::vector<int>& out = stripe.points;
-            stripe.owner = &r;
             out.clear();
             const int m = static_cast<int>(q.size());
             if (m == 0) return;

@@ -20,7 +20,7 @@
 // - stripes: one per source stripe, a stripe of m points becoming 3m - 2 points;
 // - vertexes: the source's (those in the point range), then both edge points of every edge
 //   on a sharp stripe segment (a segment whose two end points are marked), in edge order;
-// - center and radius copied; owners point at it;
+// - center and radius copied; its sides' owners point at it;
 // - normals as SetCornerNormalsOfShape makes them, edges as SetEdgesOfShape makes them:
 //   derived from the source's tables by SetEdgesOfRoundShape where it can, else paired.
 // Points steer the smoothing by their marks: sharp points along stripes become creases or

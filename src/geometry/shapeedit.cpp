@@ -106,7 +106,6 @@ std::string CheckShape(const Shape& shape) {
     for (int t = 0; t < triangles; t++) {
         if (sideoftriangle[t] < 0) return Rule("triangle in no run: triangle", t);
         const Triangle& triangle = shape.triangles[t];
-        if (triangle.owner != &shape) return Rule("owner not the shape: triangle", t);
         for (int j = 0; j < 3; j++) {
             if (!InRange(triangle.points[j], points)) return Rule("corner out of range in triangle", t);
             if (!shape.normals.empty() && !InRange(triangle.normals[j], shape.normalnumber()))
@@ -122,7 +121,6 @@ std::string CheckShape(const Shape& shape) {
             borders.insert(PairKey(side.points[k], side.points[IndexLoop(k + 1, side.pointnumber())]));
     for (int j = 0; j < shape.stripenumber(); j++) {
         const Stripe& stripe = shape.stripes[j];
-        if (stripe.owner != &shape) return Rule("owner not the shape: stripe", j);
         if (stripe.pointnumber() < 2) return Rule("fewer than two entries in stripe", j);
         for (int k = 0; k < stripe.pointnumber(); k++)
             if (!InRange(stripe.points[k], points)) return Rule("entry out of range in stripe", j);
@@ -272,9 +270,7 @@ void ResizeRunOfSide(Shape& shape, int s, int count) {
     const int end = start + old;   // the old run's end
     const int shift = count - old;
     if (shift > 0) {
-        Triangle slot;
-        slot.owner = &shape;
-        shape.triangles.insert(shape.triangles.begin() + end, shift, slot);
+        shape.triangles.insert(shape.triangles.begin() + end, shift, Triangle{});
     } else if (shift < 0) {
         shape.triangles.erase(shape.triangles.begin() + start + count, shape.triangles.begin() + end);
     }
@@ -333,7 +329,6 @@ int SplitStripeAt(Shape& shape, const StripeNote& note) {
     if (note.position == 0 || note.position == static_cast<int>(points.size()) - 1) return -1;
     Stripe tail;
     tail.points.assign(points.begin() + note.position, points.end());
-    tail.owner = &shape;
     points.resize(note.position + 1);
     shape.stripes.push_back(std::move(tail));
     return shape.stripenumber() - 1;
@@ -362,12 +357,10 @@ void SplitOneSideShape(Shape& shape, int a, int b, const std::vector<Vec3>& inne
     shape.stripes[2].points.push_back(a);
     for (int j = 0; j < k; j++) shape.stripes[2].points.push_back(q + j);
     shape.stripes[2].points.push_back(b);
-    for (Stripe& stripe : shape.stripes) stripe.owner = &shape;
 
     // The old side keeps its run at the start; the halves follow it.
     const int n = k + 2;
     shape.triangles.resize(2 * n + m + shape.trianglenumber() - 6);
-    for (Triangle& triangle : shape.triangles) triangle.owner = &shape;
     SetCenterPointOfShape(shape);
     SetRadiusOfShape(shape);
 
@@ -416,7 +409,6 @@ void SplitSideOfShape(Shape& shape, int d, int a, int b, const std::vector<Vec3>
     path.points.push_back(a);
     for (int j = 0; j < k; j++) path.points.push_back(q + j);
     path.points.push_back(b);
-    path.owner = &shape;
     shape.stripes.push_back(std::move(path));
 
     // Triangles: the side's run goes, the runs after it move down, the halves go at the end.
@@ -453,7 +445,7 @@ int SideToSplit(const Shape& shape, int a, int b, const std::vector<Vec3>& path)
     float nearest = std::numeric_limits<float>::infinity();
     for (int d : candidates)
         for (int t : shape.sides[d].triangles) {
-            const float distance = GetDistancePointTriangle(r, shape.triangles[t]);
+            const float distance = GetDistancePointTriangle(r, shape, shape.triangles[t]);
             if (distance < nearest) {
                 nearest = distance;
                 best = d;

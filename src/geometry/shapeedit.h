@@ -33,7 +33,7 @@ void SetRadiusOfShape(Shape& shape);   // radius = GetRadiusOfShape(shape); need
 // - `vertexes` ascending without repeats;
 // - the triangle runs: each side's triangles one contiguous ascending run, the runs covering
 //   the triangle array once each; a side of three or more corners cut into corners - 2
-//   triangles, one of fewer into none; every owner reference the shape;
+//   triangles, one of fewer into none; every side's owner reference the shape;
 // - every stripe of at least two entries, each pair of neighbouring entries two neighbouring
 //   corners of some side;
 // - every edge's points two neighbouring corners of its first triangle, in its direction, each

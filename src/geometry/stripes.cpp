@@ -174,7 +174,6 @@ void SetStripesOfShape(Shape& shape) {
         Stripe stripe;
         stripe.points = side.points;
         stripe.points.push_back(side.points[0]);
-        stripe.owner = &shape;
         shape.stripes.push_back(std::move(stripe));
         return;
     }
@@ -211,7 +210,6 @@ void SetStripesOfShape(Shape& shape) {
                     stripe.points.assign(p + j, p + n);
                     stripe.points.insert(stripe.points.end(), p, p + next + 1);
                 }
-                stripe.owner = &shape;
                 shape.stripes.push_back(std::move(stripe));
                 known.Insert(p[j], second, p[next]);
             }

@@ -466,7 +466,6 @@ void SetEarsOfSide(Side& side, int start, const std::vector<Vec2>& plane) {
         Triangle& triangle = shape.triangles[start + k];
         triangle = Triangle{};
         for (int c = 0; c < 3; c++) triangle.points[c] = side.points[ears[k][c]];
-        triangle.owner = &shape;
         side.triangles[k] = start + k;
     }
 }

@@ -226,8 +226,7 @@ float GetAlfaOfTwoVectors(const Vec3& u, const Vec3& v) {
     return static_cast<float>(std::acos(static_cast<double>(cosine)));
 }
 
-Vec3 GetNormalOfTriangle(const Triangle& triangle) {
-    const Shape& shape = *triangle.owner;
+Vec3 GetNormalOfTriangle(const Shape& shape, const Triangle& triangle) {
     return GetNormalOfCorners(PointOf(shape, triangle.points[0]), PointOf(shape, triangle.points[1]),
                               PointOf(shape, triangle.points[2]));
 }
@@ -260,13 +259,12 @@ Vec3 GetNormalOfSide(const Side& side) {
     return HasNan(normal) ? Vec3{0, 0, 1} : normal;
 }
 
-Plane GetPlaneOfTriangle(const Triangle& triangle) {
-    const Shape& shape = *triangle.owner;
+Plane GetPlaneOfTriangle(const Shape& shape, const Triangle& triangle) {
     const Vec3& a = PointOf(shape, triangle.points[0]);
     const Vec3& b = PointOf(shape, triangle.points[1]);
     const Vec3& c = PointOf(shape, triangle.points[2]);
     const Vec3 center{(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3};
-    return MakePlane(center, GetNormalOfTriangle(triangle));
+    return MakePlane(center, GetNormalOfTriangle(shape, triangle));
 }
 
 Plane GetPlaneOfSide(const Side& side) {
@@ -359,12 +357,11 @@ bool InTheTriangle2d(const Vec2& p, const Vec2& a, const Vec2& b, const Vec2& c)
     return true;
 }
 
-float GetDistancePointTriangle(const Vec3& p, const Triangle& triangle) {
-    const Shape& shape = *triangle.owner;
+float GetDistancePointTriangle(const Vec3& p, const Shape& shape, const Triangle& triangle) {
     const Vec3& a = PointOf(shape, triangle.points[0]);
     const Vec3& b = PointOf(shape, triangle.points[1]);
     const Vec3& c = PointOf(shape, triangle.points[2]);
-    const Plane plane = GetPlaneOfTriangle(triangle);
+    const Plane plane = GetPlaneOfTriangle(shape, triangle);
 
     float distance;
     if (InTheTriangle2d(GetPlanePoint(plane, p), GetPlanePoint(plane, a), GetPlanePoint(plane, b),

@@ -56,9 +56,9 @@ inline Vec3 GetNormalOfCorners(const Vec3& a, const Vec3& b, const Vec3& c) {
     return (normal.x != normal.x || normal.y != normal.y || normal.z != normal.z) ? cross : normal;
 }
 
-// Unit (B - A) x (C - A) of the triangle's corners in its owner; the unnormalised cross
+// Unit (B - A) x (C - A) of the triangle's corners in `shape`; the unnormalised cross
 // product when normalising gives a value that is not a number.
-Vec3 GetNormalOfTriangle(const Triangle& triangle);
+Vec3 GetNormalOfTriangle(const Shape& shape, const Triangle& triangle);
 
 // Mean of the side's corners in its owner.
 Vec3 GetCenterOfSide(const Side& side);
@@ -84,7 +84,7 @@ Vec3 GetNormalOfSide(const Side& side);
 // a side of any size, normalised; NaN in every component when N has no direction. No nudge.
 Vec3 GetLinearNormalOfSide(const Side& side);
 
-Plane GetPlaneOfTriangle(const Triangle& triangle);
+Plane GetPlaneOfTriangle(const Shape& shape, const Triangle& triangle);
 Plane GetPlaneOfSide(const Side& side);
 
 // The side's corners in its plane's length-preserving 2D frame, one per corner in order: the
@@ -110,4 +110,4 @@ bool InTheTriangle2d(const Vec2& p, const Vec2& a, const Vec2& b, const Vec2& c)
 // corners), so that of two triangles at equal distance the one p lies in front of wins.
 // When p coincides with G the angle counts as pi/2. A degenerate triangle (no normal) gives
 // a value that is not a number.
-float GetDistancePointTriangle(const Vec3& p, const Triangle& triangle);
+float GetDistancePointTriangle(const Vec3& p, const Shape& shape, const Triangle& triangle);

@@ -995,5 +995,6 @@ bool NewPvn() {
     DelScene();
     MarkSceneSaved("");
     RebuildScene(CHANGE_COMPLETE);   // the empty scene's tables; the point move's tables go
+    if (scenereleased) scenereleased();   // those tables too
     return false;
 }

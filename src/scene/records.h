@@ -48,16 +48,18 @@ struct Side {
     int trianglenumber() const { return static_cast<int>(triangles.size()); }
 };
 
+// Holds no back reference: 10 million of them make a million-triangle shape and its rounded
+// copy, and whoever reads one reads it from its shape.
 struct Triangle {
     int points[3] = {0, 0, 0};       // corner point indexes
-    int normals[3] = {0, 0, 0};      // per corner, index into the owner's normals
-    Shape* owner = nullptr;
+    int normals[3] = {0, 0, 0};      // per corner, index into the shape's normals
 };
 
-// A chain of points along a boundary between sides, junction point to junction point.
+// A chain of points along a boundary between sides, junction point to junction point. Like a
+// triangle it holds no back reference (two million of them make a million-triangle shape and its
+// rounded copy): whoever reads one reads it from its shape.
 struct Stripe {
     std::vector<int> points;
-    Shape* owner = nullptr;
 
     int pointnumber() const { return static_cast<int>(points.size()); }
 };
@@ -132,9 +134,7 @@ struct DrawnShape {
     int sidenumber() const { return static_cast<int>(sides.size()); }
 };
 
-// Sets every owner back reference of the shape's sides, triangles and stripes to the shape.
+// Sets every side's owner back reference to the shape.
 inline void SetOwners(Shape& shape) {
     for (Side& side : shape.sides) side.owner = &shape;
-    for (Triangle& triangle : shape.triangles) triangle.owner = &shape;
-    for (Stripe& stripe : shape.stripes) stripe.owner = &shape;
 }

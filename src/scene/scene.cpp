@@ -25,6 +25,13 @@ unsigned long long NewRevision() { return ++lastrevision; }
 void MarkShapeEdited(int i) { shapes[i]->revision = NewRevision(); }
 
 unsigned long long scenestamp = 0;
+void (*scenereleased)() = nullptr;
+
+namespace {
+void TellReleased() {
+    if (scenereleased) scenereleased();
+}
+}  // namespace
 std::vector<unsigned long long> copystamps;
 
 void CopyShapeInto(Shape& to, const Shape& from) {
@@ -151,6 +158,7 @@ void DeleteShapeByIndex(int i) {
     selected.erase(selected.begin() + i);
     copystamps.erase(copystamps.begin() + i);
     SetActives();
+    TellReleased();
 }
 
 void DeleteShapesByIndex(const std::vector<int>& indexes) {
@@ -172,6 +180,7 @@ void DeleteShapesByIndex(const std::vector<int>& indexes) {
     compact(copystamps);
     scenestamp++;
     SetActives();
+    TellReleased();
 }
 
 void ResetScene() {
@@ -191,4 +200,5 @@ void DelScene() {
     ResetScene();
     SetActives();
     ResetTree();
+    TellReleased();
 }

@@ -72,7 +72,7 @@ DrawnShape ShownCopy(int i);
 // the rounded view copy empty while the shape is drawn in detail.
 bool ShownCopyFits(int i);
 
-// Deep copy; the copy's sides, triangles and stripes refer to the copy.
+// Deep copy; the copy's sides refer to the copy.
 std::unique_ptr<Shape> CopyShape(const Shape& shape);
 
 // Makes `to` a deep copy of `from` in place, its arrays reusing the memory they hold; the
@@ -91,6 +91,11 @@ void DeleteShapesByIndex(const std::vector<int>& indexes);
 
 // Removes every shape and every tree entry but the root.
 void DelScene();
+
+// Told after shapes were removed (DelScene, DeleteShapeByIndex, DeleteShapesByIndex), when their
+// memory is free: the programs hand free heap memory beyond what they keep for reuse back to the
+// system here. nullptr: nothing is told.
+extern void (*scenereleased)();
 
 // Empties the scene tables without touching the tree (the reset path for tests).
 void ResetScene();

@@ -23,7 +23,6 @@ std::unique_ptr<Shape> PointsAndTriangles(const std::vector<Vec3>& points, const
     for (const auto& t : triangles) {
         Triangle triangle;
         for (int c = 0; c < 3; c++) triangle.points[c] = t[c];
-        triangle.owner = shape.get();
         shape->triangles.push_back(triangle);
     }
     return shape;

@@ -88,7 +88,6 @@ void ExpectRunsComplete(const Shape& shape) {
             EXPECT_EQ(side.triangles[k], side.triangles[0] + k);
             const Triangle& t = shape.triangles[side.triangles[k]];
             used[side.triangles[k]]++;
-            EXPECT_EQ(t.owner, &shape);
             for (int c : t.points) EXPECT_NE(std::find(side.points.begin(), side.points.end(), c), side.points.end());
         }
     }

@@ -36,9 +36,8 @@ TEST(StripeNear2d, HitsAndDepthsInAllSlopeCases) {
         shape.points = c.points;
         Stripe stripe;
         for (int i = 0; i < static_cast<int>(c.points.size()); i++) stripe.points.push_back(i);
-        stripe.owner = &shape;
         Vec3 m = {c.x, c.y, 9};
-        EXPECT_EQ(StripeNear2d(m, stripe), c.hit);
+        EXPECT_EQ(StripeNear2d(m, stripe, shape.points), c.hit);
         EXPECT_NEAR(m.z, c.hit ? c.z : 9, 1e-6f);
     }
 }
@@ -67,9 +66,8 @@ TEST(InTheTriangle2dSetZ, HitsWithThePlanesDepthAndMissesOutsideOrEdgeOn) {
         triangle.points[0] = 0;
         triangle.points[1] = 1;
         triangle.points[2] = 2;
-        triangle.owner = &shape;
         Vec3 m = {c.x, c.y, 9};
-        EXPECT_EQ(InTheTriangle2dSetZ(m, triangle), c.hit);
+        EXPECT_EQ(InTheTriangle2dSetZ(m, triangle, shape.points), c.hit);
         EXPECT_NEAR(m.z, c.hit ? c.z : 9, 1e-6f);
     }
 }

@@ -252,7 +252,7 @@ TEST(NormalsAndEdges, DegenerateTriangles) {
         shape->triangles[0].points[1] = 1;
         shape->triangles[0].points[2] = 2;
         shape->sides[0].triangles = {0};
-        shape->stripes.push_back(Stripe{{0, 1, 2, 0}, shape.get()});
+        shape->stripes.push_back(Stripe{{0, 1, 2, 0}});
         SetOwners(*shape);
         SetNormalsOfShape(*shape);
         ExpectNear(shape->trianglenormals[0], {1, 0, 0}, 0);
@@ -301,7 +301,7 @@ TEST(NormalsAndEdges, EdgePairingEqualsTheScan) {
     auto fan = MakeRawShape(points, sides);
     for (Side& side : fan->sides) {
         side.triangles = {fan->trianglenumber()};
-        fan->triangles.push_back(Triangle{{side.points[0], side.points[1], side.points[2]}, {0, 0, 0}, fan.get()});
+        fan->triangles.push_back(Triangle{{side.points[0], side.points[1], side.points[2]}, {0, 0, 0}});
     }
     shapes.push_back({"open fan with turned sides and self edges", std::move(fan)});
 

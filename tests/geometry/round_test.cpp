@@ -101,7 +101,7 @@ void ExpectNewSharpPointsOnFoundEdges(const Shape& source, const Shape& round) {
 // Two sides: triangle 0 (0 1 2) and triangle 1 (0 0 3), which passes point 0 twice.
 std::unique_ptr<Shape> MakeRepeatedCornerShape() {
     auto shape = MakeRawShape({{0, 0, 0}, {6, 0, 0}, {0, 6, 0}, {0, 0, 6}}, {{0, 1, 2}, {0, 0, 3}});
-    shape->triangles = {Triangle{{0, 1, 2}, {0, 0, 0}, nullptr}, Triangle{{0, 0, 3}, {0, 0, 0}, nullptr}};
+    shape->triangles = {Triangle{{0, 1, 2}, {0, 0, 0}}, Triangle{{0, 0, 3}, {0, 0, 0}}};
     shape->sides[0].triangles = {0};
     shape->sides[1].triangles = {1};
     SetOwners(*shape);
@@ -117,8 +117,8 @@ struct Breakage {
     void (*breakit)(Shape&);
 };
 const Breakage breakages[] = {
-    {"stripe segment without an edge", true, [](Shape& s) { s.stripes.push_back(Stripe{{0, 7}, &s}); }},
-    {"stripe through a point twice", true, [](Shape& s) { s.stripes.push_back(Stripe{{0, 0, 1, 1, 3}, &s}); }},
+    {"stripe segment without an edge", true, [](Shape& s) { s.stripes.push_back(Stripe{{0, 7}}); }},
+    {"stripe through a point twice", true, [](Shape& s) { s.stripes.push_back(Stripe{{0, 0, 1, 1, 3}}); }},
     {"sharp point out of range", true, [](Shape& s) { s.vertexes = {0, 1, 99}; }},
     {"four edges on a triangle", true, [](Shape& s) { s.edges.push_back(s.edges[0]); }},
     {"corner pair without an edge", false, [](Shape& s) { s.edges.erase(s.edges.begin() + 4); }},
@@ -193,7 +193,6 @@ TEST(Rounding, KeepsTheLayoutOfTheSource) {
         for (int s = 0; s < r.stripenumber(); s++) {
             const std::vector<int>& q = source->stripes[s].points;
             const std::vector<int>& out = r.stripes[s].points;
-            EXPECT_EQ(r.stripes[s].owner, &r);
             ASSERT_EQ(out.size(), 3 * q.size() - 2);
             for (size_t j = 0; j < q.size(); j++) EXPECT_EQ(out[3 * j], q[j]);
             for (size_t j = 0; j + 1 < q.size(); j++) {
@@ -201,7 +200,6 @@ TEST(Rounding, KeepsTheLayoutOfTheSource) {
                 EXPECT_GE(out[3 * j + 2], P + T) << "stripe " << s << " segment " << j;
             }
         }
-        for (const Triangle& t : r.triangles) EXPECT_EQ(t.owner, &r);
         // The nine triangles face the way of the one they replace.
         for (int t = 0; t < 9 * T; t++)
             EXPECT_GT(Dot(r.trianglenormals[t], source->trianglenormals[t / 9]), 0) << "triangle " << t;
@@ -385,7 +383,7 @@ TEST(Rounding, BrokenTablesGiveInRangeResults) {
         EXPECT_EQ(round->trianglenumber(), 9 * source->trianglenumber());
     }
     auto source = MakeCube({0, 7});
-    source->stripes.push_back(Stripe{{0, 7}, source.get()});
+    source->stripes.push_back(Stripe{{0, 7}});
     auto round = RoundShape(*source);
     EXPECT_EQ(round->stripes.back().points, (std::vector<int>{0, 0, 7, 7}));
     EXPECT_EQ(round->vertexnumber(), 2);

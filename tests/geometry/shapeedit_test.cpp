@@ -55,7 +55,7 @@ TEST(CheckShape, NamesTheFirstBrokenRule) {
         {"two runs share a triangle", [](Shape& s) { s.sides[1].triangles = s.sides[0].triangles; }, "triangle in two runs"},
         {"triangle corner out of range", [](Shape& s) { s.triangles[4].points[2] = 99; }, "corner out of range in triangle 4"},
         {"normal out of range", [](Shape& s) { s.triangles[0].normals[0] = 1000; }, "normal out of range in triangle 0"},
-        {"owner of a copy", [](Shape& s) { s.triangles[5].owner = nullptr; }, "owner not the shape: triangle 5"},
+        {"owner of a copy", [](Shape& s) { s.sides[5].owner = nullptr; }, "owner not the shape: side 5"},
         {"stripe across a side", [](Shape& s) { s.stripes[0].points = {0, 7}; }, "stripe 0"},
         {"stripe of one entry", [](Shape& s) { s.stripes[1].points = {3}; }, "fewer than two entries in stripe 1"},
         {"edge on the wrong side", [](Shape& s) { s.edges[2].sides[1] = (s.edges[2].sides[1] + 1) % 6; }, "edge 2"},

@@ -80,7 +80,6 @@ TEST(SetStripesOfShape, CubeAndOneSide) {
     std::set<std::pair<int, int>> edges;
     for (const Stripe& s : cube->stripes) {
         ASSERT_EQ(s.pointnumber(), 2);
-        EXPECT_EQ(s.owner, cube.get());
         const int a = s.points[0], b = s.points[1];
         EXPECT_EQ(std::popcount(static_cast<unsigned>(a ^ b)), 1) << a << "-" << b << " is no cube edge";
         edges.insert({std::min(a, b), std::max(a, b)});
@@ -135,10 +134,7 @@ TEST(SetStripesOfShape, MatchesThePlainScan) {
                 if (n >= 3) junctions += n;
             EXPECT_EQ(c.shape->stripenumber(), junctions / 2) << c.name;
         }
-        for (const Stripe& s : c.shape->stripes) {
-            EXPECT_GE(s.pointnumber(), 2) << c.name;
-            EXPECT_EQ(s.owner, c.shape.get()) << c.name;
-        }
+        for (const Stripe& s : c.shape->stripes) EXPECT_GE(s.pointnumber(), 2) << c.name;
     }
     // The chain through the inner point of the split face.
     const auto split = StripesOf(*cases[0].shape);
@@ -156,7 +152,6 @@ void SetStripesBySet(Shape& shape) {
         Stripe stripe;
         stripe.points = side.points;
         stripe.points.push_back(side.points[0]);
-        stripe.owner = &shape;
         shape.stripes.push_back(std::move(stripe));
         return;
     }
@@ -185,8 +180,7 @@ void SetStripesBySet(Shape& shape) {
                 Stripe stripe;
                 stripe.points.resize(length);
                 for (int i = 0; i < length; i++) stripe.points[i] = p[(j + i) % n];
-                stripe.owner = &shape;
-                shape.stripes.push_back(std::move(stripe));
+                        shape.stripes.push_back(std::move(stripe));
                 known.insert(forward);
             }
             if (p[next] == anchor) break;
@@ -306,8 +300,6 @@ TEST(SetStripesOfShape, SameAsTheSetOfKnownChains) {
         }
         for (int s = 0; s < shape->stripenumber(); s++) {
             EXPECT_EQ(shape->stripes[s].points, plain->stripes[s].points) << name << ", stripe " << s;
-            EXPECT_EQ(shape->stripes[s].owner, shape.get()) << name << ", stripe " << s;
-            EXPECT_EQ(plain->stripes[s].owner, plain.get()) << name << ", stripe " << s;
         }
     }
 }

@@ -145,9 +145,8 @@ TEST(SetTrianglesOfShape, BlocksInSideOrderFacingTheSideWay) {
             for (int k = 0; k < side.trianglenumber(); k++) {
                 ASSERT_EQ(side.triangles[k], start + k);
                 const Triangle& t = shape->triangles[start + k];
-                EXPECT_EQ(t.owner, shape.get());
                 for (int c : t.points) EXPECT_TRUE(corners.count(c));
-                const Vec3 m = GetNormalOfTriangle(t);
+                const Vec3 m = GetNormalOfTriangle(*shape, t);
                 EXPECT_NEAR(m.x * n.x + m.y * n.y + m.z * n.z, 1.0f, 1e-5f);
             }
             start += side.trianglenumber();

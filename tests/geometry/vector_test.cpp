@@ -31,7 +31,6 @@ OneTriangle MakeTriangle(Vec3 a, Vec3 b, Vec3 c) {
     t.triangle.points[0] = 0;
     t.triangle.points[1] = 1;
     t.triangle.points[2] = 2;
-    t.triangle.owner = t.shape.get();
     return t;
 }
 
@@ -92,7 +91,7 @@ TEST(TriangleNormal, FollowsCornerOrder) {
     };
     for (const Case& c : cases) {
         const OneTriangle t = MakeTriangle(c.a, c.b, c.c);
-        ExpectNear(GetNormalOfTriangle(t.triangle), c.want);
+        ExpectNear(GetNormalOfTriangle(*t.shape, t.triangle), c.want);
     }
 }
 
@@ -145,7 +144,7 @@ TEST(Planes, AxisTiesGoToTheLaterAxisAndTheEquationHolds) {
     };
     for (const Case& c : cases) {
         const OneTriangle t = MakeTriangle(c.a, c.b, c.c);
-        const Plane plane = GetPlaneOfTriangle(t.triangle);
+        const Plane plane = GetPlaneOfTriangle(*t.shape, t.triangle);
         EXPECT_EQ(plane.axis, c.axis);
         const int i0 = plane.axis, i1 = (i0 + 1) % 3, i2 = (i0 + 2) % 3;
         for (const Vec3& p : {c.a, c.b, c.c, plane.center})
@@ -219,12 +218,12 @@ TEST(Distance, PlaneEdgeAndCornerWithATieBreak) {
         {{0.1f, 0.2f, 0.7f}, 0.7f},
     };
     for (const Case& c : cases) {
-        const float got = GetDistancePointTriangle(c.p, t.triangle);
+        const float got = GetDistancePointTriangle(c.p, *t.shape, t.triangle);
         EXPECT_GE(got, c.want) << c.p.x << "," << c.p.y << "," << c.p.z;
         EXPECT_LT(got, c.want + 1e-5f) << c.p.x << "," << c.p.y << "," << c.p.z;
     }
-    const float front = GetDistancePointTriangle({0, 0, 1}, t.triangle);
-    const float back = GetDistancePointTriangle({0, 0, -1}, t.triangle);
+    const float front = GetDistancePointTriangle({0, 0, 1}, *t.shape, t.triangle);
+    const float back = GetDistancePointTriangle({0, 0, -1}, *t.shape, t.triangle);
     EXPECT_GT(back, front);
     EXPECT_LT(back - front, 1e-5f);
 }

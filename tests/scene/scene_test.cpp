@@ -1,8 +1,10 @@
 // Scene tables and the tree-entry table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "scene/pvn.h"
 #include "support/builders.h"
 #include "support/scene_fixture.h"
 
@@ -73,8 +75,6 @@ TEST_F(SceneModelTest, CopyIsDeepAndOwnsItsRecords) {
     EXPECT_EQ(copy->vertexes, cube->vertexes);
     EXPECT_EQ(copy->edgenumber(), cube->edgenumber());
     for (const Side& s : copy->sides) EXPECT_EQ(s.owner, copy.get());
-    for (const Triangle& t : copy->triangles) EXPECT_EQ(t.owner, copy.get());
-    for (const Stripe& s : copy->stripes) EXPECT_EQ(s.owner, copy.get());
     copy->sides[0].points[0] = 7;
     copy->points[0].x = 9;
     EXPECT_EQ(cube->sides[0].points[0], 4);
@@ -94,6 +94,49 @@ TEST_F(SceneModelTest, DelSceneEmptiesShapesAndTree) {
     ExpectTablesInStep(0);
     EXPECT_EQ(treeiternumber(), 1);
     EXPECT_EQ(treeiters[0].childnumber(), 0);
+}
+
+// Every way that removes shapes tells the programs' heap that their memory is free, once the
+// tables no longer hold them; an edit that removes nothing does not.
+int releases = 0;
+int shapesatrelease = -1;
+TEST_F(SceneModelTest, RemovingShapesTellsThatTheirMemoryIsFree) {
+    struct Case {
+        const char* name;
+        void (*remove)();
+        int left;
+    };
+    const Case cases[] = {
+        {"DelScene", [] { DelScene(); }, 0},
+        {"DeleteShapeByIndex", [] { DeleteShapeByIndex(1); }, 1},
+        {"DeleteShapesByIndex", [] { DeleteShapesByIndex({0, 1}); }, 0},
+        {"New", [] { NewPvn(); }, 0},
+        {"Open of another scene", [] { ASSERT_TRUE(OpenPvnFromMemory(ScenePvnText())); }, 2},
+    };
+    scenereleased = [] {
+        releases++;
+        shapesatrelease = std::min(shapesatrelease, shapenumber());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DelScene();
+        AddShape(MakeCube());
+        AddTreeIter(0, TREE_SHAPE, "a");
+        AddShape(MakeCube());
+        AddTreeIter(0, TREE_SHAPE, "b");
+        ChangeShape(0);
+        releases = 0;
+        shapesatrelease = shapenumber();
+        c.remove();
+        EXPECT_GE(releases, 1);
+        EXPECT_EQ(shapenumber(), c.left);
+        // Told after the old shapes left the tables (an open tells before it adds the new ones).
+        EXPECT_LE(shapesatrelease, c.left);
+    }
+    releases = 0;
+    ChangeShape(0);
+    EXPECT_EQ(releases, 0);
+    scenereleased = nullptr;
 }
 
 TEST_F(SceneModelTest, TreeChildrenStaySortedFoldersFirst) {

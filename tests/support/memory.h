@@ -1,10 +1,12 @@
-// What the scene reader's records and the heap hold, for checks that memory stays within a
-// multiple of a file's size.
+// What the scene reader's records, the heap and the process hold, for checks that memory stays
+// within a multiple of a file's size and that a closed scene's memory goes back.
 #pragma once
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 
 #include "scene/pvn.h"
 
@@ -26,4 +28,14 @@ inline size_t RecordBytes(const PvnScene& scene) {
 inline size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+}
+
+// The resident size of the process in bytes (/proc/self/statm); 0 where it cannot be read.
+inline double ResidentBytes() {
+    long pages = 0, resident = 0;
+    FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file) return 0;
+    if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(file);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }

@@ -29,7 +29,6 @@ inline void ExpectSameRecords(const Shape& a, const Shape& b, const std::string&
     for (int t = 0; t < a.trianglenumber(); t++) {
         ASSERT_EQ(std::memcmp(a.triangles[t].points, b.triangles[t].points, sizeof(int[3])), 0) << t;
         ASSERT_EQ(std::memcmp(a.triangles[t].normals, b.triangles[t].normals, sizeof(int[3])), 0) << t;
-        ASSERT_EQ(a.triangles[t].owner, &a);
     }
     ASSERT_EQ(a.edgenumber(), b.edgenumber());
     for (int e = 0; e < a.edgenumber(); e++) ASSERT_EQ(std::memcmp(&a.edges[e], &b.edges[e], sizeof(Edge)), 0) << e;
