@@ -464,10 +464,10 @@ TEST(Rounding, SizesFromTheTopologyAreThoseOfTheCopy) {
     cases.push_back({"sharp torus 40k", MakeTorusOfTriangles(40000, TORUS_SHARP)});
     {
         auto shape = MakeCube({0, 1, 3, 7});
-        shape->stripes.push_back(Stripe{{3, 3, 1, 0, 0}, shape.get()});
-        shape->stripes.push_back(Stripe{{7, 3, 1}, shape.get()});
-        shape->stripes.push_back(Stripe{{1, 99, 0, -1, 7}, shape.get()});
-        shape->stripes.push_back(Stripe{{}, shape.get()});
+        shape->stripes.push_back(Stripe{{3, 3, 1, 0, 0}});
+        shape->stripes.push_back(Stripe{{7, 3, 1}});
+        shape->stripes.push_back(Stripe{{1, 99, 0, -1, 7}});
+        shape->stripes.push_back(Stripe{{}});
         cases.push_back({"stripes repeated, turned, through points twice and out of range", std::move(shape)});
     }
 
