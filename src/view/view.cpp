@@ -7,6 +7,7 @@
 
 #include "edit/active.h"
 #include "geometry/normals.h"
+#include "geometry/threads.h"
 #include "geometry/vector.h"
 #include "scene/scene.h"
 #include "view/background.h"
@@ -399,14 +400,19 @@ void StepViewPoints(const ViewStep& step, Vec3* points, int count) {
 
 
 void ShapeToViewSpace(const ViewState& view, const Shape& from, Shape& to) {
-    // Sized from `from` before `to` is written: the two may be one shape.
-    const int n = from.trianglenumber();
-    to.points = from.points;
-    to.normals = from.normals;
-    TransferPoints(view, to.points.data(), to.pointnumber());
-    Rotate(view, to.normals.data(), to.normalnumber());
-    to.trianglenormals.resize(n);
-    for (int t = 0; t < n; t++) to.trianglenormals[t] = ViewTriangleNormal(from, to, t);
+    // Every entry is a function of its own model entry (a triangle normal of its view points),
+    // so the arrays are split over the kernel's threads with the same result. Sized from
+    // `from` before `to` is written: the two may be one shape.
+    const int points = from.pointnumber(), normals = from.normalnumber(), n = from.trianglenumber();
+    if (&from != &to) {
+        SizeForOverwrite(to.points, static_cast<size_t>(points));
+        SizeForOverwrite(to.normals, static_cast<size_t>(normals));
+    }
+    const PointTransfer transfer(view, false);
+    ForEachEntry(points, kThreadGrain, [&](int k) { to.points[k] = transfer.ToView(from.points[k]); });
+    ForEachEntry(normals, kThreadGrain, [&](int k) { to.normals[k] = TurnVector(view.rotation, from.normals[k]); });
+    SizeForOverwrite(to.trianglenormals, static_cast<size_t>(n));
+    ForEachEntry(n, kThreadGrain, [&](int t) { to.trianglenormals[t] = ViewTriangleNormal(from, to, t); });
 }
 
 void PerspectiveDivide(Vec3* points, int count, int strength) { Perspective(points, count, strength, false); }
