@@ -18,6 +18,7 @@
 
 #include "edit/active.h"
 #include "geometry/near2d.h"
+#include "geometry/threads.h"
 #include "geometry/vector.h"
 #include "render/gl.h"
 #include "render/wire.h"
@@ -202,17 +203,22 @@ int ChooseLineTriangle(const DrawnShape& drawn, const Edge& edge, Alike alike) {
 
 // Calls line(edge, chosen triangle) for every edge of the drawn copy that gets a smoothing
 // line, in edge order.
-// Edges wholly beyond the box are passed over (nullptr: none is).
+// Edges wholly beyond the box are passed over (nullptr: none is). The edges are split over the
+// geometry threads, each part calling line for its own edges in order: part is 0 .. parts - 1,
+// and the parts together take the edges in edge order.
 template <typename Line>
-void ForEachSmoothingLine(const DrawnShape& drawn, const ViewBox* box, Line line) {
+void ForEachSmoothingLine(const DrawnShape& drawn, const ViewBox* box, int parts, Line line) {
     std::vector<int>& runs = sideruns;
     GetSideRuns(drawn, runs);
     const auto alike = [&](int a, int b) { return runs[a] == runs[b] || AlikeSides(drawn.sides[a], drawn.sides[b]); };
-    for (const Edge& edge : drawn.edges) {
-        if (box && box->Beyond(drawn.points[edge.points[0]], drawn.points[edge.points[1]])) continue;
-        const int t = ChooseLineTriangle(drawn, edge, alike);
-        if (t >= 0) line(edge, t);
-    }
+    ForParts(drawn.edgenumber(), parts, [&](int part, int begin, int end) {
+        for (int k = begin; k < end; k++) {
+            const Edge& edge = drawn.edges[k];
+            if (box && box->Beyond(drawn.points[edge.points[0]], drawn.points[edge.points[1]])) continue;
+            const int t = ChooseLineTriangle(drawn, edge, alike);
+            if (t >= 0) line(part, edge, t);
+        }
+    });
 }
 
 }  // namespace
@@ -223,24 +229,54 @@ int GetLineTriangle(const DrawnShape& drawn, const Edge& edge) {
 }
 
 namespace {
-// Appends the smoothing lines of the drawn copy to `lines`.
+EdgeLine MakeEdgeLine(const DrawnShape& drawn, const Edge& edge, int t) {
+    EdgeLine line;
+    line.side = SideOfEdgeTriangle(edge, t);
+    line.triangle = t;
+    const Triangle& triangle = drawn.triangles[t];
+    for (int e = 0; e < 2; e++) {
+        line.points[e] = edge.points[e];
+        line.normals[e] = triangle.normals[0];
+        for (int c = 0; c < 3; c++)
+            if (triangle.points[c] == edge.points[e]) {
+                line.normals[e] = triangle.normals[c];
+                break;
+            }
+    }
+    return line;
+}
+
+// Appends the smoothing lines of the drawn copy to `lines`, in edge order.
+std::vector<std::vector<EdgeLine>> partlines;
 void EdgeLinesInBox(const DrawnShape& drawn, const ViewBox* box, std::vector<EdgeLine>& lines) {
-    ForEachSmoothingLine(drawn, box, [&](const Edge& edge, int t) {
-        EdgeLine line;
-        line.side = SideOfEdgeTriangle(edge, t);
-        line.triangle = t;
-        const Triangle& triangle = drawn.triangles[t];
-        for (int e = 0; e < 2; e++) {
-            line.points[e] = edge.points[e];
-            line.normals[e] = triangle.normals[0];
-            for (int c = 0; c < 3; c++)
-                if (triangle.points[c] == edge.points[e]) {
-                    line.normals[e] = triangle.normals[c];
-                    break;
-                }
+    const int parts = PartsOf(drawn.edgenumber(), kThreadGrain);
+    if (parts <= 1) {
+        ForEachSmoothingLine(drawn, box, 1, [&](int, const Edge& edge, int t) { lines.push_back(MakeEdgeLine(drawn, edge, t)); });
+        return;
+    }
+    partlines.resize(static_cast<size_t>(parts));
+    for (std::vector<EdgeLine>& part : partlines) part.clear();
+    ForEachSmoothingLine(drawn, box, parts,
+                         [&](int part, const Edge& edge, int t) { partlines[part].push_back(MakeEdgeLine(drawn, edge, t)); });
+    for (int part = 0; part < parts; part++) lines.insert(lines.end(), partlines[part].begin(), partlines[part].end());
+}
+
+// Which sides of the drawn copy have a triangle that is not beyond the box, one byte each.
+std::vector<unsigned char> sidesinbox;
+const std::vector<unsigned char>& SidesInBox(const DrawnShape& drawn, const ViewBox& box) {
+    sidesinbox.resize(drawn.sides.size());
+    ForEachEntry(drawn.sidenumber(), kThreadGrain / 16, [&](int s) {
+        unsigned char in = 0;
+        for (int t : drawn.sides[s].triangles) {
+            const int* c = drawn.triangles[t].points;
+            if (!box.Beyond(drawn.points[c[0]], drawn.points[c[1]], drawn.points[c[2]])) {
+                in = 1;
+                break;
+            }
         }
-        lines.push_back(line);
+        sidesinbox[s] = in;
     });
+    return sidesinbox;
 }
 }  // namespace
 
@@ -281,7 +317,7 @@ void AddShapeFlat(const DrawnShape& drawn, float f, const ViewBox& box) {
 }
 
 void AddShapeFlatLines(const DrawnShape& drawn, float f, const ViewBox& box) {
-    ForEachSmoothingLine(drawn, &box, [&](const Edge& edge, int t) {
+    ForEachSmoothingLine(drawn, &box, 1, [&](int, const Edge& edge, int t) {
         float rgba[4];
         GetTriangleColor(drawn.sides[SideOfEdgeTriangle(edge, t)], drawn.trianglenormals[t], f, rgba);
         float* v = colorlinebatch.Extend(14);
@@ -707,9 +743,12 @@ void DrawRun(const ViewState& view, const Run& run, float m, const ViewBox& box,
         for (const RunEntry& e : run) {
             if (!e.look.surfaces) continue;
             const DrawnShape drawn = ShownCopy(e.shape);
+            // A side without a triangle in the box adds nothing; passing it over keeps the
+            // draws of the sides around it as they are, or joins opaque ones.
+            const std::vector<unsigned char>& in = SidesInBox(drawn, box);
             for (int pass = 0; pass < 2; pass++)
                 for (int s = 0; s < drawn.sidenumber(); s++)
-                    if (IsOpaqueSide(drawn.sides[s]) == (pass == 0)) SideDrawFragment(drawn, s, e.look.f, carried, box);
+                    if (in[s] && IsOpaqueSide(drawn.sides[s]) == (pass == 0)) SideDrawFragment(drawn, s, e.look.f, carried, box);
         }
         if (opaque) return;
         DrawLit(carried);
