@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "render/bgdraw.h"
+#include "render/framelog.h"
 #include "render/picturegl.h"
 #include "render/litgl.h"
 #include "render/scenedraw.h"
@@ -73,6 +74,7 @@ GLuint MakeIconTexture(const char* path, int size) {
 // One frame: what ReDraw does, with the back buffer read into rgba (when given) before the
 // swap. False when the area cannot draw yet.
 bool DrawFrame(GtkWidget* widget, std::vector<unsigned char>* rgba) {
+    BeginFrameLog();
     rdstate |= 2;
     if (!BeginGl(widget)) {
         rdstate &= ~2;
@@ -98,6 +100,7 @@ bool DrawFrame(GtkWidget* widget, std::vector<unsigned char>* rgba) {
         if (gdk_gl_drawable_is_double_buffered(drawable)) gdk_gl_drawable_swap_buffers(drawable);
         else glFlush();
     }
+    EndFrameLog("full");
     EndGl(widget);
     // While a picture is rendered the next tick must draw again; otherwise requests raised
     // while drawing are already in this frame.
