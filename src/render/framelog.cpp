@@ -12,12 +12,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct FrameLog {
-    bool opened = false;       // the variable was read
+    bool opened = false;       // set up, from the variable or by SetFrameLogFile
     std::FILE* file = nullptr; // nullptr: not logging
     Clock::time_point origin = Clock::now();  // the program's start (static initialisation)
     Clock::time_point start;   // the start of the frame being drawn
     bool drawing = false;      // between BeginFrameLog and EndFrameLog
-    long long frames = 0;      // frames written
+    long long frames = 0;      // frames written to this file
 };
 FrameLog framelog;
 
@@ -26,22 +26,24 @@ double Milliseconds(Clock::time_point from, Clock::time_point to) {
 }
 }  // namespace
 
+bool SetFrameLogFile(const char* path) {
+    framelog.opened = true;
+    framelog.drawing = false;
+    framelog.frames = 0;
+    if (framelog.file) std::fclose(framelog.file);
+    framelog.file = path && *path ? std::fopen(path, "a") : nullptr;
+    if (!framelog.file) return false;
+    // The start in wall-clock time, so that a reader can place its own marks among the lines.
+    const auto since = Clock::now() - framelog.origin;
+    const auto wall = std::chrono::system_clock::now() - since;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wall.time_since_epoch()).count();
+    std::fprintf(framelog.file, "start %lld\n", static_cast<long long>(ms));
+    std::fflush(framelog.file);
+    return true;
+}
+
 bool FrameLogOn() {
-    if (!framelog.opened) {
-        framelog.opened = true;
-        const char* path = std::getenv(framelogvariable);
-        if (path && *path) framelog.file = std::fopen(path, "a");
-        if (framelog.file) {
-            // The start in wall-clock time, so that a reader can place its own marks among the lines.
-            const auto since = Clock::now() - framelog.origin;
-            const auto wall = std::chrono::system_clock::now() - since;
-            std::fprintf(framelog.file, "start %lld\n",
-                         static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                    wall.time_since_epoch())
-                                                    .count()));
-            std::fflush(framelog.file);
-        }
-    }
+    if (!framelog.opened) SetFrameLogFile(std::getenv(framelogvariable));
     return framelog.file != nullptr;
 }
 

@@ -11,9 +11,14 @@ constexpr const char* framelogvariable = "TOLVANE_FRAME_LOG";
 // time, against which the other lines' times count.
 bool FrameLogOn();
 
+// Logs to `path` from now on, appending, after the "start" line (nullptr or "" stops logging and
+// closes the file); the first FrameLogOn does this with the variable's value. True when the
+// file is open.
+bool SetFrameLogFile(const char* path);
+
 // Around one frame. BeginFrameLog notes the start; EndFrameLog, called with the frame's GL
 // context current after the buffers are swapped, waits for the renderer (glFinish, only while
-// logging) and appends "frame <n> <start ms> <ms drawing> <kind>": n counts the frames from 1,
+// logging) and appends "frame <n> <start ms> <ms drawing> <kind>": n counts the file's frames from 1,
 // the start is in milliseconds since the program started, kind says what the frame
 // drew ("full"). An EndFrameLog without a BeginFrameLog before it writes nothing.
 void BeginFrameLog();
