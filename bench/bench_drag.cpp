@@ -6,6 +6,12 @@
 // case); and once too small to draw, where they stay model copies. The partial rows count the
 // steps that fell back and the re-cut sides followed locally. Run on one core (taskset -c N):
 // the full chain's kernel loops would otherwise spread over worker threads.
+//
+// BM_WindowDragStep and BM_WindowDragFirstStep are the drag as the window makes it, on the torus
+// alone as a user sees it (generate.h: zoomed in until its rounded copy is drawn, every element
+// pickable, the wire shown): the pointer pressed over a point near the view centre, then each
+// motion of the drag runs what the motion handler runs (the pick, the grid snap, PointMove with
+// the pointer's place); the frame that follows each step is bench_frame's.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,10 +20,12 @@
 
 #include "app/reset.h"
 #include "edit/active.h"
+#include "edit/pointedit.h"
 #include "edit/rebuild.h"
 #include "generate.h"
 #include "geometry/pointmove.h"
 #include "scene/scene.h"
+#include "scene/undo.h"
 #include "support/measure.h"
 #include "view/view.h"
 
@@ -120,6 +128,74 @@ BENCHMARK(BM_DragStep)
     ->Args({1000000, 0, 2, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+
+// The torus of `triangles` source triangles as a user sees it, the pointer pressed over a point
+// near the view centre (ButtonPress notes the record under the pointer); returns the point's
+// index in shape 0, or -1 when no point is under the pointer.
+int PressOnPoint(int triangles, int threads) {
+    ShowTorusInDetail(triangles, threads);
+    if (!PointerOver(ACTIVE_POINT) || activepointer->shape != 0) return -1;
+    return activepointer->index;
+}
+
+// One motion of the drag as the motion handler runs it: the pointer to `at`, the pick, the grid
+// snap, then (the drag's step, LeftDraw) PointMove of the record pressed with the snapped
+// place; the frame the step requests is drawn before the next step (the step waits for it).
+void DragMotion(int point, const Vec3& at, int phase) {
+    mouse = at;
+    SearchActive();
+    SetGradientMouse();
+    PointMove(*RecordOfElement(ACTIVE_POINT, 0, point), gmouse.x, gmouse.y, phase);
+    rdstate = 0;
+}
+
+// Args: source triangles, geometry threads (0: the kernel's starting count). Steps of a drag
+// under way: the pointer moves 0.002 view units (about two pixels) there and back.
+void BM_WindowDragStep(benchmark::State& state) {
+    const int point = PressOnPoint(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (point < 0) {
+        state.SkipWithError("no point under the pointer");
+        return;
+    }
+    const Vec3 at = mouse;
+    DragMotion(point, {at.x + 0.002f, at.y, 0}, 1);
+    const unsigned long long fallbacks = pointmovefallbacks;
+    int steps = 0;
+    for (auto _ : state) {
+        DragMotion(point, {at.x + (steps++ % 2 ? 0.002f : 0.0f), at.y, 0}, 0);
+        benchmark::DoNotOptimize(round1t[0]->points.data());
+    }
+    CountSceneSizes(state.counters);
+    state.counters["fallbacks"] = static_cast<double>(pointmovefallbacks - fallbacks);
+    DelPuffer();
+}
+// 100k and 1M source triangles, on one thread and on the kernel's starting count.
+void WindowDragSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"source", "threads"})->ArgsProduct({{100000, 1000000}, {1, 0}});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_WindowDragStep)->Apply(WindowDragSizes)->Iterations(20);
+
+// Args: as above. The first motion of the first drag after the scene was opened: the shape's
+// undo step (PushShape) and the first move, which builds the point move tables through the full
+// rebuild chain. The scene is opened afresh for each iteration, untimed.
+void BM_WindowDragFirstStep(benchmark::State& state) {
+    const int triangles = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int point = PressOnPoint(triangles, static_cast<int>(state.range(1)));
+        if (point < 0) {
+            state.SkipWithError("no point under the pointer");
+            break;
+        }
+        const Vec3 at = mouse;
+        state.ResumeTiming();
+        DragMotion(point, {at.x + 0.002f, at.y, 0}, 1);
+    }
+    CountSceneSizes(state.counters);
+    DelPuffer();
+}
+BENCHMARK(BM_WindowDragFirstStep)->Apply(WindowDragSizes)->Iterations(2);
 
 // The fall-back rate on the torus: drag steps of random points, each moved by up to a tenth
 // of the grid spacing in a random direction, through the partial update; range(1) 1 follows

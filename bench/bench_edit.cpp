@@ -1,8 +1,12 @@
-// Benchmark of the drawing machine's closing click on a large shape: a side of a torus of 100k
-// or 1M triangles split along its diagonal (the split, the normals and the whole rebuild chain:
-// rounded and view copies, view transfer, active tables), beside the chain alone on the shape
-// as it arrives complete, and beside the chain told to derive the topology afresh. Each on one
-// thread and on the geometry kernel's starting thread count (geometry/threads.h); wall time.
+// Benchmark of the drawing machine's closing click on a large shape as a user makes it: the
+// torus of 100k or 1M source triangles shown as a user sees it (generate.h: zoomed in until its
+// rounded copy is drawn, so that the click writes both view copies and the tables hold every
+// element pickable), a side near the view centre split along its diagonal. Timed: the pointer's
+// move onto the closing corner (the motion handler's pick), the click (the split, the normals
+// and the whole rebuild chain: rounded and view copies, view transfer, active tables, pick) and
+// the timer's tick that requests the next frame. Beside it, on the same view, the chain alone
+// on the shape as it arrives complete, and the chain told to derive the topology afresh. Each on
+// one thread and on the geometry kernel's starting thread count (geometry/threads.h); wall time.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,57 +23,70 @@
 
 namespace {
 
-// A scene of one torus of about `triangles` triangles, in view and in the tables.
-void MakeScene(int triangles) {
-    ResetCoreGlobals();
-    ResetNewShape();
-    int u = 0, v = 0;
-    GetTorusGrid(triangles, u, v);
-    AddShape(MakeTorus(u, v));
-    mainview.scale = 0.15f;   // the whole torus on screen
-    RebuildScene(CHANGE_COMPLETE);
+// The pointer over point p of shape 0 as the motion handler puts it there (its view position,
+// SearchActive); true when the pick is that point's record. When it is not, the record is taken
+// as the pick, as a click on it would find it.
+bool PointerOnPoint(int p) {
+    const Vec3& at = shapest[0]->points[p];
+    mouse = {at.x, at.y, 0};
+    SearchActive();
+    SetGradientMouse();
+    Active* record = RecordOfElement(ACTIVE_POINT, 0, p);
+    if (activepointer == record) return true;
+    activepointer = record;
+    return false;
 }
 
-// Starts a new side on corner 0 of side d (the click that records the shape step) and puts the
-// pointer on the opposite corner, ready for the closing click.
-void StartDiagonal(int d) {
+// Side k of the sides near the view centre: 8 x 8 quads around the top of the tube, where
+// LookAtTorusInDetail puts the view centre (quad rows u / 2 - 4 .., rings v / 4 - 4 ..).
+int SideNearCentre(int triangles, int k) {
+    int u = 0, v = 0;
+    GetTorusGrid(triangles, u, v);
+    const int i = u / 2 - 4 + k % 8, j = v / 4 - 4 + (k / 8) % 8;
+    return i * v + j;
+}
+
+// Starts a new side on corner 0 of side d: the pointer over it, the click that records the
+// shape step (LeftPressed on a point). Counts the corners that the pick did not find.
+void StartDiagonal(int d, int& missed) {
     const Side& side = shapes[0]->sides[d];
-    const int a = side.points[0], e = side.points[2];
+    const int a = side.points[0];
     DelPuffer();
+    missed += !PointerOnPoint(a);
     newsign = 1;
-    activepointer = RecordOfElement(ACTIVE_POINT, 0, a);
     PutNewPoints(0);
-    activepointer = RecordOfElement(ACTIVE_POINT, 0, e);
 }
 
 void BM_ClosingClick(benchmark::State& state) {
-    SetGeometryThreads(static_cast<int>(state.range(1)));
-    MakeScene(static_cast<int>(state.range(0)));
-    const int sides = shapes[0]->sidenumber();
-    int d = 0;
+    const int triangles = static_cast<int>(state.range(0));
+    ShowTorusInDetail(triangles, static_cast<int>(state.range(1)));
+    int k = 0, missed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        StartDiagonal(d);
-        d = (d + 7919) % sides;
+        const int d = SideNearCentre(triangles, k++);
+        StartDiagonal(d, missed);
+        const int e = shapes[0]->sides[d].points[2];
         state.ResumeTiming();
+        missed += !PointerOnPoint(e);
         PutNewPoints(0);
+        TimeStep();
         benchmark::DoNotOptimize(shapes[0]->sidenumber());
     }
-    state.counters["triangles"] = static_cast<double>(shapes[0]->trianglenumber());
+    CountSceneSizes(state.counters);
+    state.counters["showtable"] = showtable[0];
+    state.counters["pick_missed"] = missed;
     DelPuffer();
 }
 
 // The chain alone, as the split ends with it: copies, transfer, active tables.
 void BM_ChainOfACompleteShape(benchmark::State& state) {
-    SetGeometryThreads(static_cast<int>(state.range(1)));
-    MakeScene(static_cast<int>(state.range(0)));
+    ShowTorusInDetail(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) RebuildShape(0, CHANGE_COMPLETE);
 }
 
 // The chain told that the topology changed: every side triangulated and the stripes found again.
 void BM_ChainDerivingTheTopology(benchmark::State& state) {
-    SetGeometryThreads(static_cast<int>(state.range(1)));
-    MakeScene(static_cast<int>(state.range(0)));
+    ShowTorusInDetail(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) RebuildShape(0, CHANGE_TOPOLOGY);
 }
 

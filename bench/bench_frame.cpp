@@ -1,13 +1,24 @@
-// Frame benchmarks: drawing 100k and 1M rounded triangles (one torus, or 100 tori) in the view,
-// beside a bare glDrawArrays of the same triangles with the same GL state, in the same run.
+// Frame benchmarks: the frames the window draws of a scene as a user sees it, beside a bare
+// glDrawArrays of the same triangles with their normals, in the same context and the same run.
+//
+// The scenes: the torus of 1000 x 500 quads (1M source triangles; and its 400 x 125 sibling of
+// 100k), shown as a user shows it: the view centre on the top of its tube, zoomed in by wheel
+// steps until its rounded copy is drawn (showtable 2), the camera on its surface (as a click on
+// a side puts it), every element pickable, the shape selected with its wire, the pointer over a
+// side and its highlight faded in; and 10,000 small cubes on a 100 x 100 grid, every one in view
+// (so small that each is drawn from its master copy, which leaves it unpickable).
+// Each benchmark is named by the scene's source triangles and the triangles the frame draws.
 //
 // Needs a display with OpenGL (run under Xvfb with LIBGL_ALWAYS_SOFTWARE=1) and the working
 // directory of the program for the marker pictures (icons/). The view is a bare GtkGLExt
-// drawing area of 1024 x 768 pixels set up by InitGl and ConfigGl.
+// drawing area of 1024 x 768 pixels set up by InitGl and ConfigGl, drawn by the expose handler
+// (ReDraw) as the window's area is. Everything runs on the calling thread (the program draws on
+// its one thread; the renderer's own threads are Mesa's).
 //
 // [SECTION] The view and the scene
 // [SECTION] Bare draw
-// [SECTION] Benchmarks
+// [SECTION] Frame benchmarks
+// [SECTION] Core benchmarks
 // [SECTION] Entry
 #include <GL/glew.h>
 
@@ -16,16 +27,22 @@
 #include <gtk/gtkgl.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/reset.h"
 #include "edit/active.h"
+#include "edit/rebuild.h"
 #include "generate.h"
 #include "render/gl.h"
 #include "render/scenedraw.h"
 #include "scene/scene.h"
+#include "scene/tree.h"
 #include "scene/undo.h"
+#include "support/builders.h"
 #include "support/measure.h"
 #include "view/grid.h"
 #include "view/timer.h"
@@ -65,84 +82,100 @@ bool BeginGl() {
 }
 void EndGl() { gdk_gl_drawable_gl_end(gtk_widget_get_gl_drawable(area)); }
 
-// `source` triangles in `shapes` closed tori, rounded to 9 x source, all drawn rounded
-// (showtable 2), which needs about 1e-4 view units squared per source triangle of a shape's
-// bounding circle. One torus: centred on its tube at scale 1.5, the tube fills the view;
-// at 111k source triangles its view radius must exceed 3.33, so only a few per cent of its
-// triangles fall in the view. 100 tori: a 10 x 10 grid of overlapping tori at scale 0.125,
-// every one wholly in the view. Built once per scene: the 1M rounded copies take seconds.
-int currentsource = 0, currentshapes = 0;
-void ShowTori(int source, int shapes) {
-    if (currentsource != source || currentshapes != shapes) {
-        DelPuffer();
-        ResetScene();
-        for (int k = 0; k < shapes; k++) {
-            auto torus = MakeTorusOfTriangles(source / shapes);
-            const Vec3 offset = shapes == 1 ? Vec3{} : Vec3{(k % 10 - 4.5f) * 1.0f, (k / 10 - 4.5f) * 0.8f, 0};
-            for (Vec3& p : torus->points) p = {p.x + offset.x, p.y + offset.y, p.z};
-            AddShape(std::move(torus));
-        }
-        currentsource = source;
-        currentshapes = shapes;
-    }
+enum SceneKind { TORUS = 0, CUBES = 1 };
+
+// The scene of `kind` with `source` source triangles in the view as described at the top; built
+// once per scene (the 1M rounded copy takes seconds), the camera and the pointer set again on
+// every call. Returns what is not as it should be (a shape not drawn as described, no side
+// under the pointer), or nullptr.
+int currentkind = -1, currentsource = 0;
+const char* ShowScene(int kind, int source) {
     const int w = width, h = height;
-    ResetView();
-    width = w;
-    height = h;
-    mainview.position = shapes == 1 ? Vec3{2, 0, 0} : Vec3{};
-    mainview.scale = shapes == 1 ? 1.5f : 0.125f;
-    TransferAllShape();
-    SetActives();
-}
-
-// Settles the view: show mode and every shape's selected byte (31 shown, 95 shown and
-// selected).
-void SetLook(int showmode, unsigned char sel) {
-    mainview.showmode = showmode;
-    mainview.showshape = showmode == 1 ? 0 : 15;
-    mainview.showwire = showmode == 0 ? 0 : 15;
-    for (unsigned char& s : selected) s = sel;
-}
-
-bool AllRounded() {
+    if (kind == TORUS) {
+        // Opened, zoomed in and looked at as a user does (generate.h), in a view of this size.
+        if (currentkind != kind || currentsource != source) ShowTorusInDetail(source, 0);
+        ResetView();
+        width = w;
+        height = h;
+        LookAtTorusInDetail(source);
+    } else {
+        if (currentkind != kind || currentsource != source) {
+            ResetCoreGlobals();
+            width = w;
+            height = h;
+            // 100 x 100 cubes of edge 2, 3 apart: the whole grid spans 300 model units. Opened
+            // as the reader installs a scene: filed in the tree, selected, the tables built.
+            for (int k = 0; k < source / 12; k++) {
+                auto cube = MakeCube();
+                const Vec3 offset = {3.0f * static_cast<float>(k % 100 - 50), 3.0f * static_cast<float>(k / 100 - 50), 0};
+                for (Vec3& p : cube->points) p = {p.x + offset.x, p.y + offset.y, p.z};
+                AddShape(std::move(cube));
+                AddTreeIter(0, TREE_SHAPE, "cube");
+            }
+            RebuildScene(CHANGE_COMPLETE);
+        }
+        ResetView();
+        width = w;
+        height = h;
+        mainview.position = {-1.5f, -1.5f, 0};
+        mainview.scale = 0.95f / 300;
+        RebuildView();
+        SettleFades();
+    }
+    currentkind = kind;
+    currentsource = source;
     for (int t : showtable)
-        if (t != 2) return false;
-    return true;
+        if (t != (kind == TORUS ? 2 : 1)) return kind == TORUS ? "the torus is not drawn rounded" : "a cube is not drawn";
+    // Shapes drawn from their master copies are not pickable: over the cubes the pointer finds
+    // nothing.
+    if (kind == TORUS && !PointerOver(ACTIVE_SIDE)) return "no side under the pointer";
+    if (kind == CUBES) {
+        mouse = {0.01f, 0.01f, 0};
+        SearchActive();
+    }
+    SettleFades();
+    return nullptr;
 }
 
-// Triangles of the rounded copies, and those whose centroid lies in the view box (the rest
-// are clipped).
-void CountTriangles(double& all, double& inview) {
+// The triangles the frame draws (those of the copies showtable names) whose centroid lies in
+// the view box and its depth (the others are clipped).
+double TrianglesInView() {
     float x = 0, y = 0;
     GetViewExtents(x, y);
-    all = inview = 0;
-    for (int i = 0; i < shapenumber(); i++)
-        for (const Triangle& t : round1[i]->triangles) {
-            const std::vector<Vec3>& points = round1t[i]->points;
+    double inview = 0;
+    for (int i = 0; i < shapenumber(); i++) {
+        if (showtable[i] == 0) continue;
+        const DrawnShape shape = ShownCopy(i);
+        for (const Triangle& t : shape.triangles) {
             Vec3 c;
             for (int k = 0; k < 3; k++) {
-                c.x += points[t.points[k]].x / 3;
-                c.y += points[t.points[k]].y / 3;
+                c.x += shape.points[t.points[k]].x / 3;
+                c.y += shape.points[t.points[k]].y / 3;
+                c.z += shape.points[t.points[k]].z / 3;
             }
-            all += 1;
-            inview += c.x > -x && c.x < x && c.y > -y && c.y < y;
+            inview += c.x > -x && c.x < x && c.y > -y && c.y < y && c.z > -2 && c.z < 2;
         }
+    }
+    return inview;
 }
 
 // [SECTION] Bare draw
 
-// Positions and normals of every triangle corner of the rounded view copies (their triangles
-// are the rounded copies'), in triangle order.
+// Positions and normals of every triangle corner of the copies the frame draws, in triangle
+// order.
 std::vector<float> barevertices;
 void MakeBareVertices() {
     barevertices.clear();
-    for (int i = 0; i < shapenumber(); i++)
-        for (const Triangle& t : round1[i]->triangles)
+    for (int i = 0; i < shapenumber(); i++) {
+        if (showtable[i] == 0) continue;
+        const DrawnShape shape = ShownCopy(i);
+        for (const Triangle& t : shape.triangles)
             for (int k = 0; k < 3; k++) {
-                const Vec3& p = round1t[i]->points[t.points[k]];
-                const Vec3& n = round1t[i]->normals[t.normals[k]];
+                const Vec3& p = shape.points[t.points[k]];
+                const Vec3& n = shape.normals[t.normals[k]];
                 barevertices.insert(barevertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
             }
+    }
 }
 
 // One glDrawArrays of all triangles through the lit-surface programs, lights 0 and 1 carrying
@@ -169,120 +202,224 @@ void BareDraw() {
     UseLitPrograms(false);
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// The bare draw from a cleared buffer to glFinish; seconds.
+double TimeBareDraw() {
+    if (!BeginGl()) return 0;
+    const auto t0 = Clock::now();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    BareDraw();
+    glFinish();
+    const double seconds = Seconds(t0, Clock::now());
+    EndGl();
+    return seconds;
 }
 
-// [SECTION] Benchmarks
-
-enum Look { SURFACES = 0, SURFACES_AND_WIRE = 1, FLAT = 2, FULL_FRAME = 3, POINTER_FRAME = 4 };
-
-// Args: source triangles, shapes, look. Each iteration draws the bare triangles and then the frame,
-// each from a cleared buffer and finished (glFinish, or the read-back of ReadBackFrame); the
-// frame is what is timed, the bare draw is reported beside it.
-void BM_Frame(benchmark::State& state) {
-    const int source = static_cast<int>(state.range(0));
-    const int shapes = static_cast<int>(state.range(1));
-    const Look look = static_cast<Look>(state.range(2));
-    ShowTori(source, shapes);
-    if (look == SURFACES || look == FLAT) SetLook(0, 31);
-    else SetLook(2, 95);
-    // The pointer over the middle of the view, on the shapes; every frame it moves a little,
-    // and the motion handler's pick is part of the frame.
-    mouse = {0, 0, 0};
-    SearchActive();
-    if (look == POINTER_FRAME && !activepointer) {
-        state.SkipWithError("nothing under the pointer");
-        return;
+// The window's frame: the expose handler, then glFinish, so that the renderer's work is in it.
+void Expose() {
+    ReDraw(area, nullptr, nullptr);
+    if (BeginGl()) {
+        glFinish();
+        EndGl();
     }
-    if (!AllRounded()) {
-        state.SkipWithError("a torus is not drawn rounded");
-        return;
+}
+
+// [SECTION] Frame benchmarks
+
+// What every frame benchmark reports beside its time: the scene's sizes, the bare draw of its
+// triangles in the same run (per frame) and frame / bare.
+void Report(benchmark::State& state, double bare, double frame, double frames) {
+    CountSceneSizes(state.counters);
+    state.counters["in_view"] = TrianglesInView();
+    state.counters["bare_ms"] = frames > 0 ? bare / frames * 1e3 : 0;
+    state.counters["ratio"] = bare > 0 ? frame / bare : 0;
+}
+
+bool Start(benchmark::State& state, int kind, int source) {
+    if (const char* wrong = ShowScene(kind, source)) {
+        state.SkipWithError(wrong);
+        return false;
     }
     MakeBareVertices();
+    return true;
+}
+
+// SceneDraw alone: look 0 the surfaces only, 1 the window's look (surfaces and the selected
+// shape's wire), 2 the window's look with the colours computed on the processor.
+void BM_SceneDraw(benchmark::State& state, int kind, int source, int look) {
+    if (!Start(state, kind, source)) return;
+    if (look == 0) {
+        mainview.showmode = 0;
+        mainview.showwire = 0;
+    }
     const unsigned char programs = shaderok;
-    if (look == FLAT) shaderok = 0;
-    std::vector<unsigned char> rgba;
-    int w = 0, h = 0;
+    if (look == 2) shaderok = 0;
     double bare = 0, frame = 0;
-    const unsigned long long searchesbefore = picksearches;
-    int moves = 0;
     for (auto _ : state) {
-        if (!BeginGl()) {
-            state.SkipWithError("no GL context");
-            break;
-        }
-        const auto t0 = std::chrono::steady_clock::now();
+        bare += TimeBareDraw();
+        if (!BeginGl()) break;
+        const auto t0 = Clock::now();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        BareDraw();
+        SceneDraw(mainview);
         glFinish();
-        const auto t1 = std::chrono::steady_clock::now();
-        if (look == POINTER_FRAME) {
-            mouse = {(moves++ % 2) * 0.001f, 0, 0};
-            SearchActive();
-        }
-        if (look != FULL_FRAME && look != POINTER_FRAME) {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            SceneDraw(mainview);
-            glFinish();
-        }
+        const double seconds = Seconds(t0, Clock::now());
         EndGl();
-        if (look == FULL_FRAME || look == POINTER_FRAME) ReadBackFrame(area, rgba, w, h);
-        const auto t2 = std::chrono::steady_clock::now();
-        state.SetIterationTime(Seconds(t1, t2));
-        bare += Seconds(t0, t1);
-        frame += Seconds(t1, t2);
+        state.SetIterationTime(seconds);
+        frame += seconds;
     }
     shaderok = programs;
+    Report(state, bare, frame, static_cast<double>(state.iterations()));
+}
+
+// The expose of an unchanged view: the frame drawn once before, then again (the window redraws
+// so when it is uncovered, or when the timer finds a frame requested and nothing moved).
+void BM_Expose(benchmark::State& state, int kind, int source) {
+    if (!Start(state, kind, source)) return;
+    Expose();
+    double bare = 0, frame = 0;
+    for (auto _ : state) {
+        bare += TimeBareDraw();
+        const auto t0 = Clock::now();
+        Expose();
+        const double seconds = Seconds(t0, Clock::now());
+        state.SetIterationTime(seconds);
+        frame += seconds;
+    }
+    Report(state, bare, frame, static_cast<double>(state.iterations()));
+    state.counters["searches"] = 0;
+}
+
+// A pointer motion over the shape and the frame after it: the motion handler's pick
+// (SearchActive, with the grid snap) at a point 0.001 view units from the last, then the frame.
+void BM_PointerMoveFrame(benchmark::State& state, int kind, int source) {
+    if (!Start(state, kind, source)) return;
+    const Vec3 at = mouse;
+    const unsigned long long searches = picksearches;
+    double bare = 0, frame = 0;
+    int moves = 0;
+    for (auto _ : state) {
+        bare += TimeBareDraw();
+        const auto t0 = Clock::now();
+        mouse = {at.x + static_cast<float>(moves++ % 2) * 0.001f, at.y, 0};
+        SearchActive();
+        SetGradientMouse();
+        Expose();
+        const double seconds = Seconds(t0, Clock::now());
+        state.SetIterationTime(seconds);
+        frame += seconds;
+    }
     const double n = static_cast<double>(state.iterations());
-    double all = 0, inview = 0;
-    CountTriangles(all, inview);
-    state.counters["triangles"] = all;
-    state.counters["in_view"] = inview;
-    state.counters["bare_ms"] = n > 0 ? bare / n * 1e3 : 0;
-    state.counters["ratio"] = bare > 0 ? frame / bare : 0;
-    state.counters["searches"] = n > 0 ? static_cast<double>(picksearches - searchesbefore) / n : 0;
+    Report(state, bare, frame, n);
+    state.counters["searches"] = n > 0 ? static_cast<double>(picksearches - searches) / n : 0;
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
-    b->ArgNames({"source", "shapes", "look"});
-    for (int shapes : {1, 100})
-        for (int source : {11100, 111000})
-            for (int look : {SURFACES, SURFACES_AND_WIRE, FLAT, FULL_FRAME, POINTER_FRAME})
-                b->Args({source, shapes, look});
+// The pointer moved from one side to another, and everything the window then draws until the
+// highlights have faded: one tick of the 32 ms timer (TimeLoop's TimeStep) after another, and
+// a frame after each tick that requests one. Only the highlight changes in these frames. The
+// time is per frame; `frames` is the frames one move sets off and `fade_ms` their sum.
+void BM_HighlightFade(benchmark::State& state, int kind, int source) {
+    if (!Start(state, kind, source)) return;
+    const Vec3 home = mouse;
+    const Active* first = activepointer;
+    // A second place, over another side, a little away.
+    Vec3 other = home;
+    for (int k = 1; k < 200; k++) {
+        mouse = {home.x + 0.003f * static_cast<float>(k), home.y, 0};
+        SearchActive();
+        if (activepointer && activepointer != first && activepointer->kind == ACTIVE_SIDE) {
+            other = mouse;
+            break;
+        }
+    }
+    mouse = home;
+    SearchActive();
+    SettleFades();
+    if (other.x == home.x) {
+        state.SkipWithError("no second side beside the first");
+        return;
+    }
+    double bare = 0, frame = 0, frames = 0;
+    int moves = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        mouse = moves++ % 2 ? home : other;
+        SearchActive();
+        SetGradientMouse();
+        int drawn = 0;
+        for (int tick = 0; tick < 40; tick++) {
+            if (!TimeStep()) continue;
+            Expose();
+            drawn++;
+        }
+        rdstate = 0;
+        const double seconds = Seconds(t0, Clock::now());
+        state.SetIterationTime(drawn > 0 ? seconds / drawn : seconds);
+        frame += seconds;
+        frames += drawn;
+        bare += TimeBareDraw() * drawn;
+    }
+    const double n = static_cast<double>(state.iterations());
+    Report(state, bare, frame, frames);
+    state.counters["frames"] = n > 0 ? frames / n : 0;
+    state.counters["fade_ms"] = n > 0 ? frame / n * 1e3 : 0;
 }
-BENCHMARK(BM_Frame)->Apply(Sizes);
 
-// Args: source triangles, shapes. TransferAllShape alone, made to rebuild every time: the
-// cost of a frame in which the camera moved (a glide, a drag). A frame in which nothing the
-// copies follow changed skips the rebuild.
+// A wheel step about the pointer over the shape (ChangeScale, in and out in turn, as the scroll
+// handler calls it) and the frame the next tick draws.
+void BM_ZoomStepFrame(benchmark::State& state, int kind, int source) {
+    if (!Start(state, kind, source)) return;
+    double bare = 0, frame = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        bare += TimeBareDraw();
+        const auto t0 = Clock::now();
+        ChangeScale(steps++ % 2 ? 0 : 1);
+        rdstate |= 1;
+        if (TimeStep()) Expose();
+        rdstate = 0;
+        const double seconds = Seconds(t0, Clock::now());
+        state.SetIterationTime(seconds);
+        frame += seconds;
+    }
+    Report(state, bare, frame, static_cast<double>(state.iterations()));
+}
+
+// [SECTION] Core benchmarks
+
+// TransferAllShape alone, made to rebuild every time: the cost of a frame in which the camera
+// moved (a glide, a drag). A frame in which nothing the copies follow changed skips it.
 void BM_ViewTransfer(benchmark::State& state) {
-    ShowTori(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (const char* wrong = ShowScene(TORUS, static_cast<int>(state.range(0)))) {
+        state.SkipWithError(wrong);
+        return;
+    }
     for (auto _ : state) {
         ForgetViewTransfer();
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = Clock::now();
         TransferAllShape();
-        state.SetIterationTime(Seconds(t0, std::chrono::steady_clock::now()));
+        state.SetIterationTime(Seconds(t0, Clock::now()));
     }
 }
 BENCHMARK(BM_ViewTransfer)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->ArgNames({"source", "shapes"})
-    ->Args({11100, 1})
-    ->Args({111000, 1})
-    ->Args({111000, 100});
+    ->ArgNames({"source"})
+    ->Arg(100000)
+    ->Arg(1000000);
 
 // Args: source triangles, visit (0 the timer's tick, 1 a tick's old walk over every active
 // record beside it). One timer tick of an untouched scene: every fade settled, nothing under
 // the pointer. The tick steps only the records that fade; the walk is what it did before.
 void BM_IdleTick(benchmark::State& state) {
-    ShowTori(static_cast<int>(state.range(0)), 1);
+    if (const char* wrong = ShowScene(TORUS, static_cast<int>(state.range(0)))) {
+        state.SkipWithError(wrong);
+        return;
+    }
     mouse = {5, 5, 0};
     SearchActive();
-    for (int k = 0; k < 40; k++) TimeStep();
-    rdstate = 0;
+    SettleFades();
     for (auto _ : state) {
         if (state.range(1) == 0) {
             benchmark::DoNotOptimize(TimeStep());
@@ -303,10 +440,10 @@ void BM_IdleTick(benchmark::State& state) {
 BENCHMARK(BM_IdleTick)
     ->Unit(benchmark::kMicrosecond)
     ->ArgNames({"source", "walk"})
-    ->Args({111000, 0})
-    ->Args({111000, 1})
-    ->Args({1110000, 0})
-    ->Args({1110000, 1});
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1});
 
 // Args: shapes, order (0 GetDrawOrder, 1 the plain selection sort it replaces, on the same
 // depths). The far-to-near order of many small shapes, every one drawn, depths from a few
@@ -314,6 +451,7 @@ BENCHMARK(BM_IdleTick)
 void BM_DrawOrder(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     ResetScene();
+    currentkind = -1;
     for (int k = 0; k < n; k++) {
         auto shape = std::make_unique<Shape>();
         shape->points = {{0, 0, 0}};
@@ -353,6 +491,44 @@ BENCHMARK(BM_DrawOrder)
     ->Args({10000, 1})
     ->Args({100000, 0});
 
+// The frame benchmarks of every scene, named by the scene, its source triangles and the
+// triangles its frames draw (each checked when the scene is built: the counters give them).
+void RegisterFrames() {
+    struct SceneSpec {
+        int kind, source;
+        const char* name;
+    };
+    const SceneSpec scenes[] = {
+        {TORUS, 100000, "torus/source:100000/drawn:900000"},
+        {TORUS, 1000000, "torus/source:1000000/drawn:9000000"},
+        {CUBES, 120000, "cubes:10000/source:120000/drawn:120000"},
+    };
+    const auto timed = [](benchmark::internal::Benchmark* b, double seconds) {
+        b->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(seconds);
+    };
+    for (const SceneSpec& s : scenes) {
+        const std::string name = s.name;
+        const double seconds = s.source >= 1000000 ? 4.0 : 1.0;
+        for (int look = 0; look < 3; look++) {
+            static const char* looks[] = {"surfaces", "window_look", "processor_colours"};
+            timed(benchmark::RegisterBenchmark(("BM_SceneDraw/" + name + "/" + looks[look]).c_str(),
+                                               BM_SceneDraw, s.kind, s.source, look),
+                  seconds);
+        }
+        timed(benchmark::RegisterBenchmark(("BM_Expose/" + name).c_str(), BM_Expose, s.kind, s.source), seconds);
+        timed(benchmark::RegisterBenchmark(("BM_PointerMoveFrame/" + name).c_str(), BM_PointerMoveFrame, s.kind,
+                                           s.source),
+              seconds);
+        timed(benchmark::RegisterBenchmark(("BM_ZoomStepFrame/" + name).c_str(), BM_ZoomStepFrame, s.kind, s.source),
+              seconds);
+        if (s.kind != TORUS) continue;   // nothing to highlight among the cubes
+        benchmark::RegisterBenchmark(("BM_HighlightFade/" + name).c_str(), BM_HighlightFade, s.kind, s.source)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(s.source >= 1000000 ? 1 : 4);
+    }
+}
+
 }  // namespace
 
 // [SECTION] Entry
@@ -364,10 +540,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_frame needs a display with OpenGL\n");
         return 1;
     }
-    std::printf("view %d x %d, programs %s, separate alpha blending %s\n", width, height, shaderok ? "yes" : "no",
-                antialiasingok ? "yes" : "no");
-    std::printf("looks: 0 surfaces, 1 surfaces and wire (selected), 2 colours on the processor, 3 full frame "
-                "(ReadBackFrame: background cube, scene, small cube, read-back)\n");
+    std::printf("view %d x %d, programs %s, separate alpha blending %s; one thread draws\n", width, height,
+                shaderok ? "yes" : "no", antialiasingok ? "yes" : "no");
+    RegisterFrames();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -8,7 +8,7 @@ packages=(
     libgtk2.0-dev libgtkglext1-dev libglew-dev libgl-dev libosmesa6-dev
     libgtest-dev libbenchmark-dev libosd-dev
     clang libclang-rt-dev
-    xvfb xauth xdotool libgl1-mesa-dri imagemagick openbox locales
+    xvfb xauth xdotool x11-utils libgl1-mesa-dri imagemagick openbox locales
 )
 
 missing=()

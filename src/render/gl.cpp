@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "render/bgdraw.h"
+#include "render/framelog.h"
 #include "render/picturegl.h"
 #include "render/litgl.h"
 #include "render/scenedraw.h"
@@ -158,6 +159,7 @@ int lastkind = FRAME_FULL;
 // One frame: what ReDraw does (whole when `full`, else as rdstate asks), with the back buffer
 // read into rgba (when given) before the swap. False when the area cannot draw yet.
 bool DrawFrame(GtkWidget* widget, std::vector<unsigned char>* rgba, bool full) {
+    BeginFrameLog();
     const int asked = rdstate;
     rdstate |= 2;
     if (!BeginGl(widget)) {
@@ -204,6 +206,8 @@ bool DrawFrame(GtkWidget* widget, std::vector<unsigned char>* rgba, bool full) {
         if (gdk_gl_drawable_is_double_buffered(drawable)) gdk_gl_drawable_swap_buffers(drawable);
         else glFlush();
     }
+    static const char* const kinds[] = {"full", "highlights", "copy"};
+    EndFrameLog(rendering ? "picture" : kinds[lastkind]);
     EndGl(widget);
     // While a picture is rendered the next tick must draw again; otherwise requests raised
     // while drawing are already in this frame.

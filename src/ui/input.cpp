@@ -12,6 +12,7 @@
 #include "edit/newshape.h"
 #include "edit/pointedit.h"
 #include "edit/sceneedit.h"
+#include "render/framelog.h"
 #include "edit/transform.h"
 #include "scene/scene.h"
 #include "scene/undo.h"
@@ -40,6 +41,8 @@ namespace {
 // The previous drag step's pointer position of the left and the middle drag.
 float leftstartx = 0, leftstarty = 0;
 float middlestartx = 0, middlestarty = 0;
+// The kind of element under the pointer that the frame log last noted; -2 none noted yet.
+int loggedpointerkind = -2;
 
 void RequestFrame() { rdstate |= 1; }
 
@@ -89,6 +92,21 @@ void StepDrawing(int mode) { PutNewPoints(mode); }
 
 void StepDuplication(int mode) { PutDPoints(duplicateshape, duplicateside, mode); }
 
+// Notes in the frame log what kind of element the pointer is over when that changes, so that a
+// script driving the window can find a point to drag.
+void LogPointerKind() {
+    if (!FrameLogOn()) return;
+    const int kind = activepointer ? activepointer->kind : -1;
+    if (kind == loggedpointerkind) return;
+    loggedpointerkind = kind;
+    const char* name = kind == ACTIVE_POINT    ? "over point"
+                       : kind == ACTIVE_STRIPE ? "over stripe"
+                       : kind == ACTIVE_SIDE   ? "over side"
+                       : kind == ACTIVE_CUBE   ? "over cube"
+                                               : "over nothing";
+    LogFrameEvent(name);
+}
+
 void ShowPointerCoordinates() {
     Vec3 p = activepointer && activepointer->kind == ACTIVE_POINT ? activepointer->hit : gmouse;
     ReTransferPoints(mainview, &p, 1);
@@ -107,6 +125,7 @@ void ResetInput() {
     duplicateshape = duplicateside = 0;
     toolsign = 0;
     leftstartx = leftstarty = middlestartx = middlestarty = 0;
+    loggedpointerkind = -2;
 }
 
 // [SECTION] Pointer
@@ -117,6 +136,7 @@ gboolean MouseMov(GtkWidget*, GdkEventMotion* event, gpointer) {
     const float s = std::max(2.0f * static_cast<float>(std::min(width, height)), 1.0f);
     mouse = {(2 * x - static_cast<float>(width)) / s, (static_cast<float>(height) - 2 * y) / s, 0};
     SearchActive();
+    LogPointerKind();
     SetGradientMouse();
     ShowPointerCoordinates();
 

@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include "render/framelog.h"
 #include "scene/pvn.h"
 #include "ui/mainwindow.h"
 
@@ -72,4 +73,8 @@ void WaitShowingProgress(PvnLoad& load) {
 }
 }  // namespace
 
-bool OpenSceneWithProgress(const char* path) { return OpenPvnWatched(path, WaitShowingProgress); }
+bool OpenSceneWithProgress(const char* path) {
+    const bool opened = OpenPvnWatched(path, WaitShowingProgress);
+    LogFrameEvent(opened ? "opened" : "not opened");
+    return opened;
+}

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -15,6 +18,7 @@
 
 #include "edit/active.h"
 #include "render/bgdraw.h"
+#include "render/framelog.h"
 #include "support/gui_fixture.h"
 #include "view/grid.h"
 #include "view/timer.h"
@@ -216,6 +220,73 @@ TEST_F(GlTest, AHoverFadeAsksForTheMarksAloneOtherFadesForAWholeFrame) {
     wall->highlighted = 0;
     Ticks(20);
     EXPECT_EQ(wall->fade, 0);
+}
+
+// The log a script reads the program's frames from: the start in wall-clock time, then a line
+// for every frame drawn, whether the timer asked for it or a read-back, and the events between
+// them, in the order they happened; nothing once it is stopped.
+TEST_F(GlTest, FrameLogHasTheStartThenALinePerFrameAndTheEventsBetween) {
+    gchar* dir = g_dir_make_tmp("tolvane-framelog-XXXXXX", nullptr);
+    ASSERT_TRUE(dir);
+    const std::string path = std::string(dir) + "/frames.log";
+    const long long wallnow = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+    ASSERT_TRUE(SetFrameLogFile(path.c_str()));
+    rdstate |= 1;
+    Ticks(3);
+    LogFrameEvent("opened");
+    rdstate |= 1;
+    Ticks(3);
+    ReadFrame();
+    const int logged = exposes + 1;
+    SetFrameLogFile(nullptr);
+    rdstate |= 1;
+    Ticks(3);
+
+    std::string text;
+    ASSERT_TRUE(g_file_test(path.c_str(), G_FILE_TEST_EXISTS));
+    {
+        gchar* contents = nullptr;
+        ASSERT_TRUE(g_file_get_contents(path.c_str(), &contents, nullptr, nullptr));
+        text = contents;
+        g_free(contents);
+    }
+    std::filesystem::remove_all(dir);
+    g_free(dir);
+
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_GE(lines.size(), 1u);
+    long long start = 0;
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "start %lld", &start), 1) << lines[0];
+    // The program started before the test did, by less than a few minutes.
+    EXPECT_LE(start, wallnow);
+    EXPECT_GT(start, wallnow - 600000);
+    int frames = 0, events = 0, eventafter = -1;
+    double last = 0;
+    for (size_t k = 1; k < lines.size(); k++) {
+        int n = 0;
+        double at = 0, ms = 0;
+        char kind[32] = {};
+        if (std::sscanf(lines[k].c_str(), "frame %d %lf %lf %31s", &n, &at, &ms, kind) == 4) {
+            EXPECT_EQ(n, ++frames);
+            EXPECT_GE(at, last) << lines[k];
+            EXPECT_GE(ms, 0) << lines[k];
+            EXPECT_STREQ(kind, "full");
+            last = at + ms;
+        } else if (std::sscanf(lines[k].c_str(), "event %lf %31s", &at, kind) == 2) {
+            EXPECT_STREQ(kind, "opened");
+            EXPECT_GE(at, last) << lines[k];
+            last = at;
+            events++;
+            eventafter = frames;
+        } else {
+            ADD_FAILURE() << "a line neither frame nor event: " << lines[k];
+        }
+    }
+    EXPECT_EQ(frames, logged);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(eventafter, 1);
 }
 
 TEST_F(GlTest, ARequestWhileSettledDrawsOneFrame) {
