@@ -228,13 +228,26 @@ void Expose() {
 
 // [SECTION] Frame benchmarks
 
+// The bare draw, taken beside every eighth frame (a frame of the highlights alone is a
+// hundredth of it): its mean.
+struct BareDraws {
+    double sum = 0;
+    int calls = 0, taken = 0;
+    void Take() {
+        if (calls++ % 8 != 0) return;
+        sum += TimeBareDraw();
+        taken++;
+    }
+    double Mean() const { return taken > 0 ? sum / taken : 0; }
+};
+
 // What every frame benchmark reports beside its time: the scene's sizes, the bare draw of its
-// triangles in the same run (per frame) and frame / bare.
-void Report(benchmark::State& state, double bare, double frame, double frames) {
+// triangles in the same run and frame / bare; `frame` the frames' time in all, `frames` how many.
+void Report(benchmark::State& state, const BareDraws& bare, double frame, double frames) {
     CountSceneSizes(state.counters);
     state.counters["in_view"] = TrianglesInView();
-    state.counters["bare_ms"] = frames > 0 ? bare / frames * 1e3 : 0;
-    state.counters["ratio"] = bare > 0 ? frame / bare : 0;
+    state.counters["bare_ms"] = bare.Mean() * 1e3;
+    state.counters["ratio"] = bare.Mean() > 0 && frames > 0 ? frame / frames / bare.Mean() : 0;
 }
 
 bool Start(benchmark::State& state, int kind, int source) {
@@ -256,9 +269,10 @@ void BM_SceneDraw(benchmark::State& state, int kind, int source, int look) {
     }
     const unsigned char programs = shaderok;
     if (look == 2) shaderok = 0;
-    double bare = 0, frame = 0;
+    BareDraws bare;
+    double frame = 0;
     for (auto _ : state) {
-        bare += TimeBareDraw();
+        bare.Take();
         if (!BeginGl()) break;
         const auto t0 = Clock::now();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -273,14 +287,55 @@ void BM_SceneDraw(benchmark::State& state, int kind, int source, int look) {
     Report(state, bare, frame, static_cast<double>(state.iterations()));
 }
 
+// A whole frame through the expose handler, asked for as every change of the view or the scene
+// asks (rdstate bit 0): the background, the shapes, the highlights and the aids in front.
+void BM_FullFrame(benchmark::State& state, int kind, int source) {
+    if (!Start(state, kind, source)) return;
+    BareDraws bare;
+    double frame = 0;
+    for (auto _ : state) {
+        bare.Take();
+        const auto t0 = Clock::now();
+        rdstate |= 1;
+        Expose();
+        const double seconds = Seconds(t0, Clock::now());
+        state.SetIterationTime(seconds);
+        frame += seconds;
+    }
+    Report(state, bare, frame, static_cast<double>(state.iterations()));
+    state.counters["kind"] = LastFrameKind();
+}
+
+// A frame asked for by a hover fade alone (what every tick of a highlight's fade asks for): the
+// highlights, drawing marks and aids in front over the kept base.
+void BM_HighlightFrame(benchmark::State& state, int kind, int source) {
+    if (!Start(state, kind, source)) return;
+    rdstate |= 1;
+    Expose();
+    BareDraws bare;
+    double frame = 0;
+    for (auto _ : state) {
+        bare.Take();
+        const auto t0 = Clock::now();
+        rdstate |= markframe;
+        Expose();
+        const double seconds = Seconds(t0, Clock::now());
+        state.SetIterationTime(seconds);
+        frame += seconds;
+    }
+    Report(state, bare, frame, static_cast<double>(state.iterations()));
+    state.counters["kind"] = LastFrameKind();
+}
+
 // The expose of an unchanged view: the frame drawn once before, then again (the window redraws
 // so when it is uncovered, or when the timer finds a frame requested and nothing moved).
 void BM_Expose(benchmark::State& state, int kind, int source) {
     if (!Start(state, kind, source)) return;
     Expose();
-    double bare = 0, frame = 0;
+    BareDraws bare;
+    double frame = 0;
     for (auto _ : state) {
-        bare += TimeBareDraw();
+        bare.Take();
         const auto t0 = Clock::now();
         Expose();
         const double seconds = Seconds(t0, Clock::now());
@@ -289,6 +344,7 @@ void BM_Expose(benchmark::State& state, int kind, int source) {
     }
     Report(state, bare, frame, static_cast<double>(state.iterations()));
     state.counters["searches"] = 0;
+    state.counters["kind"] = LastFrameKind();
 }
 
 // A pointer motion over the shape and the frame after it: the motion handler's pick
@@ -297,10 +353,11 @@ void BM_PointerMoveFrame(benchmark::State& state, int kind, int source) {
     if (!Start(state, kind, source)) return;
     const Vec3 at = mouse;
     const unsigned long long searches = picksearches;
-    double bare = 0, frame = 0;
+    BareDraws bare;
+    double frame = 0;
     int moves = 0;
     for (auto _ : state) {
-        bare += TimeBareDraw();
+        bare.Take();
         const auto t0 = Clock::now();
         mouse = {at.x + static_cast<float>(moves++ % 2) * 0.001f, at.y, 0};
         SearchActive();
@@ -340,7 +397,8 @@ void BM_HighlightFade(benchmark::State& state, int kind, int source) {
         state.SkipWithError("no second side beside the first");
         return;
     }
-    double bare = 0, frame = 0, frames = 0;
+    BareDraws bare;
+    double frame = 0, frames = 0;
     int moves = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -358,7 +416,7 @@ void BM_HighlightFade(benchmark::State& state, int kind, int source) {
         state.SetIterationTime(drawn > 0 ? seconds / drawn : seconds);
         frame += seconds;
         frames += drawn;
-        bare += TimeBareDraw() * drawn;
+        bare.Take();
     }
     const double n = static_cast<double>(state.iterations());
     Report(state, bare, frame, frames);
@@ -370,10 +428,11 @@ void BM_HighlightFade(benchmark::State& state, int kind, int source) {
 // handler calls it) and the frame the next tick draws.
 void BM_ZoomStepFrame(benchmark::State& state, int kind, int source) {
     if (!Start(state, kind, source)) return;
-    double bare = 0, frame = 0;
+    BareDraws bare;
+    double frame = 0;
     int steps = 0;
     for (auto _ : state) {
-        bare += TimeBareDraw();
+        bare.Take();
         const auto t0 = Clock::now();
         ChangeScale(steps++ % 2 ? 0 : 1);
         rdstate |= 1;
@@ -515,6 +574,9 @@ void RegisterFrames() {
                                                BM_SceneDraw, s.kind, s.source, look),
                   seconds);
         }
+        timed(benchmark::RegisterBenchmark(("BM_FullFrame/" + name).c_str(), BM_FullFrame, s.kind, s.source), seconds);
+        timed(benchmark::RegisterBenchmark(("BM_HighlightFrame/" + name).c_str(), BM_HighlightFrame, s.kind, s.source),
+              seconds);
         timed(benchmark::RegisterBenchmark(("BM_Expose/" + name).c_str(), BM_Expose, s.kind, s.source), seconds);
         timed(benchmark::RegisterBenchmark(("BM_PointerMoveFrame/" + name).c_str(), BM_PointerMoveFrame, s.kind,
                                            s.source),
