@@ -1,35 +1,44 @@
-// Benchmark of cutting sides into triangles: the ear search through the heap and the grid
-// against the plain scan, on convex, star-shaped, spiral and comb sides; the side normal's exact
-// sum against the plain loop, and its linear sum on sides above the exact limit; and the whole
-// triangulation of the 1M-triangle torus's quads against the plain clipping of each quad.
+// Benchmark of cutting sides into triangles: the fast ear search against the plain scan, on
+// convex, star-shaped, spiral, comb and zig-zag sides; the side normal's exact sum against the
+// plain loop, and its linear sum on sides above the exact limit; and the whole triangulation of
+// the 1M-triangle torus's quads against the plain clipping of each quad.
 //
 // The plain versions are the ones the tests hold the fast code to (tests/support/polygons.h).
 // Sizes where the plain scan would take minutes are run with the fast search only.
+//
+// Run `bench_triangulate --write-sides DIR` to write comb-100k.pvn and zigzag-100k.pvn (one
+// shape of one side each, in the plane z = 0) into DIR instead of benchmarking, for timing
+// `tolvane-cli info` on them.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "generate.h"
+#include "geometry/shapeedit.h"
 #include "geometry/triangulate.h"
 #include "geometry/vector.h"
 #include "support/polygons.h"
 
 namespace {
 
-enum PolygonKind { CONVEX, STAR_SHAPED, SPIRAL, COMB };
+enum PolygonKind { CONVEX, STAR_SHAPED, SPIRAL, COMB, ZIGZAG };
 
 std::vector<Vec2> MakePolygon(int kind, int n) {
     switch (kind) {
         case CONVEX: return plain::Circle(n, 10);
         case STAR_SHAPED: return plain::StarShaped(n, 1);
         case SPIRAL: return plain::Spiral(n / 16, 8);
-        default: return plain::Comb(n / 4);
+        case COMB: return plain::Comb(n / 4);
+        default: return plain::ZigZag(n / 2 - 1);
     }
 }
 
 const char* KindName(int kind) {
-    static const char* names[] = {"convex", "star-shaped", "spiral", "comb"};
+    static const char* names[] = {"convex", "star-shaped", "spiral", "comb", "zig-zag"};
     return names[kind];
 }
 
@@ -44,7 +53,7 @@ void BM_Ears(benchmark::State& state) {
         benchmark::DoNotOptimize(ears.data());
     }
     state.SetLabel(std::string(KindName(kind)) + " " + std::to_string(polygon.size()) +
-                   (plainscan ? ", plain scan" : ", heap and grid"));
+                   (plainscan ? ", plain scan" : ", heap, grid and tree"));
 }
 BENCHMARK(BM_Ears)
     ->Unit(benchmark::kMillisecond)
@@ -52,12 +61,35 @@ BENCHMARK(BM_Ears)
     ->Args({STAR_SHAPED, 1000, 1})->Args({STAR_SHAPED, 1000, 0})
     ->Args({SPIRAL, 1000, 1})->Args({SPIRAL, 1000, 0})
     ->Args({COMB, 1000, 1})->Args({COMB, 1000, 0})
+    ->Args({ZIGZAG, 1000, 1})->Args({ZIGZAG, 1000, 0})
     ->Args({CONVEX, 8000, 1})->Args({CONVEX, 8000, 0})
     ->Args({STAR_SHAPED, 8000, 1})->Args({STAR_SHAPED, 8000, 0})
     ->Args({SPIRAL, 8000, 1})->Args({SPIRAL, 8000, 0})
     ->Args({COMB, 8000, 1})->Args({COMB, 8000, 0})
+    ->Args({ZIGZAG, 8000, 1})->Args({ZIGZAG, 8000, 0})
     ->Args({CONVEX, 100000, 0})->Args({STAR_SHAPED, 100000, 0})
-    ->Args({SPIRAL, 100000, 0})->Args({COMB, 100000, 0});
+    ->Args({SPIRAL, 100000, 0})->Args({COMB, 100000, 0})->Args({ZIGZAG, 100000, 0});
+
+// Writes DIR/NAME.pvn: a scene of one shape, "NAME", of one side over the polygon in z = 0.
+bool WriteSideScene(const std::string& folder, const std::string& name, const std::vector<Vec2>& polygon) {
+    ResetScene();
+    ResetTree();
+    auto shape = std::make_unique<Shape>();
+    Side side;
+    for (const Vec2& p : polygon) {
+        side.points.push_back(static_cast<int>(shape->points.size()));
+        shape->points.push_back({p.x, p.y, 0});
+    }
+    shape->sides.push_back(side);
+    SetOwners(*shape);
+    DeriveShape(*shape, CHANGE_TOPOLOGY);
+    AddShape(std::move(shape));
+    AddTreeIter(0, TREE_SHAPE, name.c_str());
+    const std::string path = folder + "/" + name + ".pvn";
+    if (!SavePvn(path.c_str())) return false;
+    std::printf("%s\n", path.c_str());
+    return true;
+}
 
 std::unique_ptr<Shape> MakeCircleSide(int n) {
     std::vector<Vec3> points;
@@ -126,4 +158,15 @@ BENCHMARK(BM_TorusQuads)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--write-sides") == 0)
+        return WriteSideScene(argv[2], "comb-100k", MakePolygon(COMB, 100000)) &&
+                       WriteSideScene(argv[2], "zigzag-100k", MakePolygon(ZIGZAG, 100000))
+                   ? 0
+                   : 1;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,8 +1,9 @@
 // Ear clipping of sides.
 //
 // Sections: the shared angles, [SECTION] The plain scan (small sides), [SECTION] The grid of
-// remaining corners, [SECTION] Where the point-in-triangle test can say inside (the pruned
-// search), [SECTION] The heap of candidate ears, then the public functions.
+// remaining corners (small ears), [SECTION] The tree of remaining corners (the others),
+// [SECTION] Where the point-in-triangle test can say inside (the tree's pruning), [SECTION] The
+// heap of candidate ears, then the public functions.
 #include "geometry/triangulate.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 #include "geometry/threads.h"
@@ -23,7 +23,7 @@ constexpr float kTwoPi = 2 * kPi;
 constexpr float kThreePi = 3 * kPi;
 
 // Up to this many corners a plain scan of every corner against every other is cheaper than
-// building the heap and the grid.
+// building the heap, the grid and the tree.
 constexpr int kScanCorners = 16;
 
 using Corners = std::array<int, 3>;
@@ -109,27 +109,42 @@ void ScanEars(Vec2* plane, int* order, float* angles, float* edges, int n, std::
 
 // Whether a corner lies in a triangle depends on the corner's and the triangle's points only,
 // and those never move: as corners are clipped the answer for a triangle can change only by
-// corners leaving. InTheTriangle2d rejects a point outside the triangle's bounding box (in a
-// coordinate where neither is NaN), so only the corners in the box's cells, and those with a NaN
-// coordinate, need the test. The cells of an axis grow with the coordinate (infinities go to
-// the end cells), so a point inside the box is always in one of the box's cells.
+// corners leaving. A grid of about one cell per corner holds the remaining corners; those with
+// a NaN coordinate are kept aside and tested every time (InTheTriangle2d puts them in every
+// triangle). InTheTriangle2d rejects a point outside the triangle's bounding box (in a
+// coordinate where neither is NaN). The cells of an axis grow with the coordinate (infinities
+// go to the end cells), so a point inside the box is always in one of the cells the box
+// reaches, and testing the corners of those cells finds every corner inside.
+//
+// That is cheap for a small triangle, whose box reaches a few cells holding few corners. A
+// larger box goes to the tree below: a long ear would walk long rows of cells, most of them
+// empty once their corners are clipped, and corners crowded along a line fill cells that no
+// grid of about n cells can split. The tree is built only once the grid has spent on such
+// boxes about as much as building and keeping the tree costs, so that sides whose large ears
+// are few never pay for it.
+constexpr int kGridCells = 9;     // a box reaching at most this many cells
+constexpr int kGridCorners = 64;  // that hold at most this many corners is searched in the grid
+constexpr int kTreeWork = 16;     // cells and corners per corner of the side the grid may search
+                                  // for larger boxes before the tree is built
+
 struct CornerGrid {
     int columns = 1, rows = 1;
-    double x0 = 0, y0 = 0;      // the least finite coordinates
+    double x0 = 0, y0 = 0;          // the least finite coordinates
     double xscale = 0, yscale = 0;  // cells per unit
-    std::vector<int> head;      // first corner of each cell's list; the last list holds the
-                                // corners with a NaN coordinate and is searched every time
-    std::vector<int> after, before;  // the lists, doubly linked, corners in falling order
-    std::vector<int> cell;      // the list of each corner
+    std::vector<int> begin;         // each cell's run in `order`; cells + 1 entries
+    std::vector<int> live;          // the remaining corners of each cell, first in its run
+    std::vector<int> order;         // the corners without a NaN coordinate, cell by cell
+    std::vector<Vec2> points;       // their points, in the same order
+    std::vector<int> position;      // of each corner in `order`, or in `nans`
+    std::vector<int> cell;          // of each corner, -1 for one with a NaN coordinate
+    std::vector<int> nans;          // the remaining corners with a NaN coordinate
 };
 
-int CellOfDouble(double v, double origin, double scale, int count) {
+int CellOf(float v, double origin, double scale, int count) {
     if (!(v > origin)) return 0;
     const double t = (v - origin) * scale;
     return t < count ? static_cast<int>(t) : count - 1;
 }
-
-int CellOf(float v, double origin, double scale, int count) { return CellOfDouble(v, origin, scale, count); }
 
 // The range of cells an axis of the box over a, b, c covers; all of them when one is NaN.
 void CellRange(float a, float b, float c, double origin, double scale, int count, int& low, int& high) {
@@ -170,155 +185,364 @@ void BuildGrid(const std::vector<Vec2>& plane, CornerGrid& grid) {
     grid.xscale = width > 0 ? grid.columns / width : 0;
     grid.yscale = height > 0 ? grid.rows / height : 0;
     const int cells = grid.columns * grid.rows;
-    grid.head.assign(cells + 1, -1);
-    grid.after.assign(n, -1);
-    grid.before.assign(n, -1);
-    grid.cell.assign(n, cells);
+    grid.cell.assign(n, -1);
+    grid.live.assign(cells, 0);
+    grid.position.assign(n, -1);
     for (int i = 0; i < n; i++) {
         const Vec2& p = plane[i];
-        int c = cells;
-        if (!CheckNan(p.x) && !CheckNan(p.y))
-            c = CellOf(p.y, grid.y0, grid.yscale, grid.rows) * grid.columns +
-                CellOf(p.x, grid.x0, grid.xscale, grid.columns);
-        grid.cell[i] = c;
-        grid.after[i] = grid.head[c];
-        if (grid.head[c] >= 0) grid.before[grid.head[c]] = i;
-        grid.head[c] = i;
+        if (CheckNan(p.x) || CheckNan(p.y)) {
+            grid.position[i] = static_cast<int>(grid.nans.size());
+            grid.nans.push_back(i);
+            continue;
+        }
+        grid.cell[i] = CellOf(p.y, grid.y0, grid.yscale, grid.rows) * grid.columns +
+                       CellOf(p.x, grid.x0, grid.xscale, grid.columns);
+        grid.live[grid.cell[i]]++;
+    }
+    grid.begin.assign(cells + 1, 0);
+    for (int c = 0; c < cells; c++) grid.begin[c + 1] = grid.begin[c] + grid.live[c];
+    grid.order.resize(grid.begin[cells]);
+    grid.points.resize(grid.begin[cells]);
+    std::vector<int> fill(grid.begin.begin(), grid.begin.end() - 1);
+    for (int i = 0; i < n; i++) {
+        if (grid.cell[i] < 0) continue;
+        const int at = fill[grid.cell[i]]++;
+        grid.order[at] = i;
+        grid.points[at] = plane[i];
+        grid.position[i] = at;
     }
 }
 
+// Takes corner i out: its cell moves it behind the remaining corners of its run.
 void RemoveFromGrid(CornerGrid& grid, int i) {
-    if (grid.before[i] >= 0)
-        grid.after[grid.before[i]] = grid.after[i];
+    const int c = grid.cell[i];
+    if (c < 0) {
+        const int last = grid.nans.back();
+        grid.nans[grid.position[i]] = last;
+        grid.position[last] = grid.position[i];
+        grid.nans.pop_back();
+        return;
+    }
+    const int at = grid.position[i], end = grid.begin[c] + --grid.live[c];
+    const int other = grid.order[end];
+    grid.order[at] = other;
+    grid.position[other] = at;
+    grid.order[end] = i;
+    grid.position[i] = end;
+    std::swap(grid.points[at], grid.points[end]);
+}
+
+// A remaining corner other than j, prev and next inside the triangle (prev, j, next), or -1.
+// A box that reaches more cells or corners than the grid searches small triangles in gives -2
+// when `large` is null, and is otherwise searched all the same, its cells and corners added to
+// *large.
+int FindCornerInGrid(const std::vector<Vec2>& plane, const CornerGrid& grid, int prev, int j, int next,
+                     long long* large) {
+    const Vec2 &a = plane[prev], &b = plane[j], &c = plane[next];
+    for (int q : grid.nans)
+        if (q != j && q != prev && q != next && InTheTriangle2d(plane[q], a, b, c)) return q;
+    int x0, x1, y0, y1;
+    CellRange(a.x, b.x, c.x, grid.x0, grid.xscale, grid.columns, x0, x1);
+    CellRange(a.y, b.y, c.y, grid.y0, grid.yscale, grid.rows, y0, y1);
+    const long long cells = static_cast<long long>(x1 - x0 + 1) * (y1 - y0 + 1);
+    bool small = cells <= kGridCells;
+    if (small) {
+        int corners = 0;
+        for (int y = y0; y <= y1; y++)
+            for (int x = x0; x <= x1; x++) corners += grid.live[y * grid.columns + x];
+        small = corners <= kGridCorners;
+    }
+    if (!small) {
+        if (large == nullptr) return -2;
+        *large += cells;
+    }
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) {
+            const int cell = y * grid.columns + x;
+            const int begin = grid.begin[cell], end = begin + grid.live[cell];
+            if (!small) *large += end - begin;
+            for (int k = begin; k < end; k++) {
+                const int q = grid.order[k];
+                if (InTheTriangle2d(grid.points[k], a, b, c) && q != j && q != prev && q != next) return q;
+            }
+        }
+    return -1;
+}
+
+// [SECTION] The tree of remaining corners
+
+// A k-d tree of the grid's remaining corners when it is built: every node holds a run of them,
+// halved at the median of the coordinate its box spreads most along, and keeps the box of the
+// corners of its run still there; a leaf keeps those first in its run. Nodes whose box the
+// triangle's box cannot reach, or where the test can say only outside (next section), are
+// passed by, so a long thin ear costs about the nodes near its edges, wherever the corners
+// crowd. The corners with a NaN coordinate stay with the grid.
+constexpr int kLeafCorners = 8;
+
+struct Box {
+    float xlo = INFINITY, xhi = -INFINITY, ylo = INFINITY, yhi = -INFINITY;  // empty
+
+    void Add(const Vec2& p) {
+        xlo = std::min(xlo, p.x);
+        xhi = std::max(xhi, p.x);
+        ylo = std::min(ylo, p.y);
+        yhi = std::max(yhi, p.y);
+    }
+    void Add(const Box& b) {
+        xlo = std::min(xlo, b.xlo);
+        xhi = std::max(xhi, b.xhi);
+        ylo = std::min(ylo, b.ylo);
+        yhi = std::max(yhi, b.yhi);
+    }
+    bool operator==(const Box& b) const { return xlo == b.xlo && xhi == b.xhi && ylo == b.ylo && yhi == b.yhi; }
+};
+
+struct TreeNode {
+    Box box;          // of the remaining corners of the run
+    int begin = 0;    // the run in CornerTree::order
+    int live = 0;     // the remaining corners of the run
+    int right = -1;   // the second child; the first is the next node; -1 for a leaf
+    int parent = -1;  // -1 for the root
+    // The first child's corners have coordinates up to `split` along the axis, the second's
+    // from `split` on.
+    float split = 0;
+    bool alongy = false;
+};
+
+struct CornerTree {
+    std::vector<TreeNode> nodes;  // node 0 the root, every node before its children
+    std::vector<int> order;       // the corners, run by run
+    std::vector<Vec2> points;     // their points, in the same order
+    std::vector<int> position;    // of each corner in `order`
+    std::vector<int> leaf;        // the leaf of each corner, -1 for one not in the tree
+};
+
+struct TreeCorner {
+    Vec2 point;
+    int corner;
+};
+
+int BuildNode(std::vector<TreeCorner>& corners, CornerTree& tree, int begin, int end, int parent) {
+    const int index = static_cast<int>(tree.nodes.size());
+    tree.nodes.emplace_back();
+    Box box;
+    for (int k = begin; k < end; k++) box.Add(corners[k].point);
+    tree.nodes[index].box = box;
+    tree.nodes[index].begin = begin;
+    tree.nodes[index].live = end - begin;
+    tree.nodes[index].parent = parent;
+    if (end - begin <= kLeafCorners) {
+        for (int k = begin; k < end; k++) tree.leaf[corners[k].corner] = index;
+        return index;
+    }
+    // Ties and infinite spreads go along x; the corner index orders equal coordinates.
+    const bool alongy = static_cast<double>(box.yhi) - box.ylo > static_cast<double>(box.xhi) - box.xlo;
+    const int middle = begin + (end - begin) / 2;
+    const auto first = corners.begin() + begin, nth = corners.begin() + middle, last = corners.begin() + end;
+    if (alongy)
+        std::nth_element(first, nth, last, [](const TreeCorner& s, const TreeCorner& t) {
+            return s.point.y < t.point.y || (s.point.y == t.point.y && s.corner < t.corner);
+        });
     else
-        grid.head[grid.cell[i]] = grid.after[i];
-    if (grid.after[i] >= 0) grid.before[grid.after[i]] = grid.before[i];
+        std::nth_element(first, nth, last, [](const TreeCorner& s, const TreeCorner& t) {
+            return s.point.x < t.point.x || (s.point.x == t.point.x && s.corner < t.corner);
+        });
+    tree.nodes[index].split = alongy ? corners[middle].point.y : corners[middle].point.x;
+    tree.nodes[index].alongy = alongy;
+    BuildNode(corners, tree, begin, middle, index);
+    const int right = BuildNode(corners, tree, middle, end, index);
+    tree.nodes[index].right = right;
+    return index;
+}
+
+// The tree of the grid's remaining corners (n corners in all).
+void BuildTree(const CornerGrid& grid, int n, CornerTree& tree) {
+    tree.position.assign(n, -1);
+    tree.leaf.assign(n, -1);
+    std::vector<TreeCorner> corners;
+    for (size_t c = 0; c + 1 < grid.begin.size(); c++)
+        for (int k = grid.begin[c]; k < grid.begin[c] + grid.live[c]; k++) corners.push_back({grid.points[k], grid.order[k]});
+    const int count = static_cast<int>(corners.size());
+    if (count == 0) return;
+    tree.nodes.reserve(4 * (count / kLeafCorners + 1));
+    BuildNode(corners, tree, 0, count, -1);
+    tree.order.resize(count);
+    tree.points.resize(count);
+    for (int k = 0; k < count; k++) {
+        tree.order[k] = corners[k].corner;
+        tree.points[k] = corners[k].point;
+        tree.position[corners[k].corner] = k;
+    }
+}
+
+// Takes corner i out: its leaf moves it behind the remaining corners of its run, and the boxes
+// on the way to the root shrink as far as they change. Cost: the tree's depth.
+void RemoveFromTree(CornerTree& tree, int i) {
+    if (tree.leaf[i] < 0) return;
+    TreeNode& leaf = tree.nodes[tree.leaf[i]];
+    const int at = tree.position[i], end = leaf.begin + --leaf.live;
+    const int other = tree.order[end];
+    tree.order[at] = other;
+    tree.position[other] = at;
+    tree.order[end] = i;
+    tree.position[i] = end;
+    std::swap(tree.points[at], tree.points[end]);
+    Box box;
+    for (int k = leaf.begin; k < end; k++) box.Add(tree.points[k]);
+    bool changed = !(box == leaf.box);
+    leaf.box = box;
+    for (int node = leaf.parent; node >= 0; node = tree.nodes[node].parent) {
+        TreeNode& parent = tree.nodes[node];
+        parent.live--;
+        if (!changed) continue;
+        Box merged = tree.nodes[node + 1].box;
+        merged.Add(tree.nodes[parent.right].box);
+        changed = !(merged == parent.box);
+        parent.box = merged;
+    }
 }
 
 // [SECTION] Where the point-in-triangle test can say inside
 
-// Within the triangle's bounding box InTheTriangle2d can answer inside only in the closed
-// triangle or near one of its three edge lines. Away from every line by more than the rounding
-// of orient can reach, the three float orientations have their exact signs and none is zero,
-// and the test passes only when all three agree: strictly inside the triangle (never for a
-// triangle without area, where they sum to zero). Float orient(p, q, r) is off by at most about
-// 4 u (|p.x| |q.y - r.y| + |q.x| |r.y - p.y| + |r.x| |p.y - q.y|), u = 2^-24, plus underflow; over
-// the box that is at most 4 u X (|q.y - r.y| + 2 H), X the largest |x| in the box and H its
-// height, while |orient| is the distance from the line times |r - q|. The bands below are twice
-// as wide as that, and every row of cells is searched only across the part of the box that
-// the triangle or a band reaches in the row's heights.
+// InTheTriangle2d(p, a, b, c) takes the float orientations ab = orient(p, a, b), bc and ca,
+// and says outside when ca and ab, or ab and bc, have opposite signs (or p lies outside the
+// triangle's box), and inside otherwise: a zero, or a wrong sign from rounding, can make it say
+// inside anywhere near an edge line, even far beyond the triangle. Away from an edge line by
+// more than the rounding of orient can reach, that orientation has its exact sign and is not
+// zero. Float orient(p, q, r) is off by at most about 4 u (|p.x| |q.y - r.y| + |q.x| |r.y - p.y|
+// + |r.x| |p.y - q.y|), u = 2^-24, plus underflow; over the triangle's box that is at most
+// 4 u X (|q.y - r.y| + 2 H), X the largest |x| in the box and H its height, and the margins
+// below are twice that. So a node holds no corner inside when, over the part of its box inside
+// the triangle's box, ca and ab, or ab and bc, lie beyond their margins on opposite sides. The
+// exact orientation is linear, so its least and greatest values over that part are at its
+// corners; they are taken in double precision with a pad far above double's rounding.
 constexpr double kOrientError = 8.0 / (1 << 24);
 constexpr double kUnderflow = 1e-40;
 // Beyond this the float differences and products in orient may overflow: no pruning.
 constexpr double kPrunedLimit = 1e18;
-// Boxes of up to this many cells are searched whole.
-constexpr int kWholeBoxCells = 9;
 
-struct Extent {
-    double low = INFINITY, high = -INFINITY;
-    void Add(double x) {
-        low = std::min(low, x);
-        high = std::max(high, x);
+struct PrunedTriangle {
+    double qx[3], qy[3], dx[3], dy[3], margin[3];  // the edges ab, bc and ca: q, r - q, margin
+    double left, right, bottom, top;               // the triangle's box
+
+    // Whether InTheTriangle2d says outside for every point of the box in the triangle's box.
+    bool Clear(const Box& box) const {
+        const double xlo = std::max<double>(box.xlo, left), xhi = std::min<double>(box.xhi, right);
+        const double ylo = std::max<double>(box.ylo, bottom), yhi = std::min<double>(box.yhi, top);
+        int sign[3];
+        for (int e = 0; e < 3; e++) {
+            // orient(p, q, r) = (r - q) x (p - q) = dx (p.y - q.y) - dy (p.x - q.x).
+            const double y1 = dx[e] * (ylo - qy[e]), y2 = dx[e] * (yhi - qy[e]);
+            const double x1 = dy[e] * (qx[e] - xlo), x2 = dy[e] * (qx[e] - xhi);
+            const double low = std::min(y1, y2) + std::min(x1, x2), high = std::max(y1, y2) + std::max(x1, x2);
+            sign[e] = low > margin[e] ? 1 : high < -margin[e] ? -1 : 0;
+        }
+        return sign[0] * sign[2] < 0 || sign[0] * sign[1] < 0;
     }
 };
 
-// The x of the closed triangle where it meets heights ylo .. yhi.
-void AddTriangleRow(const Vec2* corners, double ylo, double yhi, Extent& extent) {
-    for (int e = 0; e < 3; e++) {
-        const Vec2& p = corners[e];
-        const Vec2& q = corners[(e + 1) % 3];
-        if (p.y >= ylo && p.y <= yhi) extent.Add(p.x);
-        if (p.y == q.y) continue;
-        const double low = std::min<double>(p.y, q.y), high = std::max<double>(p.y, q.y);
-        for (double y : {ylo, yhi})
-            if (y >= low && y <= high)
-                extent.Add(p.x + (y - p.y) * (static_cast<double>(q.x) - p.x) / (static_cast<double>(q.y) - p.y));
-    }
-}
-
-// The x of the band of half width `error / |r - q|` about the line through q and r at heights
-// ylo .. yhi: for a line that is not flat, the line's x there widened by the band's width
-// along x; a flat line's band covers the box's whole width if it reaches those heights at all.
-void AddBandRow(const Vec2& q, const Vec2& r, double error, double ylo, double yhi, double boxlow,
-                double boxhigh, Extent& extent) {
-    const double dx = static_cast<double>(r.x) - q.x, dy = static_cast<double>(r.y) - q.y;
-    const double length = std::hypot(dx, dy);
-    const double delta = error / length;
-    if (!(length > 0) || dy == 0) {
-        if (!(length > 0) || (q.y + delta >= ylo && q.y - delta <= yhi)) {
-            extent.Add(boxlow);
-            extent.Add(boxhigh);
-        }
-        return;
-    }
-    const double half = delta * length / std::fabs(dy);
-    const double x1 = q.x + (ylo - q.y) * dx / dy, x2 = q.x + (yhi - q.y) * dx / dy;
-    extent.Add(std::min(x1, x2) - half);
-    extent.Add(std::max(x1, x2) + half);
-}
-
-double CellLow(int cell, double origin, double scale) {
-    return cell == 0 ? -INFINITY : origin + (cell - 0.5) / scale;
-}
-double CellHigh(int cell, double origin, double scale, int count) {
-    return cell == count - 1 ? INFINITY : origin + (cell + 1.5) / scale;
-}
-
-// A remaining corner other than j, prev and next inside the triangle (prev, j, next), or -1.
-int FindCornerInside(const std::vector<Vec2>& plane, const CornerGrid& grid, int prev, int j, int next) {
+// A corner of the tree other than j, prev and next inside the triangle (prev, j, next), or -1.
+int FindCornerInTree(const std::vector<Vec2>& plane, const CornerTree& tree, int prev, int j, int next) {
+    if (tree.nodes.empty()) return -1;
     const Vec2 corners[3] = {plane[prev], plane[j], plane[next]};
     const Vec2 &a = corners[0], &b = corners[1], &c = corners[2];
-    auto search = [&](int list) {
-        for (int q = grid.head[list]; q >= 0; q = grid.after[q])
-            if (q != j && q != prev && q != next && InTheTriangle2d(plane[q], a, b, c)) return q;
-        return -1;
-    };
-    int x0, x1, y0, y1;
-    CellRange(a.x, b.x, c.x, grid.x0, grid.xscale, grid.columns, x0, x1);
-    CellRange(a.y, b.y, c.y, grid.y0, grid.yscale, grid.rows, y0, y1);
     const double boxleft = std::min(a.x, std::min(b.x, c.x)), boxright = std::max(a.x, std::max(b.x, c.x));
     const double boxbottom = std::min(a.y, std::min(b.y, c.y)), boxtop = std::max(a.y, std::max(b.y, c.y));
     const double widest = std::max(std::fabs(boxleft), std::fabs(boxright));
     const double highest = std::max(std::fabs(boxbottom), std::fabs(boxtop));
     const bool finite = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y) &&
                         std::isfinite(c.x) && std::isfinite(c.y);
-    const bool prune = finite && (x1 - x0 + 1) * (y1 - y0 + 1) > kWholeBoxCells && grid.yscale > 0 &&
-                       widest < kPrunedLimit && highest < kPrunedLimit;
-    if (!prune) {
-        for (int y = y0; y <= y1; y++)
-            for (int x = x0; x <= x1; x++) {
-                const int q = search(y * grid.columns + x);
-                if (q >= 0) return q;
-            }
-        return search(grid.columns * grid.rows);
-    }
-    const double height = boxtop - boxbottom;
-    double errors[3];
-    for (int e = 0; e < 3; e++) {
-        const Vec2& q = corners[e];
-        const Vec2& r = corners[(e + 1) % 3];
-        errors[e] = kOrientError * widest * (std::fabs(static_cast<double>(q.y) - r.y) + 2 * height) + kUnderflow;
-    }
-    const double pad = 1e-12 * (widest + (boxright - boxleft)) + kUnderflow;
-    for (int y = y0; y <= y1; y++) {
-        const double ylo = std::max(boxbottom, CellLow(y, grid.y0, grid.yscale));
-        const double yhi = std::min(boxtop, CellHigh(y, grid.y0, grid.yscale, grid.rows));
-        Extent extent;
-        AddTriangleRow(corners, ylo, yhi, extent);
-        for (int e = 0; e < 3; e++)
-            AddBandRow(corners[e], corners[(e + 1) % 3], errors[e], ylo, yhi, boxleft, boxright, extent);
-        if (!(extent.low <= extent.high)) continue;
-        const double left = std::max(boxleft, extent.low - pad), right = std::min(boxright, extent.high + pad);
-        if (!(left <= right)) continue;
-        const int from = std::max(x0, CellOfDouble(left, grid.x0, grid.xscale, grid.columns));
-        const int to = std::min(x1, CellOfDouble(right, grid.x0, grid.xscale, grid.columns));
-        for (int x = from; x <= to; x++) {
-            const int q = search(y * grid.columns + x);
-            if (q >= 0) return q;
+    const bool prune = finite && widest < kPrunedLimit && highest < kPrunedLimit;
+    PrunedTriangle pruned{};
+    if (prune) {
+        const double width = boxright - boxleft, height = boxtop - boxbottom;
+        pruned.left = boxleft;
+        pruned.right = boxright;
+        pruned.bottom = boxbottom;
+        pruned.top = boxtop;
+        for (int e = 0; e < 3; e++) {
+            const Vec2& q = corners[e];
+            const Vec2& r = corners[(e + 1) % 3];
+            pruned.qx[e] = q.x;
+            pruned.qy[e] = q.y;
+            pruned.dx[e] = static_cast<double>(r.x) - q.x;
+            pruned.dy[e] = static_cast<double>(r.y) - q.y;
+            const double error = kOrientError * widest * (std::fabs(pruned.dy[e]) + 2 * height) + kUnderflow;
+            const double pad = 1e-12 * (std::fabs(pruned.dx[e]) + std::fabs(pruned.dy[e])) * (width + height) + kUnderflow;
+            pruned.margin[e] = error + pad;
         }
     }
-    return search(grid.columns * grid.rows);
+    // Down the one child the triangle's box can reach while there is one, then depth first; a
+    // node pushes its two children, so the stack holds at most one node per level and one more.
+    int start = 0;
+    for (;;) {
+        const TreeNode& node = tree.nodes[start];
+        if (node.right < 0) break;
+        const float m = node.split;
+        const float u = node.alongy ? a.y : a.x, v = node.alongy ? b.y : b.x, w = node.alongy ? c.y : c.x;
+        if (u < m && v < m && w < m)
+            start = start + 1;
+        else if (u > m && v > m && w > m)
+            start = node.right;
+        else
+            break;
+    }
+    int stack[128];
+    int top = 0;
+    stack[top++] = start;
+    while (top > 0) {
+        const int index = stack[--top];
+        const TreeNode& node = tree.nodes[index];
+        if (node.live == 0) continue;
+        const Box& box = node.box;
+        if ((box.xhi < a.x && box.xhi < b.x && box.xhi < c.x) || (box.xlo > a.x && box.xlo > b.x && box.xlo > c.x) ||
+            (box.yhi < a.y && box.yhi < b.y && box.yhi < c.y) || (box.ylo > a.y && box.ylo > b.y && box.ylo > c.y))
+            continue;
+        if (prune && pruned.Clear(box)) continue;
+        if (node.right < 0) {
+            for (int k = node.begin; k < node.begin + node.live; k++) {
+                const int q = tree.order[k];
+                if (InTheTriangle2d(tree.points[k], a, b, c) && q != j && q != prev && q != next) return q;
+            }
+            continue;
+        }
+        stack[top++] = node.right;
+        stack[top++] = index + 1;
+    }
+    return -1;
 }
+
+// The remaining corners: the grid, and the tree once the grid's large boxes have cost enough.
+struct RemainingCorners {
+    const std::vector<Vec2>& plane;
+    CornerGrid grid;
+    CornerTree tree;
+    bool treebuilt = false;
+    long long large = 0;  // the cells and corners of large boxes searched in the grid
+
+    RemainingCorners(const std::vector<Vec2>& corners, bool treeatonce) : plane(corners) {
+        BuildGrid(plane, grid);
+        if (treeatonce) BuildTreeNow();
+    }
+
+    void BuildTreeNow() {
+        BuildTree(grid, static_cast<int>(plane.size()), tree);
+        treebuilt = true;
+    }
+
+    // A remaining corner other than j, prev and next inside the triangle (prev, j, next), or -1.
+    int FindInside(int prev, int j, int next) {
+        if (!treebuilt && large > static_cast<long long>(kTreeWork) * static_cast<long long>(plane.size()))
+            BuildTreeNow();
+        const int q = FindCornerInGrid(plane, grid, prev, j, next, treebuilt ? nullptr : &large);
+        return q != -2 ? q : FindCornerInTree(plane, tree, prev, j, next);
+    }
+
+    void Remove(int i) {
+        RemoveFromGrid(grid, i);
+        if (treebuilt) RemoveFromTree(tree, i);
+    }
+};
 
 // [SECTION] The heap of candidate ears
 
@@ -329,7 +553,9 @@ int FindCornerInside(const std::vector<Vec2>& plane, const CornerGrid& grid, int
 // A known answer stays right until the corner's own triangle changes (it is a neighbour of the
 // ear) or, for a blocked corner, until its blocker is clipped; then the corner goes back into
 // the heap untested.
-enum CornerState : std::uint8_t { CORNER_UNTESTED, CORNER_QUALIFIES, CORNER_BLOCKED, CORNER_CLIPPED };
+// (Of int, not a byte: a byte's stores may alias any pointer, which at -O3 has GCC 12 warn
+// falsely of freeing a moved pointer.)
+enum CornerState : int { CORNER_UNTESTED, CORNER_QUALIFIES, CORNER_BLOCKED, CORNER_CLIPPED };
 
 struct Candidate {
     float angle;
@@ -342,11 +568,10 @@ bool LaterCandidate(const Candidate& a, const Candidate& b) {
     return a.angle > b.angle || (a.angle == b.angle && a.corner > b.corner);
 }
 
-void GridEars(const std::vector<Vec2>& plane, std::vector<float>& angles, std::vector<float>& edges,
-              std::vector<Corners>& triangles) {
+void HeapEars(const std::vector<Vec2>& plane, std::vector<float>& angles, std::vector<float>& edges,
+              bool treeatonce, std::vector<Corners>& triangles) {
     const int n = static_cast<int>(plane.size());
-    CornerGrid grid;
-    BuildGrid(plane, grid);
+    RemainingCorners remaining(plane, treeatonce);
     std::vector<int> prevof(n), nextof(n);
     for (int i = 0; i < n; i++) {
         prevof[i] = IndexLoop(i - 1, n);
@@ -383,7 +608,7 @@ void GridEars(const std::vector<Vec2>& plane, std::vector<float>& angles, std::v
                 ear = j;
                 break;
             }
-            const int inside = FindCornerInside(plane, grid, prevof[j], j, nextof[j]);
+            const int inside = remaining.FindInside(prevof[j], j, nextof[j]);
             if (inside < 0) {
                 state[j] = CORNER_QUALIFIES;
                 ear = j;
@@ -408,7 +633,7 @@ void GridEars(const std::vector<Vec2>& plane, std::vector<float>& angles, std::v
         prevof[next] = prev;
         if (ear == first) first = next;
         state[ear] = CORNER_CLIPPED;
-        RemoveFromGrid(grid, ear);
+        remaining.Remove(ear);
         for (int e = parkedhead[ear]; e >= 0; e = parkednext[e]) {
             const int j = parkedcorner[e];
             if (state[j] == CORNER_BLOCKED && blocker[j] == ear) push(j);
@@ -429,7 +654,7 @@ std::vector<std::array<int, 3>> GetEarsOfPolygon(const std::vector<Vec2>& corner
     triangles.reserve(n - 2);
     if (n == 3) {
         triangles.push_back({0, 1, 2});
-    } else if (n <= kScanCorners && search != EAR_SEARCH_GRID) {
+    } else if (n <= kScanCorners && (search == EAR_SEARCH_AUTO || search == EAR_SEARCH_SCAN)) {
         // The sides users draw most: no allocation beyond the result.
         Vec2 plane[kScanCorners];
         int order[kScanCorners];
@@ -449,7 +674,7 @@ std::vector<std::array<int, 3>> GetEarsOfPolygon(const std::vector<Vec2>& corner
             for (int i = 0; i < n; i++) order[i] = i;
             ScanEars(plane.data(), order.data(), angles.data(), edges.data(), n, triangles);
         } else {
-            GridEars(corners, angles, edges, triangles);
+            HeapEars(corners, angles, edges, search == EAR_SEARCH_TREE, triangles);
         }
     }
     return triangles;

@@ -15,12 +15,12 @@
 // the side's way. A side of 3 corners gives (0, 1, 2).
 // Cost: GetNormalOfSide's, then the ear search: a heap gives the candidates by angle, a
 // corner is tested again only when its own triangle changes or the corner that blocked it is
-// clipped, and a test looks only at the remaining corners in the grid cells that the triangle,
-// or a band of rounding width about one of its edge lines, reaches. Convex, spiral and
-// self-crossing sides of random corners cost about n log n; star-shaped ones grow like n^1.4;
-// sides whose ears are long and pass close by many corners (combs) stay quadratic, though far
-// below the plain scan (bench_triangulate; figures in docs/performance.md). The result never
-// depends on the cost. Takes the side's plane, so a degenerate side nudges point 0 of the owner (see
+// clipped, and a test looks only at remaining corners that the triangle's box reaches: in a
+// few grid cells for a small triangle, else in a k-d tree (built once the grid has spent about
+// as much on large triangles) whose nodes are passed by where two of the orientations the test
+// compares have opposite exact signs. Spiral, comb, zig-zag and self-crossing sides of random
+// corners cost about n log n, convex ones a little more; star-shaped ones grow like n^1.4
+// (bench_triangulate; figures in docs/performance.md). The result never depends on the cost. Takes the side's plane, so a degenerate side nudges point 0 of the owner (see
 // GetNormalOfSide).
 // Pre: owner->triangles holds at least start + pointnumber - 2 entries and side.triangles
 // holds pointnumber - 2 entries. A side of fewer than 3 corners is left alone.
@@ -28,9 +28,11 @@ void SetTrianglesOfSide(Side& side, int start);
 
 // How the ear clipping finds its ears; every way gives the same triangles.
 enum EarSearch {
-    EAR_SEARCH_AUTO,  // the plain scan for sides of up to 16 corners, the heap and grid above
+    EAR_SEARCH_AUTO,  // the plain scan for sides of up to 16 corners, the heap, grid and tree above
     EAR_SEARCH_SCAN,  // each step tests every remaining corner against every other
-    EAR_SEARCH_GRID,  // the heap of candidates and the grid of remaining corners
+    EAR_SEARCH_GRID,  // the heap of candidates, the grid and (once large ears cost enough) the
+                      // tree of remaining corners
+    EAR_SEARCH_TREE,  // as EAR_SEARCH_GRID with the tree built at once: every large ear in it
 };
 
 // The ear clipping of SetTrianglesOfSide on a polygon's corners in 2D (n of them): n - 2

@@ -219,6 +219,17 @@ std::vector<NamedPolygon> ComparisonPolygons() {
     }
     // Long thin triangles that pass close by many corners, and tiny ones far from the origin.
     v.push_back({"comb of 300", Comb(300)});
+    // Ears fanning out over a row of corners on one line, which the tree passes by where they
+    // lie beyond the fan's two long edges, though on the line of its short one.
+    v.push_back({"zig-zag of 40", ZigZag(40)});
+    v.push_back({"zig-zag of 300, flat teeth", ZigZag(300, 0.01f)});
+    v.push_back({"zig-zag of 200, tall teeth", ZigZag(200, 30)});
+    std::vector<Vec2> turnedzigzag = ZigZag(150);
+    for (Vec2& c : turnedzigzag) c = {0.8f * c.x - 0.6f * c.y, 0.6f * c.x + 0.8f * c.y};
+    v.push_back({"zig-zag of 150, turned", turnedzigzag});
+    std::vector<Vec2> farcomb = Comb(150);
+    for (Vec2& c : farcomb) c = {3e4f + c.x, -7e4f + 1e-3f * c.y};
+    v.push_back({"flat comb of 150 far out", farcomb});
     std::vector<Vec2> far = StarShaped(500, 77);
     for (Vec2& c : far) c = {1e6f + 1e-2f * c.x, -3e5f + 1e-2f * c.y};
     v.push_back({"small star-shaped far out", far});
@@ -254,11 +265,14 @@ TEST(GetEarsOfPolygon, EverySearchGivesThePlainScansTriangles) {
     for (const NamedPolygon& polygon : ComparisonPolygons()) {
         const std::vector<Corners> want = PlainEars(polygon.corners);
         EXPECT_EQ(GetEarsOfPolygon(polygon.corners, EAR_SEARCH_GRID), want) << polygon.name;
+        EXPECT_EQ(GetEarsOfPolygon(polygon.corners, EAR_SEARCH_TREE), want) << polygon.name << " (tree)";
         EXPECT_EQ(GetEarsOfPolygon(polygon.corners, EAR_SEARCH_SCAN), want) << polygon.name;
         EXPECT_EQ(GetEarsOfPolygon(polygon.corners), want) << polygon.name;
         // Either way round, and from another start.
         std::vector<Vec2> reversed(polygon.corners.rbegin(), polygon.corners.rend());
-        EXPECT_EQ(GetEarsOfPolygon(reversed, EAR_SEARCH_GRID), PlainEars(reversed)) << polygon.name << " reversed";
+        const std::vector<Corners> wantreversed = PlainEars(reversed);
+        EXPECT_EQ(GetEarsOfPolygon(reversed, EAR_SEARCH_GRID), wantreversed) << polygon.name << " reversed";
+        EXPECT_EQ(GetEarsOfPolygon(reversed, EAR_SEARCH_TREE), wantreversed) << polygon.name << " reversed (tree)";
         std::vector<Vec2> turned = polygon.corners;
         std::rotate(turned.begin(), turned.begin() + turned.size() / 3, turned.end());
         EXPECT_EQ(GetEarsOfPolygon(turned, EAR_SEARCH_GRID), PlainEars(turned)) << polygon.name << " turned";

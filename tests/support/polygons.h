@@ -142,6 +142,17 @@ inline std::vector<Vec2> Comb(int teeth) {
     return p;
 }
 
+// A bar with `teeth` triangular teeth `height` tall on top, 2 teeth + 2 corners: the sharp tips
+// go first, then long thin ears fan out from a corner of the bar over the valleys left in a row.
+inline std::vector<Vec2> ZigZag(int teeth, float height = 3) {
+    std::vector<Vec2> p = {{0, 0}, {static_cast<float>(2 * teeth), 0}};
+    for (int t = teeth - 1; t >= 0; t--) {
+        p.push_back({static_cast<float>(2 * t + 2), 1 + height});
+        p.push_back({static_cast<float>(2 * t + 1), 1});
+    }
+    return p;
+}
+
 // A band wound `turns` times round, out along one spiral and back along another.
 inline std::vector<Vec2> Spiral(int perturn, float turns) {
     const int m = static_cast<int>(perturn * turns);
