@@ -629,7 +629,7 @@ struct RunEntry {
 // (every point of both drawn copies, widened by what a line or marker adds) over a grid of
 // cells; a shape of many triangles, whose draws cost little beside them, or without a box
 // lies above every shape before it and below every shape after it.
-constexpr int layercell = 4;               // pixels
+constexpr int layercell = 2;               // pixels
 constexpr int layershapetriangles = 4096;
 
 struct Layering {
@@ -787,8 +787,8 @@ void SceneDrawBase(const ViewState& view, bool layered) {
     if (width <= 0 || height <= 0) return;
     const float m = MarkerSize();
     const ViewBox box = GetViewBox(boxmargin);
-    // What a shape draws beyond its points, in view units: the widest line, and half a marker
-    // where its wire is drawn.
+    // What a shape draws beyond its points, in view units: a smoothed line of the base (width 1
+    // at most) with its blended rim, and half a marker where its wire is drawn.
     const float pixel = 1.0f / static_cast<float>(std::min(width, height));
     lightsknown = false;
     LitBatcher carried{GL_TRIANGLES, true, trianglebatch, {}, {}, false};
@@ -800,7 +800,7 @@ void SceneDrawBase(const ViewState& view, bool layered) {
         const ShapeLook look = LookOfShape(view, i);
         if (!look.drawn) continue;
         entries.push_back({i, look});
-        const float margin = 3 * pixel + (look.under > 0 || look.top > 0 ? m / 2 : 0);
+        const float margin = 1.5f * pixel + (look.under > 0 || look.top > 0 ? m / 2 : 0);
         layers.push_back(layered ? layering.LayerOf(i, margin) : static_cast<int>(entries.size()));
         if (!layered) layering.highest = static_cast<int>(entries.size());
     }
