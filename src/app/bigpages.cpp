@@ -10,9 +10,10 @@
 // large array is a mapping of its own, unmapped when freed, so every rebuild would pay the first
 // touch of a fresh gigabyte again (a third of the closing click of a split at 1M).
 //
-// When shapes are removed (New, Open of another scene, a delete: the scene's `scenereleased`
-// hook) the heap keeps at most 256 MB free for reuse and hands the rest back: malloc_trim
-// returns the free pages inside the heap and those at its top beyond the 256 MB.
+// When shapes are removed (New, Open of another scene, a delete) and after a scene was opened
+// (the scene's `scenereleased` hook), the heap keeps at most 64 MB free for reuse and hands the
+// rest back: malloc_trim returns the free pages inside the heap and those at its top beyond the
+// 64 MB.
 //
 // Linked into the programs and the edit benchmarks (not the core library, whose tests and
 // other benchmarks keep the standard allocator), and left out of sanitizer builds, whose
@@ -32,7 +33,7 @@
 namespace {
 constexpr std::size_t bigblock = std::size_t{4} << 20;
 constexpr std::uintptr_t hugepage = std::uintptr_t{2} << 20;
-constexpr std::size_t keptfree = std::size_t{256} << 20;
+constexpr std::size_t keptfree = std::size_t{64} << 20;
 
 // Before anything is written to the block: the kernel then backs each whole 2 MB span of it
 // with one page where it can, and with small pages otherwise. Refusals change nothing.

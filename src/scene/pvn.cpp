@@ -625,6 +625,7 @@ void InstallPvnScene(PvnScene& scene, RoundedCopies rounded) {
     scene = PvnScene{};
     AddTreeIters(std::move(batch));
     RebuildScene(CHANGE_COMPLETE);
+    if (scenereleased) scenereleased();   // the load's records and scratch are free now
 }
 
 // [SECTION] Opening

@@ -93,8 +93,9 @@ void DeleteShapesByIndex(const std::vector<int>& indexes);
 void DelScene();
 
 // Told after shapes were removed (DelScene, DeleteShapeByIndex, DeleteShapesByIndex), when their
-// memory is free: the programs hand free heap memory beyond what they keep for reuse back to the
-// system here. nullptr: nothing is told.
+// memory is free, and after a scene was installed from a file, when the load's records are:
+// the programs hand free heap memory beyond what they keep for reuse back to the system here.
+// nullptr: nothing is told.
 extern void (*scenereleased)();
 
 // Empties the scene tables without touching the tree (the reset path for tests).

@@ -18,7 +18,7 @@ namespace {
 constexpr double MB = 1 << 20;
 
 // A torus of 400,000 triangles holds some 600 MB; once it is closed the process holds at most
-// the 256 MB the heap keeps for reuse beyond what it held before (with 64 MB to spare for the
+// the 64 MB the heap keeps for reuse beyond what it held before (with 64 MB to spare for the
 // tables and the text around it), where keeping everything would leave the whole scene.
 TEST(ProgramsHeap, AClosedLargeScenesMemoryGoesBackButForWhatIsKept) {
     if (!scenereleased) GTEST_SKIP() << "the standard allocator stands in (a sanitizer build)";
@@ -44,7 +44,7 @@ TEST(ProgramsHeap, AClosedLargeScenesMemoryGoesBackButForWhatIsKept) {
         // The memory kept from the case before is used again first: the heap shows the size.
         ASSERT_GT(static_cast<double>(HeapInUse()) - heapbefore, 400 * MB) << "the torus is smaller than the kept memory";
         c.close();
-        EXPECT_LT(ResidentBytes() - before, (256 + 64) * MB);
+        EXPECT_LT(ResidentBytes() - before, (64 + 64) * MB);
     }
     ResetCoreGlobals();
 }
