@@ -598,7 +598,7 @@ ShapeLook LookOfShape(const ViewState& view, int i) {
     // draws neither surfaces nor wire. Only the copies the transfer wrote hold positions: the
     // detail copy (the wire) and the one showtable names.
     if ((selected[i] & 31) == 0) return look;
-    if (!ViewCopyFits(*shapes[i], *shapest[i]) || !ShownCopyFits(i)) return look;
+    if (!ViewCopyFits(*shapes[i], *shapest[i]) || (showtable[i] != 1 && !ShownCopyFits(i))) return look;
     look.drawn = true;
     if (view.showwire > view.showshape) look.under = GetCosRate(view.showwire - view.showshape);
     look.surfaces = view.showshape != 0;
@@ -654,9 +654,12 @@ struct Layering {
         const DrawnShape wire = DetailCopy(i);
         const DrawnShape drawn = ShownCopy(i);
         float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+        // A shape drawn in detail draws the copy its wire is made of.
+        const std::vector<Vec3>* lists[2] = {&wire.points, &drawn.points};
+        const int count = &drawn.points == &wire.points ? 1 : 2;
         if (drawn.trianglenumber() <= layershapetriangles && wire.trianglenumber() <= layershapetriangles)
-            for (const std::vector<Vec3>* points : {&wire.points, &drawn.points})
-                for (const Vec3& p : *points) {
+            for (int l = 0; l < count; l++)
+                for (const Vec3& p : *lists[l]) {
                     x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
                     y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
                 }

@@ -177,9 +177,19 @@ void ResetView() {
     cisign = 0;
 }
 
-float GetCosRate(int fade) {
-    return static_cast<float>(0.5 - 0.5 * std::cos(M_PI * static_cast<double>(fade & 15) / 15.0));
-}
+namespace {
+// The sixteen rates, computed once as the function defines them.
+struct CosRates {
+    float rate[16];
+    CosRates() {
+        for (int k = 0; k < 16; k++)
+            rate[k] = static_cast<float>(0.5 - 0.5 * std::cos(M_PI * static_cast<double>(k) / 15.0));
+    }
+};
+const CosRates cosrates;
+}  // namespace
+
+float GetCosRate(int fade) { return cosrates.rate[fade & 15]; }
 
 void GetViewExtents(float& x, float& y) {
     if (height < width) {
