@@ -206,9 +206,9 @@ int ChooseLineTriangle(const DrawnShape& drawn, const Edge& edge, Alike alike) {
 // Edges wholly beyond the box are passed over (nullptr: none is). The edges are split over the
 // geometry threads, each part calling line for its own edges in order: part is 0 .. parts - 1,
 // and the parts together take the edges in edge order.
+// `runs` is scratch.
 template <typename Line>
-void ForEachSmoothingLine(const DrawnShape& drawn, const ViewBox* box, int parts, Line line) {
-    std::vector<int>& runs = sideruns;
+void ForEachSmoothingLine(const DrawnShape& drawn, const ViewBox* box, int parts, std::vector<int>& runs, Line line) {
     GetSideRuns(drawn, runs);
     const auto alike = [&](int a, int b) { return runs[a] == runs[b] || AlikeSides(drawn.sides[a], drawn.sides[b]); };
     ForParts(drawn.edgenumber(), parts, [&](int part, int begin, int end) {
@@ -251,32 +251,31 @@ std::vector<std::vector<EdgeLine>> partlines;
 void EdgeLinesInBox(const DrawnShape& drawn, const ViewBox* box, std::vector<EdgeLine>& lines) {
     const int parts = PartsOf(drawn.edgenumber(), kThreadGrain);
     if (parts <= 1) {
-        ForEachSmoothingLine(drawn, box, 1, [&](int, const Edge& edge, int t) { lines.push_back(MakeEdgeLine(drawn, edge, t)); });
+        ForEachSmoothingLine(drawn, box, 1, sideruns,
+                             [&](int, const Edge& edge, int t) { lines.push_back(MakeEdgeLine(drawn, edge, t)); });
         return;
     }
     partlines.resize(static_cast<size_t>(parts));
     for (std::vector<EdgeLine>& part : partlines) part.clear();
-    ForEachSmoothingLine(drawn, box, parts,
+    ForEachSmoothingLine(drawn, box, parts, sideruns,
                          [&](int part, const Edge& edge, int t) { partlines[part].push_back(MakeEdgeLine(drawn, edge, t)); });
     for (int part = 0; part < parts; part++) lines.insert(lines.end(), partlines[part].begin(), partlines[part].end());
 }
 
-// Which sides of the drawn copy have a triangle that is not beyond the box, one byte each.
-std::vector<unsigned char> sidesinbox;
-const std::vector<unsigned char>& SidesInBox(const DrawnShape& drawn, const ViewBox& box) {
-    sidesinbox.resize(drawn.sides.size());
-    ForEachEntry(drawn.sidenumber(), kThreadGrain / 16, [&](int s) {
-        unsigned char in = 0;
+// Which sides of the drawn copy have a triangle that is not beyond the box, one byte each into
+// `in`; on the geometry threads when `threads`.
+void MarkSidesInBox(const DrawnShape& drawn, const ViewBox& box, unsigned char* in, bool threads) {
+    ForEachEntry(drawn.sidenumber(), threads ? kThreadGrain / 16 : drawn.sidenumber() + 1, [&](int s) {
+        unsigned char inside = 0;
         for (int t : drawn.sides[s].triangles) {
             const int* c = drawn.triangles[t].points;
             if (!box.Beyond(drawn.points[c[0]], drawn.points[c[1]], drawn.points[c[2]])) {
-                in = 1;
+                inside = 1;
                 break;
             }
         }
-        sidesinbox[s] = in;
+        in[s] = inside;
     });
-    return sidesinbox;
 }
 }  // namespace
 
@@ -317,7 +316,7 @@ void AddShapeFlat(const DrawnShape& drawn, float f, const ViewBox& box) {
 }
 
 void AddShapeFlatLines(const DrawnShape& drawn, float f, const ViewBox& box) {
-    ForEachSmoothingLine(drawn, &box, 1, [&](int, const Edge& edge, int t) {
+    ForEachSmoothingLine(drawn, &box, 1, sideruns, [&](int, const Edge& edge, int t) {
         float rgba[4];
         GetTriangleColor(drawn.sides[SideOfEdgeTriangle(edge, t)], drawn.trianglenormals[t], f, rgba);
         float* v = colorlinebatch.Extend(14);
@@ -394,8 +393,9 @@ struct LitBatcher {
     bool reorder;                 // may move an opaque run's back faces after its fronts
     VertexBatch& batch;
     std::vector<LitDraw> draws;
-    LitKey pendingkey;            // the back faces held in pendingback
+    LitKey pendingkey;            // the back faces held in `held`
     bool pending = false;
+    VertexBatch* held = &pendingback;
 };
 
 // The vertices from `first` to the end are one draw with these parameters.
@@ -415,9 +415,10 @@ void AddDraw(LitBatcher& b, const LitKey& key, int first) {
 void FlushPending(LitBatcher& b) {
     if (!b.pending) return;
     const int first = b.batch.Count();
-    std::copy(pendingback.data.data(), pendingback.data.data() + pendingback.used, b.batch.Extend(pendingback.used));
+    VertexBatch& held = *b.held;
+    std::copy(held.data.data(), held.data.data() + held.used, b.batch.Extend(held.used));
     AddDraw(b, b.pendingkey, first);
-    pendingback.Clear();
+    held.Clear();
     b.pending = false;
 }
 
@@ -497,7 +498,7 @@ void AddSideFaces(LitBatcher& b, const ColorBlock& colors, float f, int visibili
             emit(false, -1.0f, b.batch);
             AddDraw(b, front, first);
         } else if (reorder) {
-            emit(false, 1.0f, pendingback);
+            emit(false, 1.0f, *b.held);
             b.pendingkey = back;
             b.pending = true;
         } else {
@@ -615,10 +616,70 @@ constexpr float boxmargin = 16;
 }  // namespace
 
 namespace {
+// Shapes of more triangles are a layer of their own (Layering) and have their per-shape work's
+// loops split (PrepareEntries).
+constexpr int layershapetriangles = 4096;
+
 struct RunEntry {
     int shape = 0;
     ShapeLook look;
+    // Prepared before the layers are drawn (PrepareEntries), for surfaces with the programs:
+    // the part whose arrays hold the shape's smoothing lines and side marks, where they are,
+    // and whether every side it shows is fully opaque after the fade.
+    int part = 0;
+    size_t linebegin = 0, lineend = 0, sidebegin = 0;
+    bool opaque = false;
 };
+
+// What PrepareEntries keeps per part, for its capacity too.
+struct Prepared {
+    std::vector<EdgeLine> lines;
+    std::vector<unsigned char> sides;
+    std::vector<int> runs;
+};
+std::vector<Prepared> prepared;
+
+// The work of each shape that needs nothing drawn before it, done for all shapes of the frame
+// at once: the small ones split over the geometry threads, each large one on the calling
+// thread with its own loops split.
+void PrepareEntries(std::vector<RunEntry>& entries, const ViewBox& box) {
+    if (!shaderok) return;
+    const int n = static_cast<int>(entries.size());
+    const int parts = PartsOf(n, 64);
+    prepared.resize(static_cast<size_t>(std::max(parts, 1)));
+    for (Prepared& p : prepared) {
+        p.lines.clear();
+        p.sides.clear();
+    }
+    const auto large = [](const DrawnShape& drawn) { return drawn.trianglenumber() > layershapetriangles; };
+    const auto prepare = [&](int part, RunEntry& e, bool alone) {
+        Prepared& p = prepared[part];
+        e.part = part;
+        const DrawnShape drawn = ShownCopy(e.shape);
+        e.linebegin = p.lines.size();
+        if (antialiasingok) {
+            if (alone) {
+                EdgeLinesInBox(drawn, &box, p.lines);
+            } else {
+                ForEachSmoothingLine(drawn, &box, 1, p.runs,
+                                     [&](int, const Edge& edge, int t) { p.lines.push_back(MakeEdgeLine(drawn, edge, t)); });
+            }
+        }
+        e.lineend = p.lines.size();
+        e.opaque = true;
+        for (int s = 0; s < drawn.sidenumber() && e.opaque; s++)
+            e.opaque = drawn.sides[s].visibility == 0 || FullyOpaque(drawn.sides[s].colors, e.look.f);
+        e.sidebegin = p.sides.size();
+        p.sides.resize(p.sides.size() + drawn.sides.size());
+        MarkSidesInBox(drawn, box, p.sides.data() + e.sidebegin, alone);
+    };
+    ForParts(n, parts, [&](int part, int begin, int end) {
+        for (int k = begin; k < end; k++)
+            if (entries[k].look.surfaces && !large(ShownCopy(entries[k].shape))) prepare(part, entries[k], false);
+    });
+    for (RunEntry& e : entries)
+        if (e.look.surfaces && large(ShownCopy(e.shape))) prepare(0, e, true);
+}
 
 // Shapes whose drawings cover no pixel in common may be drawn in either order: the frame is
 // the same. So the shapes are put in layers, each shape one layer above the highest of the
@@ -630,7 +691,6 @@ struct RunEntry {
 // cells; a shape of many triangles, whose draws cost little beside them, or without a box
 // lies above every shape before it and below every shape after it.
 constexpr int layercell = 2;               // pixels
-constexpr int layershapetriangles = 4096;
 
 struct Layering {
     int columns = 0, rows = 0;
@@ -708,10 +768,6 @@ void DrawWires(const ViewState& view, const Run& run, float m, const ViewBox& bo
     DrawWire();
 }
 
-// The smoothing lines of a layer's shapes one after the other, and where each shape's end.
-std::vector<EdgeLine> layerlines;
-std::vector<size_t> lineends;
-
 // One layer. Its opaque triangles go into `carried`, which is drawn before anything else is:
 // a layer of nothing but sides fully opaque after the fade (no smoothing lines, no wire)
 // leaves its triangles there for the next layer's to join, since without blending the depth
@@ -728,18 +784,13 @@ void DrawRun(const ViewState& view, const Run& run, float m, const ViewBox& box,
         DrawLit(carried);
     };
     if (surfaces && shaderok) {
-        layerlines.clear();
-        lineends.clear();
-        bool opaque = !wires;
+        bool opaque = !wires, lines = false;
         for (const RunEntry& e : run) {
             if (!e.look.surfaces) continue;
-            const DrawnShape drawn = ShownCopy(e.shape);
-            if (antialiasingok) EdgeLinesInBox(drawn, &box, layerlines);
-            lineends.push_back(layerlines.size());
-            for (int s = 0; s < drawn.sidenumber() && opaque; s++)
-                opaque = drawn.sides[s].visibility == 0 || FullyOpaque(drawn.sides[s].colors, e.look.f);
+            opaque = opaque && e.opaque;
+            lines = lines || e.lineend > e.linebegin;
         }
-        opaque = opaque && layerlines.empty();
+        opaque = opaque && !lines;
         if (!opaque) flush();
         DrawWires(view, run, m, box, false);
         SetLit(true);
@@ -748,23 +799,21 @@ void DrawRun(const ViewState& view, const Run& run, float m, const ViewBox& box,
             const DrawnShape drawn = ShownCopy(e.shape);
             // A side without a triangle in the box adds nothing; passing it over keeps the
             // draws of the sides around it as they are, or joins opaque ones.
-            const std::vector<unsigned char>& in = SidesInBox(drawn, box);
+            const unsigned char* in = prepared[e.part].sides.data() + e.sidebegin;
             for (int pass = 0; pass < 2; pass++)
                 for (int s = 0; s < drawn.sidenumber(); s++)
                     if (in[s] && IsOpaqueSide(drawn.sides[s]) == (pass == 0)) SideDrawFragment(drawn, s, e.look.f, carried, box);
         }
         if (opaque) return;
         DrawLit(carried);
-        if (!layerlines.empty()) {
-            LitBatcher lines{GL_LINES, false, linebatch, {}, {}, false};
-            size_t k = 0, begin = 0;
+        if (lines) {
+            LitBatcher batcher{GL_LINES, false, linebatch, {}, {}, false};
             for (const RunEntry& e : run) {
-                if (!e.look.surfaces) continue;
-                const size_t end = lineends[k++];
-                AddRecordedLines(ShownCopy(e.shape), e.look.f, layerlines.data() + begin, layerlines.data() + end, lines);
-                begin = end;
+                if (!e.look.surfaces || e.lineend == e.linebegin) continue;
+                const EdgeLine* first = prepared[e.part].lines.data();
+                AddRecordedLines(ShownCopy(e.shape), e.look.f, first + e.linebegin, first + e.lineend, batcher);
             }
-            DrawLit(lines);
+            DrawLit(batcher);
         }
     } else {
         flush();
@@ -783,6 +832,45 @@ void DrawRun(const ViewState& view, const Run& run, float m, const ViewBox& box,
         }
     }
     DrawWires(view, run, m, box, true);
+}
+// Per part of an opaque stretch: its vertices and held back faces, kept for their capacity.
+std::vector<VertexBatch> stretchbatches, stretchheld;
+
+// Shapes of fully opaque sides, no smoothing lines and no wire, in any order: each part of them
+// into a batcher of its own on the geometry threads, then the parts' draws one after another.
+void DrawOpaqueStretch(const Run& run, const ViewBox& box, LitBatcher& carried) {
+    if (!carried.draws.empty() || carried.pending) {
+        SetLit(true);
+        DrawLit(carried);
+    }
+    const int n = static_cast<int>(run.last - run.first);
+    const int parts = PartsOf(n, 64);
+    while (stretchbatches.size() < static_cast<size_t>(parts)) {
+        stretchbatches.emplace_back(6);
+        stretchheld.emplace_back(6);
+    }
+    std::vector<LitBatcher> batchers;
+    batchers.reserve(static_cast<size_t>(parts));
+    for (int part = 0; part < parts; part++)
+        batchers.push_back(LitBatcher{GL_TRIANGLES, true, stretchbatches[part], {}, {}, false, &stretchheld[part]});
+    ForParts(n, parts, [&](int part, int begin, int end) {
+        for (int k = begin; k < end; k++) {
+            const RunEntry& e = run.first[k];
+            const DrawnShape drawn = ShownCopy(e.shape);
+            const unsigned char* in = prepared[e.part].sides.data() + e.sidebegin;
+            for (int pass = 0; pass < 2; pass++)
+                for (int s = 0; s < drawn.sidenumber(); s++)
+                    if (in[s] && IsOpaqueSide(drawn.sides[s]) == (pass == 0))
+                        SideDrawFragment(drawn, s, e.look.f, batchers[part], box);
+        }
+        FlushPending(batchers[part]);   // the held back faces copied on this thread
+    });
+    SetLit(true);
+    for (LitBatcher& b : batchers) DrawLit(b);
+    for (int part = 0; part < parts; part++) {
+        stretchbatches[part].Trim();
+        stretchheld[part].Trim();
+    }
 }
 }  // namespace
 
@@ -814,9 +902,28 @@ void SceneDrawBase(const ViewState& view, bool layered) {
     std::vector<RunEntry> sorted(entries.size());
     std::vector<int> fill(start.begin(), start.end() - 1);
     for (size_t k = 0; k < entries.size(); k++) sorted[fill[layers[k]]++] = entries[k];
-    for (size_t l = 1; l + 1 < start.size(); l++)
-        if (start[l] < start[l + 1])
-            DrawRun(view, Run{sorted.data() + start[l], sorted.data() + start[l + 1]}, m, box, carried);
+    PrepareEntries(sorted, box);
+    const auto opaqueonly = [&](size_t l) {
+        for (int k = start[l]; k < start[l + 1]; k++) {
+            const RunEntry& e = sorted[k];
+            if (!e.look.surfaces || e.look.under > 0 || e.look.top > 0 || !e.opaque || e.lineend > e.linebegin) return false;
+        }
+        return shaderok != 0;
+    };
+    for (size_t l = 1; l + 1 < start.size();) {
+        // A stretch of layers of nothing but fully opaque sides, whose triangles may be drawn in
+        // any order: emitted on the geometry threads, part by part.
+        size_t last = l;
+        while (layered && last + 1 < start.size() && opaqueonly(last)) last++;
+        if (layered && last > l && start[last] - start[l] >= 256) {
+            DrawOpaqueStretch(Run{sorted.data() + start[l], sorted.data() + start[last]}, box, carried);
+            l = last;
+            continue;
+        }
+        for (const size_t end = std::max(last, l + 1); l < end; l++)
+            if (start[l] < start[l + 1])
+                DrawRun(view, Run{sorted.data() + start[l], sorted.data() + start[l + 1]}, m, box, carried);
+    }
     if (!carried.draws.empty() || carried.pending) {
         SetLit(true);
         DrawLit(carried);

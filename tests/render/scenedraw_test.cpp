@@ -528,36 +528,50 @@ TEST(ViewBox, LeavesOutOnlyWhatLiesWhollyBeyondOneFace) {
     }
 }
 
-// Small cubes, some on top of each other, some apart, translucent and opaque, with and
-// without their wire: drawn together where they are apart, the picture is that of drawing
-// them one by one.
+// Small cubes, some on top of each other, some apart: drawn together where they are apart, the
+// picture is that of drawing them one by one. A few dozen, translucent and opaque, with and
+// without their wire; and six hundred opaque ones without wire or smoothing lines, whose
+// triangles are collected on the geometry threads.
 TEST_F(SceneDrawTest, ShapesApartDrawnTogetherLookAsDrawnOneByOne) {
-    TurnView();
-    unsigned seed = 7;
-    const auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<float>((seed >> 16) % 1000) / 1000;
+    struct Case {
+        const char* what;
+        int cubes;
+        bool mixed;
     };
-    for (int k = 0; k < 40; k++) {
-        auto cube = MoveShape(MakeCube(), {next() * 2 - 1, next() * 2 - 1, next() - 0.5f}, {0.06f, 0.06f, 0.06f});
-        if (k % 3 == 0)
-            for (Side& side : cube->sides) SetColor(side.colors.frontlight, 0.9f, 0.3f, 0.2f, 0.5f);
-        AddShape(std::move(cube));
+    KeepFlag keeplines(antialiasingok);
+    for (const Case& c : {Case{"40 cubes of both kinds", 40, true}, Case{"600 opaque cubes", 600, false}}) {
+        SCOPED_TRACE(c.what);
+        antialiasingok = c.mixed ? keeplines.saved : 0;
+        ResetScene();
+        ResetView();
+        TurnView();
+        unsigned seed = 7;
+        const auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<float>((seed >> 16) % 1000) / 1000;
+        };
+        const float size = c.mixed ? 0.06f : 0.03f;
+        for (int k = 0; k < c.cubes; k++) {
+            auto cube = MoveShape(MakeCube(), {next() * 2 - 1, next() * 2 - 1, next() - 0.5f}, {size, size, size});
+            if (c.mixed && k % 3 == 0)
+                for (Side& side : cube->sides) SetColor(side.colors.frontlight, 0.9f, 0.3f, 0.2f, 0.5f);
+            AddShape(std::move(cube));
+        }
+        mainview.scale = 0.4f;
+        TransferAllShape();
+        SetActives();
+        for (int k = 0; k < shapenumber(); k++) selected[k] = c.mixed && k % 2 ? 95 : 31;
+        SetShowMode(2);
+        const Frame together = DrawInView([] { SceneDrawBase(mainview, true); });
+        const Frame alone = DrawInView([] { SceneDrawBase(mainview, false); });
+        int covered = 0, differ = 0;
+        for (size_t k = 0; k < together.rgba.size(); k += 4) {
+            covered += alone.rgba[k + 3] != 0;
+            differ += !std::equal(&together.rgba[k], &together.rgba[k] + 4, &alone.rgba[k]);
+        }
+        EXPECT_GT(covered, 2000);
+        EXPECT_EQ(differ, 0);
     }
-    mainview.scale = 0.4f;
-    TransferAllShape();
-    SetActives();
-    for (int k = 0; k < shapenumber(); k++) selected[k] = k % 2 ? 95 : 31;
-    SetShowMode(2);
-    const Frame together = DrawInView([] { SceneDrawBase(mainview, true); });
-    const Frame alone = DrawInView([] { SceneDrawBase(mainview, false); });
-    int covered = 0, differ = 0;
-    for (size_t k = 0; k < together.rgba.size(); k += 4) {
-        covered += alone.rgba[k + 3] != 0;
-        differ += !std::equal(&together.rgba[k], &together.rgba[k] + 4, &alone.rgba[k]);
-    }
-    EXPECT_GT(covered, 2000);
-    EXPECT_EQ(differ, 0);
 }
 
 // A frame asked for by hover fades alone draws the highlights over the kept base, and an
