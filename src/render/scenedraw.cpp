@@ -694,11 +694,12 @@ constexpr int layercell = 2;               // pixels
 
 struct Layering {
     int columns = 0, rows = 0;
-    std::vector<int> top;   // the highest layer covering each cell
+    std::vector<int>& top;  // the highest layer covering each cell
     int floor = 0;          // every later shape lies above this layer
     int highest = 0;
 
-    Layering() {
+    // `cells` is the grid's storage, kept from frame to frame for its capacity.
+    explicit Layering(std::vector<int>& cells) : top(cells) {
         columns = std::max(1, (width + layercell - 1) / layercell);
         rows = std::max(1, (height + layercell - 1) / layercell);
         top.assign(static_cast<size_t>(columns) * rows, 0);
@@ -883,9 +884,12 @@ void SceneDrawBase(const ViewState& view, bool layered) {
     const float pixel = 1.0f / static_cast<float>(std::min(width, height));
     lightsknown = false;
     LitBatcher carried{GL_TRIANGLES, true, trianglebatch, {}, {}, false};
-    Layering layering;
-    std::vector<RunEntry> entries;
-    std::vector<int> layers;
+    // The frame's arrays, kept from frame to frame for their capacity.
+    static std::vector<int> cells, layers, start, fill;
+    static std::vector<RunEntry> entries, sorted;
+    Layering layering(cells);
+    entries.clear();
+    layers.clear();
     for (const DrawEntry& entry : GetDrawOrder()) {
         const int i = entry.shape;
         const ShapeLook look = LookOfShape(view, i);
@@ -896,11 +900,11 @@ void SceneDrawBase(const ViewState& view, bool layered) {
         if (!layered) layering.highest = static_cast<int>(entries.size());
     }
     // The entries by layer, in draw order within each.
-    std::vector<int> start(static_cast<size_t>(layering.highest) + 2, 0);
+    start.assign(static_cast<size_t>(layering.highest) + 2, 0);
     for (int layer : layers) start[layer + 1]++;
     for (size_t l = 1; l < start.size(); l++) start[l] += start[l - 1];
-    std::vector<RunEntry> sorted(entries.size());
-    std::vector<int> fill(start.begin(), start.end() - 1);
+    sorted.resize(entries.size());
+    fill.assign(start.begin(), start.end() - 1);
     for (size_t k = 0; k < entries.size(); k++) sorted[fill[layers[k]]++] = entries[k];
     PrepareEntries(sorted, box);
     const auto opaqueonly = [&](size_t l) {
