@@ -639,11 +639,40 @@ struct Prepared {
 };
 std::vector<Prepared> prepared;
 
+bool LargeShape(const RunEntry& e) { return ShownCopy(e.shape).trianglenumber() > layershapetriangles; }
+
+// The work of one shape that needs nothing drawn before it, into the arrays of `part`; `alone`
+// splits its own loops over the geometry threads.
+void PrepareEntry(int part, RunEntry& e, bool alone, const ViewBox& box) {
+    Prepared& p = prepared[part];
+    e.part = part;
+    const DrawnShape drawn = ShownCopy(e.shape);
+    e.linebegin = p.lines.size();
+    if (antialiasingok) {
+        if (alone) {
+            EdgeLinesInBox(drawn, &box, p.lines);
+        } else {
+            ForEachSmoothingLine(drawn, &box, 1, p.runs,
+                                 [&](int, const Edge& edge, int t) { p.lines.push_back(MakeEdgeLine(drawn, edge, t)); });
+        }
+    }
+    e.lineend = p.lines.size();
+    e.opaque = true;
+    for (int s = 0; s < drawn.sidenumber() && e.opaque; s++)
+        e.opaque = drawn.sides[s].visibility == 0 || FullyOpaque(drawn.sides[s].colors, e.look.f);
+    e.sidebegin = p.sides.size();
+    p.sides.resize(p.sides.size() + drawn.sides.size());
+    MarkSidesInBox(drawn, box, p.sides.data() + e.sidebegin, alone);
+}
+
+// Whether this frame's shapes are prepared layer by layer, just before each is drawn: on one
+// thread, where a pass over all shapes first would only read their data twice.
+bool preparebylayer = false;
+
 // The work of each shape that needs nothing drawn before it, done for all shapes of the frame
 // at once: the small ones split over the geometry threads, each large one on the calling
-// thread with its own loops split.
+// thread with its own loops split. On one thread, left to each layer (PrepareLayer).
 void PrepareEntries(std::vector<RunEntry>& entries, const ViewBox& box) {
-    if (!shaderok) return;
     const int n = static_cast<int>(entries.size());
     const int parts = PartsOf(n, 64);
     prepared.resize(static_cast<size_t>(std::max(parts, 1)));
@@ -651,34 +680,14 @@ void PrepareEntries(std::vector<RunEntry>& entries, const ViewBox& box) {
         p.lines.clear();
         p.sides.clear();
     }
-    const auto large = [](const DrawnShape& drawn) { return drawn.trianglenumber() > layershapetriangles; };
-    const auto prepare = [&](int part, RunEntry& e, bool alone) {
-        Prepared& p = prepared[part];
-        e.part = part;
-        const DrawnShape drawn = ShownCopy(e.shape);
-        e.linebegin = p.lines.size();
-        if (antialiasingok) {
-            if (alone) {
-                EdgeLinesInBox(drawn, &box, p.lines);
-            } else {
-                ForEachSmoothingLine(drawn, &box, 1, p.runs,
-                                     [&](int, const Edge& edge, int t) { p.lines.push_back(MakeEdgeLine(drawn, edge, t)); });
-            }
-        }
-        e.lineend = p.lines.size();
-        e.opaque = true;
-        for (int s = 0; s < drawn.sidenumber() && e.opaque; s++)
-            e.opaque = drawn.sides[s].visibility == 0 || FullyOpaque(drawn.sides[s].colors, e.look.f);
-        e.sidebegin = p.sides.size();
-        p.sides.resize(p.sides.size() + drawn.sides.size());
-        MarkSidesInBox(drawn, box, p.sides.data() + e.sidebegin, alone);
-    };
+    preparebylayer = GeometryThreads() <= 1;
+    if (!shaderok || preparebylayer) return;
     ForParts(n, parts, [&](int part, int begin, int end) {
         for (int k = begin; k < end; k++)
-            if (entries[k].look.surfaces && !large(ShownCopy(entries[k].shape))) prepare(part, entries[k], false);
+            if (entries[k].look.surfaces && !LargeShape(entries[k])) PrepareEntry(part, entries[k], false, box);
     });
     for (RunEntry& e : entries)
-        if (e.look.surfaces && large(ShownCopy(e.shape))) prepare(0, e, true);
+        if (e.look.surfaces && LargeShape(e)) PrepareEntry(0, e, true, box);
 }
 
 // Shapes whose drawings cover no pixel in common may be drawn in either order: the frame is
@@ -749,10 +758,10 @@ struct Layering {
 
 // The shapes of one layer.
 struct Run {
-    const struct RunEntry* first;
-    const struct RunEntry* last;
-    const RunEntry* begin() const { return first; }
-    const RunEntry* end() const { return last; }
+    struct RunEntry* first;
+    struct RunEntry* last;
+    RunEntry* begin() const { return first; }
+    RunEntry* end() const { return last; }
 };
 
 void DrawWires(const ViewState& view, const Run& run, float m, const ViewBox& box, bool top) {
@@ -785,6 +794,12 @@ void DrawRun(const ViewState& view, const Run& run, float m, const ViewBox& box,
         DrawLit(carried);
     };
     if (surfaces && shaderok) {
+        if (preparebylayer) {
+            prepared[0].lines.clear();
+            prepared[0].sides.clear();
+            for (RunEntry& e : run)
+                if (e.look.surfaces) PrepareEntry(0, e, LargeShape(e), box);
+        }
         bool opaque = !wires, lines = false;
         for (const RunEntry& e : run) {
             if (!e.look.surfaces) continue;
@@ -918,7 +933,7 @@ void SceneDrawBase(const ViewState& view, bool layered) {
         // A stretch of layers of nothing but fully opaque sides, whose triangles may be drawn in
         // any order: emitted on the geometry threads, part by part.
         size_t last = l;
-        while (layered && last + 1 < start.size() && opaqueonly(last)) last++;
+        while (layered && !preparebylayer && last + 1 < start.size() && opaqueonly(last)) last++;
         if (layered && last > l && start[last] - start[l] >= 256) {
             DrawOpaqueStretch(Run{sorted.data() + start[l], sorted.data() + start[last]}, box, carried);
             l = last;
