@@ -140,6 +140,19 @@ struct CornerGrid {
     std::vector<int> nans;          // the remaining corners with a NaN coordinate
 };
 
+// In the corner runs of the grid and the tree (`order`, `points`, `position`): swaps corner i
+// with the entry at `end`, the first place behind a run's shrunk live part.
+template <typename Runs>
+void MoveBehindLive(Runs& runs, int i, int end) {
+    const int at = runs.position[i];
+    const int other = runs.order[end];
+    runs.order[at] = other;
+    runs.position[other] = at;
+    runs.order[end] = i;
+    runs.position[i] = end;
+    std::swap(runs.points[at], runs.points[end]);
+}
+
 int CellOf(float v, double origin, double scale, int count) {
     if (!(v > origin)) return 0;
     const double t = (v - origin) * scale;
@@ -223,13 +236,7 @@ void RemoveFromGrid(CornerGrid& grid, int i) {
         grid.nans.pop_back();
         return;
     }
-    const int at = grid.position[i], end = grid.begin[c] + --grid.live[c];
-    const int other = grid.order[end];
-    grid.order[at] = other;
-    grid.position[other] = at;
-    grid.order[end] = i;
-    grid.position[i] = end;
-    std::swap(grid.points[at], grid.points[end]);
+    MoveBehindLive(grid, i, grid.begin[c] + --grid.live[c]);
 }
 
 // A remaining corner other than j, prev and next inside the triangle (prev, j, next), or -1.
@@ -380,13 +387,8 @@ void BuildTree(const CornerGrid& grid, int n, CornerTree& tree) {
 void RemoveFromTree(CornerTree& tree, int i) {
     if (tree.leaf[i] < 0) return;
     TreeNode& leaf = tree.nodes[tree.leaf[i]];
-    const int at = tree.position[i], end = leaf.begin + --leaf.live;
-    const int other = tree.order[end];
-    tree.order[at] = other;
-    tree.position[other] = at;
-    tree.order[end] = i;
-    tree.position[i] = end;
-    std::swap(tree.points[at], tree.points[end]);
+    const int end = leaf.begin + --leaf.live;
+    MoveBehindLive(tree, i, end);
     Box box;
     for (int k = leaf.begin; k < end; k++) box.Add(tree.points[k]);
     bool changed = !(box == leaf.box);
