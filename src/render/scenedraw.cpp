@@ -43,7 +43,6 @@ VertexBatch pendingback(6);     // back faces of a run of opaque sides, drawn af
 
 // Per-shape scratch of the smoothing lines, kept for its capacity too.
 std::vector<int> sideruns, linestart, linebucket, linefill;
-std::vector<EdgeLine> edgelines;
 
 }  // namespace
 
@@ -639,6 +638,17 @@ struct Prepared {
 };
 std::vector<Prepared> prepared;
 
+// The triangles of a prepared shape's sides into the batcher, opaque sides first. A side
+// without a triangle in the box adds nothing; passing it over keeps the draws of the sides
+// around it as they are, or joins opaque ones.
+void AddPreparedSides(const RunEntry& e, LitBatcher& b, const ViewBox& box) {
+    const DrawnShape drawn = ShownCopy(e.shape);
+    const unsigned char* in = prepared[e.part].sides.data() + e.sidebegin;
+    for (int pass = 0; pass < 2; pass++)
+        for (int s = 0; s < drawn.sidenumber(); s++)
+            if (in[s] && IsOpaqueSide(drawn.sides[s]) == (pass == 0)) SideDrawFragment(drawn, s, e.look.f, b, box);
+}
+
 bool LargeShape(const RunEntry& e) { return ShownCopy(e.shape).trianglenumber() > layershapetriangles; }
 
 // The work of one shape that needs nothing drawn before it, into the arrays of `part`; `alone`
@@ -810,16 +820,8 @@ void DrawRun(const ViewState& view, const Run& run, float m, const ViewBox& box,
         if (!opaque) flush();
         DrawWires(view, run, m, box, false);
         SetLit(true);
-        for (const RunEntry& e : run) {
-            if (!e.look.surfaces) continue;
-            const DrawnShape drawn = ShownCopy(e.shape);
-            // A side without a triangle in the box adds nothing; passing it over keeps the
-            // draws of the sides around it as they are, or joins opaque ones.
-            const unsigned char* in = prepared[e.part].sides.data() + e.sidebegin;
-            for (int pass = 0; pass < 2; pass++)
-                for (int s = 0; s < drawn.sidenumber(); s++)
-                    if (in[s] && IsOpaqueSide(drawn.sides[s]) == (pass == 0)) SideDrawFragment(drawn, s, e.look.f, carried, box);
-        }
+        for (const RunEntry& e : run)
+            if (e.look.surfaces) AddPreparedSides(e, carried, box);
         if (opaque) return;
         DrawLit(carried);
         if (lines) {
@@ -870,15 +872,7 @@ void DrawOpaqueStretch(const Run& run, const ViewBox& box, LitBatcher& carried) 
     for (int part = 0; part < parts; part++)
         batchers.push_back(LitBatcher{GL_TRIANGLES, true, stretchbatches[part], {}, {}, false, &stretchheld[part]});
     ForParts(n, parts, [&](int part, int begin, int end) {
-        for (int k = begin; k < end; k++) {
-            const RunEntry& e = run.first[k];
-            const DrawnShape drawn = ShownCopy(e.shape);
-            const unsigned char* in = prepared[e.part].sides.data() + e.sidebegin;
-            for (int pass = 0; pass < 2; pass++)
-                for (int s = 0; s < drawn.sidenumber(); s++)
-                    if (in[s] && IsOpaqueSide(drawn.sides[s]) == (pass == 0))
-                        SideDrawFragment(drawn, s, e.look.f, batchers[part], box);
-        }
+        for (int k = begin; k < end; k++) AddPreparedSides(run.first[k], batchers[part], box);
         FlushPending(batchers[part]);   // the held back faces copied on this thread
     });
     SetLit(true);
