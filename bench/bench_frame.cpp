@@ -287,28 +287,13 @@ void BM_SceneDraw(benchmark::State& state, int kind, int source, int look) {
     Report(state, bare, frame, static_cast<double>(state.iterations()));
 }
 
-// A whole frame through the expose handler, asked for as every change of the view or the scene
-// asks (rdstate bit 0): the background, the shapes, the highlights and the aids in front.
-void BM_FullFrame(benchmark::State& state, int kind, int source) {
-    if (!Start(state, kind, source)) return;
-    BareDraws bare;
-    double frame = 0;
-    for (auto _ : state) {
-        bare.Take();
-        const auto t0 = Clock::now();
-        rdstate |= 1;
-        Expose();
-        const double seconds = Seconds(t0, Clock::now());
-        state.SetIterationTime(seconds);
-        frame += seconds;
-    }
-    Report(state, bare, frame, static_cast<double>(state.iterations()));
-    state.counters["kind"] = LastFrameKind();
-}
-
-// A frame asked for by a hover fade alone (what every tick of a highlight's fade asks for): the
-// highlights, drawing marks and aids in front over the kept base.
-void BM_HighlightFrame(benchmark::State& state, int kind, int source) {
+// A frame through the expose handler, after one whole frame, with rdstate as `asked` leaves it:
+// - 1 (BM_FullFrame), as every change of the view or the scene asks: the background, the
+//   shapes, the highlights and the aids in front;
+// - markframe (BM_HighlightFrame), as every tick of a highlight's fade asks: the highlights,
+//   drawing marks and aids in front over the kept base;
+// - 0 (BM_Expose), an unchanged view drawn again (the window redraws so when it is uncovered).
+void ExposeAsked(benchmark::State& state, int kind, int source, int asked) {
     if (!Start(state, kind, source)) return;
     rdstate |= 1;
     Expose();
@@ -317,35 +302,20 @@ void BM_HighlightFrame(benchmark::State& state, int kind, int source) {
     for (auto _ : state) {
         bare.Take();
         const auto t0 = Clock::now();
-        rdstate |= markframe;
+        rdstate |= asked;
         Expose();
         const double seconds = Seconds(t0, Clock::now());
         state.SetIterationTime(seconds);
         frame += seconds;
     }
     Report(state, bare, frame, static_cast<double>(state.iterations()));
+    if (asked == 0) state.counters["searches"] = 0;
     state.counters["kind"] = LastFrameKind();
 }
 
-// The expose of an unchanged view: the frame drawn once before, then again (the window redraws
-// so when it is uncovered, or when the timer finds a frame requested and nothing moved).
-void BM_Expose(benchmark::State& state, int kind, int source) {
-    if (!Start(state, kind, source)) return;
-    Expose();
-    BareDraws bare;
-    double frame = 0;
-    for (auto _ : state) {
-        bare.Take();
-        const auto t0 = Clock::now();
-        Expose();
-        const double seconds = Seconds(t0, Clock::now());
-        state.SetIterationTime(seconds);
-        frame += seconds;
-    }
-    Report(state, bare, frame, static_cast<double>(state.iterations()));
-    state.counters["searches"] = 0;
-    state.counters["kind"] = LastFrameKind();
-}
+void BM_FullFrame(benchmark::State& state, int kind, int source) { ExposeAsked(state, kind, source, 1); }
+void BM_HighlightFrame(benchmark::State& state, int kind, int source) { ExposeAsked(state, kind, source, markframe); }
+void BM_Expose(benchmark::State& state, int kind, int source) { ExposeAsked(state, kind, source, 0); }
 
 // A pointer motion over the shape and the frame after it: the motion handler's pick
 // (SearchActive, with the grid snap) at a point 0.001 view units from the last, then the frame.
