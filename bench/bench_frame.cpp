@@ -202,15 +202,81 @@ void BareDraw() {
     UseLitPrograms(false);
 }
 
+// The wire of every shape that shows one, as plain arrays: its stripes' segments (x y z and
+// black), its triangle edges (x y z) and a marker quad per point (x y z s t and the point
+// colour), with the window's lifts and marker size; what the wire drawing sends, without the
+// per-shape and per-element work that builds it.
+struct BareWire {
+    std::vector<float> stripes, edges, markers;
+};
+BareWire barewire;
+void MakeBareWire() {
+    barewire = {};
+    const float m = 4.0f / static_cast<float>(std::min(width, height)), h = m / 2;
+    for (int i = 0; i < shapenumber(); i++) {
+        if (showtable[i] == 0 || (selected[i] & 64) == 0) continue;
+        const DrawnShape wire = DetailCopy(i);
+        for (const Stripe& stripe : wire.stripes)
+            for (size_t k = 1; k < stripe.points.size(); k++)
+                for (int end : {stripe.points[k - 1], stripe.points[k]}) {
+                    const Vec3& p = wire.points[end];
+                    barewire.stripes.insert(barewire.stripes.end(), {p.x, p.y, p.z + 0.024f, 0, 0, 0, 1});
+                }
+        for (const Edge& edge : wire.edges)
+            for (int end : edge.points) {
+                const Vec3& p = wire.points[end];
+                barewire.edges.insert(barewire.edges.end(), {p.x, p.y, p.z + 0.012f});
+            }
+        for (const Vec3& p : wire.points) {
+            const float z = p.z + 0.024f;
+            barewire.markers.insert(barewire.markers.end(), {p.x - h, p.y + h, z, 0, 0, 1, 0.4f, 0.4f, 1,
+                                                             p.x + h, p.y + h, z, 1, 0, 1, 0.4f, 0.4f, 1,
+                                                             p.x + h, p.y - h, z, 1, 1, 1, 0.4f, 0.4f, 1,
+                                                             p.x - h, p.y - h, z, 0, 1, 1, 0.4f, 0.4f, 1});
+        }
+    }
+}
+
+// Three glDrawArrays of the bare wire in the wire's states: coloured lines, thin lines, and
+// textured quads.
+void BareWireDraw() {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 7 * sizeof(float), barewire.stripes.data());
+    glColorPointer(4, GL_FLOAT, 7 * sizeof(float), barewire.stripes.data() + 3);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(barewire.stripes.size() / 7));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glLineWidth(0.5f);
+    glColor4f(0.1f, 0.1f, 0.3f, 1.0f);
+    glVertexPointer(3, GL_FLOAT, 3 * sizeof(float), barewire.edges.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(barewire.edges.size() / 3));
+    glLineWidth(1.0f);
+    glBindTexture(GL_TEXTURE_2D, textidpont);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 9 * sizeof(float), barewire.markers.data());
+    glTexCoordPointer(2, GL_FLOAT, 9 * sizeof(float), barewire.markers.data() + 3);
+    glColorPointer(4, GL_FLOAT, 9 * sizeof(float), barewire.markers.data() + 5);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(barewire.markers.size() / 9));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+}
+
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-// The bare draw from a cleared buffer to glFinish; seconds.
-double TimeBareDraw() {
+// The bare draw from a cleared buffer to glFinish, with the bare wire after it when `wire`;
+// seconds.
+double TimeBareDraw(bool wire = false) {
     if (!BeginGl()) return 0;
     const auto t0 = Clock::now();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     BareDraw();
+    if (wire) BareWireDraw();
     glFinish();
     const double seconds = Seconds(t0, Clock::now());
     EndGl();
@@ -230,15 +296,19 @@ void Expose() {
 
 // The bare draw, taken beside every eighth frame (a frame of the highlights alone is a
 // hundredth of it): its mean.
+// With `wire`, also the bare draw of the triangles and the bare wire together.
 struct BareDraws {
-    double sum = 0;
+    bool wire = false;
+    double sum = 0, wiresum = 0;
     int calls = 0, taken = 0;
     void Take() {
         if (calls++ % 8 != 0) return;
         sum += TimeBareDraw();
+        if (wire) wiresum += TimeBareDraw(true);
         taken++;
     }
     double Mean() const { return taken > 0 ? sum / taken : 0; }
+    double WireMean() const { return taken > 0 ? wiresum / taken : 0; }
 };
 
 // What every frame benchmark reports beside its time: the scene's sizes, the bare draw of its
@@ -248,6 +318,9 @@ void Report(benchmark::State& state, const BareDraws& bare, double frame, double
     state.counters["in_view"] = TrianglesInView();
     state.counters["bare_ms"] = bare.Mean() * 1e3;
     state.counters["ratio"] = bare.Mean() > 0 && frames > 0 ? frame / frames / bare.Mean() : 0;
+    if (!bare.wire) return;
+    state.counters["bare_with_wire_ms"] = bare.WireMean() * 1e3;
+    state.counters["ratio_with_wire"] = bare.WireMean() > 0 && frames > 0 ? frame / frames / bare.WireMean() : 0;
 }
 
 bool Start(benchmark::State& state, int kind, int source) {
@@ -260,7 +333,9 @@ bool Start(benchmark::State& state, int kind, int source) {
 }
 
 // SceneDraw alone: look 0 the surfaces only, 1 the window's look (surfaces and the selected
-// shape's wire), 2 the window's look with the colours computed on the processor.
+// shape's wire), 2 the window's look with the colours computed on the processor. With the wire
+// the bare draw of the triangles and the bare wire together stands beside it too
+// (ratio_with_wire).
 void BM_SceneDraw(benchmark::State& state, int kind, int source, int look) {
     if (!Start(state, kind, source)) return;
     if (look == 0) {
@@ -270,6 +345,10 @@ void BM_SceneDraw(benchmark::State& state, int kind, int source, int look) {
     const unsigned char programs = shaderok;
     if (look == 2) shaderok = 0;
     BareDraws bare;
+    if (look != 0) {
+        MakeBareWire();
+        bare.wire = true;
+    }
     double frame = 0;
     for (auto _ : state) {
         bare.Take();

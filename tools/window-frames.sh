@@ -76,8 +76,8 @@ fi
 
 now() { date +%s%3N; }
 mark() { echo "mark $1 $(now)" >>"$log"; }
-memory() {   # "label rss_kB hwm_kB"
-    echo "memory $1 $(awk '/^VmRSS/ {r = $2} /^VmHWM/ {h = $2} END {print r, h}' "/proc/$prog/status")" >>"$log"
+memory() {   # "label rss_kB hwm_kB anon_kB file_kB": the resident size, its peak, and its private and mapped-file parts
+    echo "memory $1 $(awk '/^VmRSS/ {r = $2} /^VmHWM/ {h = $2} /^RssAnon/ {a = $2} /^RssFile/ {f = $2} /^RssShmem/ {f += $2} END {print r, h, a, f}' "/proc/$prog/status")" >>"$log"
 }
 ticks=$(getconf CLK_TCK)
 cputicks() { awk '{print $14 + $15}' "/proc/$prog/stat"; }
@@ -263,7 +263,7 @@ cp "$log" "$scenes/frames-$size.log"
 awk -v size="$size" -v origin="$(awk '$1 == "start" { print $2; exit }' "$log")" '
     $1 == "mark" { if (name != "") finish(); name = $2; at = $3 - origin; n = 0; lastend = at; delete ms; next }
     $1 == "frame" { ms[++n] = $4; lastend = $3 + $4 }
-    $1 == "memory" { mem[++mems] = sprintf("memory after %-7s %6.0f MB resident, %6.0f MB peak", $2, $3 / 1024, $4 / 1024) }
+    $1 == "memory" { mem[++mems] = sprintf("memory after %-7s %6.0f MiB resident (%6.0f private, %4.0f mapped files), %6.0f MiB peak", $2, $3 / 1024, $5 / 1024, $6 / 1024, $4 / 1024) }
     $1 == "event" && $3 == "hover" { hoverover = $NF }
     $1 == "event" && $3 == "no" { missing = missing "; " substr($0, 9) }
     function finish(   k, j, t, median) {

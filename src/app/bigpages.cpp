@@ -10,8 +10,8 @@
 // large array is a mapping of its own, unmapped when freed, so every rebuild would pay the first
 // touch of a fresh gigabyte again (a third of the closing click of a split at 1M).
 //
-// When shapes are removed (New, Open of another scene, a delete) and after a scene was opened
-// (the scene's `scenereleased` hook), the heap keeps at most 64 MB free for reuse and hands the
+// When shapes are removed (New, Open of another scene, a delete), after a scene was opened and
+// when the window's frames pause for a second (the scene's `scenereleased` hook), the heap keeps at most 64 MB free for reuse and hands the
 // rest back: malloc_trim returns the free pages inside the heap and those at its top beyond the
 // 64 MB.
 //

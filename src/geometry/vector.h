@@ -56,6 +56,16 @@ inline Vec3 GetNormalOfCorners(const Vec3& a, const Vec3& b, const Vec3& c) {
     return (normal.x != normal.x || normal.y != normal.y || normal.z != normal.z) ? cross : normal;
 }
 
+// The normal of triangle t of a drawn copy: the one the copy holds, or, for a view copy that
+// holds none (the rounded copies'), GetNormalOfCorners of its view points, which is what the
+// view transfer would have stored.
+inline Vec3 DrawnTriangleNormal(const DrawnShape& drawn, int t) {
+    if (!drawn.trianglenormals.empty()) return drawn.trianglenormals[static_cast<size_t>(t)];
+    const int* c = drawn.triangles[static_cast<size_t>(t)].points;
+    return GetNormalOfCorners(drawn.points[static_cast<size_t>(c[0])], drawn.points[static_cast<size_t>(c[1])],
+                              drawn.points[static_cast<size_t>(c[2])]);
+}
+
 // Unit (B - A) x (C - A) of the triangle's corners in `shape`; the unnormalised cross
 // product when normalising gives a value that is not a number.
 Vec3 GetNormalOfTriangle(const Shape& shape, const Triangle& triangle);

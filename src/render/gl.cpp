@@ -15,6 +15,7 @@
 #include "render/scenedraw.h"
 #include "scene/recovery.h"
 #include "scene/report.h"
+#include "scene/scene.h"
 #include "view/timer.h"
 #include "view/view.h"
 
@@ -156,10 +157,17 @@ void DrawOverBase() {
 
 int lastkind = FRAME_FULL;
 
+// Ticks of the timer since the last frame. When the window has drawn nothing for about a
+// second the scene's scratch freed by the frames and view transfers before it is handed back
+// (scenereleased), once; a gesture's frames reuse theirs until they pause.
+constexpr int settleticks = 32;
+int idleticks = settleticks;
+
 // One frame: what ReDraw does (whole when `full`, else as rdstate asks), with the back buffer
 // read into rgba (when given) before the swap. False when the area cannot draw yet.
 bool DrawFrame(GtkWidget* widget, std::vector<unsigned char>* rgba, bool full) {
     BeginFrameLog();
+    idleticks = 0;
     const int asked = rdstate;
     rdstate |= 2;
     if (!BeginGl(widget)) {
@@ -303,6 +311,7 @@ gboolean TimeLoop(gpointer widget) {
     GtkWidget* area = static_cast<GtkWidget*>(widget);
     if (TimeStep() && area && area->window) gdk_window_invalidate_rect(area->window, nullptr, FALSE);
     RecoveryTick();
+    if (idleticks < settleticks && ++idleticks == settleticks && scenereleased) scenereleased();
     return TRUE;
 }
 

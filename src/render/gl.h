@@ -35,7 +35,8 @@ GdkGLConfig* GetGlConfig();
 // when rdstate bit 0 asks for it (or the kept layers are not current), only the highlights,
 // drawing marks and view aids in front over the kept base when bit 2 alone asks, and a copy
 // of the last frame when nothing is asked (an expose). TimeLoop steps the timer and
-// invalidates the area when a frame is requested and none is being drawn.
+// invalidates the area when a frame is requested and none is being drawn; once the window
+// has drawn nothing for about a second after a frame, it tells scenereleased.
 void InitGl(GtkWidget* widget, gpointer data);                             // "realize", after the default
 gboolean ConfigGl(GtkWidget* widget, GdkEventConfigure* event, gpointer data);  // "configure_event"
 gboolean ReDraw(GtkWidget* widget, GdkEventExpose* event, gpointer data);       // "expose_event"

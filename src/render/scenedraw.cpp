@@ -180,7 +180,7 @@ void GetSideRuns(const DrawnShape& drawn, std::vector<int>& runs) {
 template <typename Alike>
 int ChooseLineTriangle(const DrawnShape& drawn, const Edge& edge, Alike alike) {
     const int ta = edge.triangles[0], tb = edge.triangles[1];
-    const float na = drawn.trianglenormals[ta].z, nb = drawn.trianglenormals[tb].z;
+    const float na = DrawnTriangleNormal(drawn, ta).z, nb = DrawnTriangleNormal(drawn, tb).z;
     // A border, a silhouette, or a join of sides that are not alike.
     const bool silhouette = (na < 0 && nb > 0) || (na > 0 && nb < 0);
     if (ta != tb && !silhouette && (edge.sides[0] == edge.sides[1] || alike(edge.sides[0], edge.sides[1]))) return -1;
@@ -196,7 +196,7 @@ int ChooseLineTriangle(const DrawnShape& drawn, const Edge& edge, Alike alike) {
         if (chosen < 0) chosen = nb < na ? ta : tb;
     }
     const Side& side = drawn.sides[SideOfEdgeTriangle(edge, chosen)];
-    if (side.visibility != 3 && !ShowsFace(side.visibility, drawn.trianglenormals[chosen])) return -1;
+    if (side.visibility != 3 && !ShowsFace(side.visibility, DrawnTriangleNormal(drawn, chosen))) return -1;
     return chosen;
 }
 
@@ -261,14 +261,14 @@ void EdgeLinesInBox(const DrawnShape& drawn, const ViewBox* box, std::vector<Edg
     for (int part = 0; part < parts; part++) lines.insert(lines.end(), partlines[part].begin(), partlines[part].end());
 }
 
-// Which sides of the drawn copy have a triangle that is not beyond the box, one byte each into
-// `in`; on the geometry threads when `threads`.
-void MarkSidesInBox(const DrawnShape& drawn, const ViewBox& box, unsigned char* in, bool threads) {
+// Which sides of the drawn copy have a triangle that is not beyond the box (nullptr: none is),
+// one byte each into `in`; on the geometry threads when `threads`.
+void MarkSidesInBox(const DrawnShape& drawn, const ViewBox* box, unsigned char* in, bool threads) {
     ForEachEntry(drawn.sidenumber(), threads ? kThreadGrain / 16 : drawn.sidenumber() + 1, [&](int s) {
         unsigned char inside = 0;
         for (int t : drawn.sides[s].triangles) {
             const int* c = drawn.triangles[t].points;
-            if (!box.Beyond(drawn.points[c[0]], drawn.points[c[1]], drawn.points[c[2]])) {
+            if (!box || !box->Beyond(drawn.points[c[0]], drawn.points[c[1]], drawn.points[c[2]])) {
                 inside = 1;
                 break;
             }
@@ -289,10 +289,10 @@ std::vector<EdgeLine> GetEdgeLines(const DrawnShape& drawn) {
 void SideDraw(const DrawnShape& drawn, int side, float f, VertexBatch& batch, const ViewBox* box) {
     const Side& s = drawn.sides[side];
     for (int t : s.triangles) {
-        const Vec3& n = drawn.trianglenormals[t];
-        if (!ShowsFace(s.visibility, n)) continue;
         const int* c = drawn.triangles[t].points;
         if (box && box->Beyond(drawn.points[c[0]], drawn.points[c[1]], drawn.points[c[2]])) continue;
+        const Vec3 n = DrawnTriangleNormal(drawn, t);
+        if (!ShowsFace(s.visibility, n)) continue;
         float rgba[4];
         GetTriangleColor(s, n, f, rgba);
         float* v = batch.Extend(21);
@@ -317,7 +317,7 @@ void AddShapeFlat(const DrawnShape& drawn, float f, const ViewBox& box) {
 void AddShapeFlatLines(const DrawnShape& drawn, float f, const ViewBox& box) {
     ForEachSmoothingLine(drawn, &box, 1, sideruns, [&](int, const Edge& edge, int t) {
         float rgba[4];
-        GetTriangleColor(drawn.sides[SideOfEdgeTriangle(edge, t)], drawn.trianglenormals[t], f, rgba);
+        GetTriangleColor(drawn.sides[SideOfEdgeTriangle(edge, t)], DrawnTriangleNormal(drawn, t), f, rgba);
         float* v = colorlinebatch.Extend(14);
         for (int e = 0; e < 2; e++, v += 7) {
             const Vec3& p = drawn.points[edge.points[e]];
@@ -513,7 +513,7 @@ void AddSideFaces(LitBatcher& b, const ColorBlock& colors, float f, int visibili
 void DrawHoverOutline(const DrawnShape& drawn, const Side& s, float f, float h) {
     glLineWidth(0.3f);
     for (int t : s.triangles) {
-        const float sign = drawn.trianglenormals[t].z > 0 ? 1.0f : -1.0f;
+        const float sign = DrawnTriangleNormal(drawn, t).z > 0 ? 1.0f : -1.0f;
         SetSideLights(s.colors, f, sign, h);
         glBegin(GL_LINE_LOOP);
         for (int c = 0; c < 3; c++) {
@@ -533,13 +533,13 @@ void SideDrawFragment(const DrawnShape& drawn, int side, float f, LitBatcher& b,
     const Side& s = drawn.sides[side];
     AddSideFaces(b, s.colors, f, s.visibility, [&](bool front, float flip, VertexBatch& out) {
         for (int t : s.triangles) {
-            const float nz = drawn.trianglenormals[t].z;
-            if (front ? !(nz > 0) : !(nz < 0)) continue;
             const Triangle& tri = drawn.triangles[t];
             const Vec3& p0 = drawn.points[tri.points[0]];
             const Vec3& p1 = drawn.points[tri.points[1]];
             const Vec3& p2 = drawn.points[tri.points[2]];
             if (box.Beyond(p0, p1, p2)) continue;
+            const float nz = DrawnTriangleNormal(drawn, t).z;
+            if (front ? !(nz > 0) : !(nz < 0)) continue;
             float* v = out.Extend(18);
             PutLitVertex(v, p0, 0, drawn.normals[tri.normals[0]], flip);
             PutLitVertex(v + 6, p1, 0, drawn.normals[tri.normals[1]], flip);
@@ -568,7 +568,7 @@ void AddRecordedLines(const DrawnShape& drawn, float f, const EdgeLine* first, c
         AddSideFaces(b, side.colors, f, 3, [&](bool front, float flip, VertexBatch& out) {
             for (int k = start[s]; k < start[s + 1]; k++) {
                 const EdgeLine& line = lines[bucket[k]];
-                const float nz = drawn.trianglenormals[line.triangle].z;
+                const float nz = DrawnTriangleNormal(drawn, line.triangle).z;
                 if (front ? !(nz > 0) : !(nz < 0)) continue;
                 float* v = out.Extend(12);
                 for (int e = 0; e < 2; e++, v += 6)
@@ -628,6 +628,9 @@ struct RunEntry {
     int part = 0;
     size_t linebegin = 0, lineend = 0, sidebegin = 0;
     bool opaque = false;
+    // Every point of the drawn copy lies inside the view box (Layering): its smoothing lines
+    // and sides are prepared without testing each against the box.
+    bool inside = false;
 };
 
 // What PrepareEntries keeps per part, for its capacity too.
@@ -657,12 +660,13 @@ void PrepareEntry(int part, RunEntry& e, bool alone, const ViewBox& box) {
     Prepared& p = prepared[part];
     e.part = part;
     const DrawnShape drawn = ShownCopy(e.shape);
+    const ViewBox* tested = e.inside ? nullptr : &box;
     e.linebegin = p.lines.size();
     if (antialiasingok) {
         if (alone) {
-            EdgeLinesInBox(drawn, &box, p.lines);
+            EdgeLinesInBox(drawn, tested, p.lines);
         } else {
-            ForEachSmoothingLine(drawn, &box, 1, p.runs,
+            ForEachSmoothingLine(drawn, tested, 1, p.runs,
                                  [&](int, const Edge& edge, int t) { p.lines.push_back(MakeEdgeLine(drawn, edge, t)); });
         }
     }
@@ -672,7 +676,7 @@ void PrepareEntry(int part, RunEntry& e, bool alone, const ViewBox& box) {
         e.opaque = drawn.sides[s].visibility == 0 || FullyOpaque(drawn.sides[s].colors, e.look.f);
     e.sidebegin = p.sides.size();
     p.sides.resize(p.sides.size() + drawn.sides.size());
-    MarkSidesInBox(drawn, box, p.sides.data() + e.sidebegin, alone);
+    MarkSidesInBox(drawn, tested, p.sides.data() + e.sidebegin, alone);
 }
 
 // Whether this frame's shapes are prepared layer by layer, just before each is drawn: on one
@@ -729,11 +733,12 @@ struct Layering {
         return layer;
     }
 
-    // The layer of shape i, the next in the draw order; `margin` in view units.
-    int LayerOf(int i, float margin) {
+    // The layer of shape i, the next in the draw order; `margin` in view units. `inside` tells
+    // whether every point of both its copies was looked at and lies inside `box`.
+    int LayerOf(int i, float margin, const ViewBox& box, bool& inside) {
         const DrawnShape wire = DetailCopy(i);
         const DrawnShape drawn = ShownCopy(i);
-        float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+        float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY, z0 = INFINITY, z1 = -INFINITY;
         // A shape drawn in detail draws the copy its wire is made of.
         const std::vector<Vec3>* lists[2] = {&wire.points, &drawn.points};
         const int count = &drawn.points == &wire.points ? 1 : 2;
@@ -742,7 +747,9 @@ struct Layering {
                 for (const Vec3& p : *lists[l]) {
                     x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
                     y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+                    z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
                 }
+        inside = x0 <= x1 && x0 >= -box.x && x1 <= box.x && y0 >= -box.y && y1 <= box.y && z0 >= -box.z && z1 <= box.z;
         // Points that are not all numbers, none, or too many to look at.
         if (!(x0 <= x1 && y0 <= y1)) {
             floor = Above(highest + 1);
@@ -905,7 +912,8 @@ void SceneDrawBase(const ViewState& view, bool layered) {
         if (!look.drawn) continue;
         entries.push_back({i, look});
         const float margin = 1.5f * pixel + (look.under > 0 || look.top > 0 ? m / 2 : 0);
-        layers.push_back(layered ? layering.LayerOf(i, margin) : static_cast<int>(entries.size()));
+        layers.push_back(layered ? layering.LayerOf(i, margin, box, entries.back().inside)
+                                 : static_cast<int>(entries.size()));
         if (!layered) layering.highest = static_cast<int>(entries.size());
     }
     // The entries by layer, in draw order within each.

@@ -75,7 +75,7 @@ std::unique_ptr<Shape> ViewCopyOf(const Shape& from) {
 
 bool ViewCopyFits(const Shape& topology, const Shape& view) {
     return view.points.size() == topology.points.size() && view.normals.size() == topology.normals.size() &&
-           view.trianglenormals.size() == topology.triangles.size();
+           (view.trianglenormals.size() == topology.triangles.size() || view.trianglenormals.empty());
 }
 
 DrawnShape DetailCopy(int i) { return DrawnShape(*shapes[i], *shapest[i]); }

@@ -56,8 +56,8 @@ void EmptyViewCopy(Shape& view);
 void ViewCopyInto(Shape& to, const Shape& from);
 std::unique_ptr<Shape> ViewCopyOf(const Shape& from);
 
-// Whether a view copy holds the entries its topology refers to (as many points, normals and
-// triangle normals as the copy it was made from): false for a copy no transfer wrote since the
+// Whether a view copy holds the entries its topology refers to (as many points and normals as
+// the copy it was made from, and as many triangle normals or none): false for a copy no transfer wrote since the
 // shape was made or rebuilt, and for a master copy edited since, whose records may point past
 // the view copy's arrays until ChangeShape and the transfer.
 bool ViewCopyFits(const Shape& topology, const Shape& view);
@@ -93,7 +93,8 @@ void DeleteShapesByIndex(const std::vector<int>& indexes);
 void DelScene();
 
 // Told after shapes were removed (DelScene, DeleteShapeByIndex, DeleteShapesByIndex), when their
-// memory is free, and after a scene was installed from a file, when the load's records are:
+// memory is free, after a scene was installed from a file, when the load's records are, and by
+// the window when its frames have paused for a second (their view transfers' scratch is):
 // the programs hand free heap memory beyond what they keep for reuse back to the system here.
 // nullptr: nothing is told.
 extern void (*scenereleased)();

@@ -75,7 +75,9 @@ bool CollectNextLargeShape(PictureWork& work) {
     auto seen = CopyShape(*round1[i]);
     seen->points = round1t[i]->points;
     seen->normals = round1t[i]->normals;
-    seen->trianglenormals = round1t[i]->trianglenormals;
+    const DrawnShape rounded = RoundedCopy(i);
+    seen->trianglenormals.resize(seen->triangles.size());
+    for (int t = 0; t < seen->trianglenumber(); t++) seen->trianglenormals[t] = DrawnTriangleNormal(rounded, t);
     const std::unique_ptr<Shape> twice = RoundShape(*seen);
     seen.reset();
     CollectTriangles(*twice, work);

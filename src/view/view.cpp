@@ -164,6 +164,7 @@ void CarryEntries(const Shape& from, Shape& to, const MovedEntries& entries) {
         to.normals[n] = from.normals[n];
         Rotate(mainview, &to.normals[n], 1);
     }
+    if (to.trianglenormals.empty()) return;   // the rounded copy computes its own (ShapeToViewSpace)
     for (int t : entries.triangles) to.trianglenormals[t] = ViewTriangleNormal(from, to, t);
 }
 }  // namespace
@@ -409,7 +410,7 @@ void StepViewPoints(const ViewStep& step, Vec3* points, int count) {
 }
 
 
-void ShapeToViewSpace(const ViewState& view, const Shape& from, Shape& to) {
+void ShapeToViewSpace(const ViewState& view, const Shape& from, Shape& to, bool trianglenormals) {
     // Every entry is a function of its own model entry (a triangle normal of its view points),
     // so the arrays are split over the kernel's threads with the same result. Sized from
     // `from` before `to` is written: the two may be one shape.
@@ -421,6 +422,10 @@ void ShapeToViewSpace(const ViewState& view, const Shape& from, Shape& to) {
     const PointTransfer transfer(view, false);
     ForEachEntry(points, kThreadGrain, [&](int k) { to.points[k] = transfer.ToView(from.points[k]); });
     ForEachEntry(normals, kThreadGrain, [&](int k) { to.normals[k] = TurnVector(view.rotation, from.normals[k]); });
+    if (!trianglenormals) {
+        std::vector<Vec3>().swap(to.trianglenormals);
+        return;
+    }
     SizeForOverwrite(to.trianglenormals, static_cast<size_t>(n));
     ForEachEntry(n, kThreadGrain, [&](int t) { to.trianglenormals[t] = ViewTriangleNormal(from, to, t); });
 }
@@ -651,7 +656,7 @@ void TransferShape(int i, bool rendering, float ex, float ey, const MovedCopies*
             CarryEntries(*froms[c], *tos[c], c == 0 ? *moved->source : *moved->rounded);
             if (c == 0) MovePickBoxes(i, moved->source->points, moved->source->triangles);
         } else {
-            ShapeToViewSpace(mainview, *froms[c], *tos[c]);
+            ShapeToViewSpace(mainview, *froms[c], *tos[c], c == 0);
             if (c == 0) ForgetPickBoxes(i);
         }
         state.holds[c] = kHoldsView;

@@ -110,7 +110,10 @@ void TurnVectorsAtOnce(const ViewState& view, const ViewStep& step, Vec3* vector
 // SetTriangleNormalsOfShape computes it). The rest of `to` is left as it is; `to` may be
 // `from` itself. What the view transfer writes into a view copy (`to` shapest[i] or
 // round1t[i]), and what the clipboard keeps of a copied shape (without the perspective).
-void ShapeToViewSpace(const ViewState& view, const Shape& from, Shape& to);
+// Without `trianglenormals` `to` holds none (and no room for them): the rounded view copy,
+// whose readers compute the few they draw (DrawnTriangleNormal), 12 bytes of nine triangles
+// per source triangle saved.
+void ShapeToViewSpace(const ViewState& view, const Shape& from, Shape& to, bool trianglenormals = true);
 
 // Applies the perspective divide of the given strength (no change for 0), then rebuilds every
 // shape's view copies and re-evaluates the active elements (RebuildView).

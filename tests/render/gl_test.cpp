@@ -19,6 +19,7 @@
 #include "edit/active.h"
 #include "render/bgdraw.h"
 #include "render/framelog.h"
+#include "scene/scene.h"
 #include "support/gui_fixture.h"
 #include "view/grid.h"
 #include "view/timer.h"
@@ -220,6 +221,28 @@ TEST_F(GlTest, AHoverFadeAsksForTheMarksAloneOtherFadesForAWholeFrame) {
     wall->highlighted = 0;
     Ticks(20);
     EXPECT_EQ(wall->fade, 0);
+}
+
+// Once the frames pause for about a second (32 ticks of the timer) the heap is told it may hand
+// back what they freed, once per pause; a tick that draws starts the count again.
+int releases = 0;
+TEST_F(GlTest, AfterASecondWithoutFramesFreedMemoryIsHandedBackOnce) {
+    void (*kept)() = scenereleased;
+    scenereleased = [] { releases++; };
+    releases = 0;
+    rdstate |= 1;
+    Ticks(1);
+    Ticks(30);
+    EXPECT_EQ(releases, 0);
+    Ticks(2);
+    EXPECT_EQ(releases, 1);
+    Ticks(100);
+    EXPECT_EQ(releases, 1);
+    rdstate |= 1;
+    Ticks(1);
+    Ticks(40);
+    EXPECT_EQ(releases, 2);
+    scenereleased = kept;
 }
 
 // The log a script reads the program's frames from: the start in wall-clock time, then a line

@@ -91,7 +91,7 @@ void DrawSidesOneByOne(const DrawnShape& d, float f) {
             if ((s.colors.frontlight[3] + s.colors.frontshadow[3] > 0.987654321f) != (pass == 0)) continue;
             if (!shaderok) {
                 for (int t : s.triangles) {
-                    const Vec3& n = d.trianglenormals[t];
+                    const Vec3 n = DrawnTriangleNormal(d, t);
                     if (!ShowsFace(s.visibility, n)) continue;
                     float rgba[4];
                     GetTriangleColor(s, n, f, rgba);
@@ -115,7 +115,7 @@ void DrawSidesOneByOne(const DrawnShape& d, float f) {
                 glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
                 glBegin(GL_TRIANGLES);
                 for (int t : s.triangles) {
-                    if (!(d.trianglenormals[t].z * sign > 0)) continue;
+                    if (!(DrawnTriangleNormal(d, t).z * sign > 0)) continue;
                     for (int k = 0; k < 3; k++) {
                         glNormal3fv(&d.normals[d.triangles[t].normals[k]].x);
                         glVertex3fv(&d.points[d.triangles[t].points[k]].x);

@@ -30,7 +30,8 @@ TEST_F(SceneModelTest, AddAndDeleteKeepTheSixTablesInStep) {
     }
     TransferOneShape(0);
     EXPECT_EQ(shapest[0]->pointnumber(), 8);
-    EXPECT_EQ(round1t[0]->trianglenormals.size(), round1[0]->triangles.size());
+    EXPECT_EQ(round1t[0]->normals.size(), round1[0]->normals.size());
+    EXPECT_TRUE(round1t[0]->trianglenormals.empty());   // its readers compute the few they draw
     EXPECT_TRUE(shapest[0]->triangles.empty() && round1t[0]->sides.empty());
     DeleteShapeByIndex(0);
     ExpectTablesInStep(0);
