@@ -14,6 +14,7 @@
 #include "render/litgl.h"
 #include "render/scenedraw.h"
 #include "scene/recovery.h"
+#include "scene/datafiles.h"
 #include "scene/report.h"
 #include "scene/scene.h"
 #include "view/timer.h"
@@ -276,8 +277,8 @@ void InitGl(GtkWidget* widget, gpointer) {
     SetUpGlState(GLEW_VERSION_1_4 && !Forced(nogl14variable),
                  GLEW_ARB_vertex_program && GLEW_ARB_fragment_program && !Forced(noarbvariable));
 
-    textidns = MakeIconTexture("icons/new.png", 32);
-    textidpont = MakeIconTexture("icons/pont.png", 16);
+    textidns = MakeIconTexture(FindDataFile("icons/new.png").c_str(), 32);
+    textidpont = MakeIconTexture(FindDataFile("icons/pont.png").c_str(), 16);
 
     EndGl(widget);
 }
@@ -289,7 +290,7 @@ gboolean ConfigGl(GtkWidget* widget, GdkEventConfigure*, gpointer) {
     SetViewProjection();
     EndGl(widget);
 
-    GdkPixbuf* picture = gdk_pixbuf_new_from_file("icons/crosshair.png", nullptr);
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file(FindDataFile("icons/crosshair.png").c_str(), nullptr);
     if (picture && widget->window) {
         // The hot spot must lie on the picture.
         const int hx = gdk_pixbuf_get_width(picture) > 21 ? 21 : gdk_pixbuf_get_width(picture) - 1;

@@ -16,6 +16,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "edit/active.h"
+#include "scene/datafiles.h"
 #include "scene/scene.h"
 #include "scene/tree.h"
 #include "ui/input.h"
@@ -117,8 +118,11 @@ std::optional<std::string> FileDialog(int mode) {
     if (!startfolder.empty()) {
         gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), startfolder.c_str());
     } else if (mode == FILE_OPENSCENE && filepaths.examplesfirst) {
+        // "examples" of the working folder, else the installed examples.
+        const std::string found = FindDataFolder("examples");
         gchar* here = g_get_current_dir();
-        gchar* folder = g_build_filename(here, "examples", nullptr);
+        gchar* folder = found.empty() || found == "examples" ? g_build_filename(here, "examples", nullptr)
+                                                              : g_strdup(found.c_str());
         gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder);
         g_free(folder);
         g_free(here);

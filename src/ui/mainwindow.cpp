@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "render/gl.h"
+#include "scene/datafiles.h"
 #include "scene/report.h"
 #include "scene/tree.h"
 #include "scene/undo.h"
@@ -156,7 +157,8 @@ std::vector<GtkToolItem*> toolitems[3];
 
 GtkWidget* ToolPicture(const char* picture) {
     if (std::strncmp(picture, "gtk-", 4) == 0) return gtk_image_new_from_stock(picture, GTK_ICON_SIZE_LARGE_TOOLBAR);
-    return gtk_image_new_from_file(picture);   // a missing file shows the broken-image picture
+    // A file missing from every data folder shows the broken-image picture.
+    return gtk_image_new_from_file(FindDataFile(picture).c_str());
 }
 
 GtkWidget* BuildToolbar(int page) {
@@ -358,7 +360,7 @@ GtkWidget* GetMainWindow() {
     if (mainwindow) return mainwindow;
     // 1-2. Icon and window.
     GError* error = nullptr;
-    if (!gtk_window_set_default_icon_from_file("icons/icon.png", &error)) g_clear_error(&error);
+    if (!gtk_window_set_default_icon_from_file(FindDataFile("icons/icon.png").c_str(), &error)) g_clear_error(&error);
     mainwindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_widget_set_size_request(mainwindow, 640, 480);
     gtk_window_set_default_size(GTK_WINDOW(mainwindow), 900, 600);
@@ -417,7 +419,7 @@ GtkWidget* GetMainWindow() {
                                                                  {&pbside, "icons/side16.png"},
                                                                  {&pbshape, "icons/shape16.png"}};
     for (const auto& [pixbuf, file] : treepictures) {
-        *pixbuf = gdk_pixbuf_new_from_file(file, &error);
+        *pixbuf = gdk_pixbuf_new_from_file(FindDataFile(file).c_str(), &error);
         g_clear_error(&error);
     }
 

@@ -52,7 +52,8 @@ extern guint frametimer;   // source id of the 32 ms frame timer; 0 before GetMa
 // are). Creates the tree's root entry, connects the handlers, gives the drawing area its
 // OpenGL configuration and starts the 32 ms frame timer; rdstate becomes 0. Destroying the
 // window or pressing Escape in it ends the main loop. Needs gtk_init and gtk_gl_init; reads
-// its pictures from "icons/" in the working directory (a missing one is ignored). The window
+// its pictures from "icons/" in the working directory or else an installed data folder
+// (FindDataFile; a missing one is named on standard error and otherwise ignored). The window
 // is built once: later calls return the same window.
 GtkWidget* GetMainWindow();
 
