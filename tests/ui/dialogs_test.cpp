@@ -3,6 +3,8 @@
 // name dialog's refusals and the colour dialog's preview, Cancel and undo step.
 #include "ui/dialogs.h"
 
+#include "scene/datafiles.h"
+
 #include <gdk/gdkkeysyms.h>
 #include <glib/gstdio.h>
 #include <sys/stat.h>
@@ -200,6 +202,21 @@ TEST_F(DialogTest, TheFirstOpenStartsInExamplesAndLaterOnesInTheRememberedFolder
     EXPECT_FALSE(FileDialog(FILE_OPENIMAGE));
     EXPECT_EQ(aftersave, dir);
     EXPECT_EQ(image, "") << "each kind of file has its own remembered path";
+}
+
+// Started from a folder without examples (an installed program), the first Open starts in the
+// examples of the data folders.
+TEST_F(DialogTest, WithoutExamplesInTheWorkingFolderTheFirstOpenStartsInTheInstalledOnes) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    const std::string installed = FindDataFolder("examples");
+    std::string first;
+    Script({StartFolder("Open scene", first), Answer("Open scene", GTK_RESPONSE_CANCEL)});
+    EXPECT_FALSE(FileDialog(FILE_OPENSCENE));
+    std::filesystem::current_path(before);
+    ASSERT_FALSE(installed.empty()) << "no data folder holds examples";
+    EXPECT_TRUE(std::filesystem::path(installed).is_absolute()) << installed;
+    EXPECT_EQ(first, installed);
 }
 
 // [SECTION] Scene commands
