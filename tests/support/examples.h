@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/builders.h"
+#include "support/gestures.h"
 #include "scene/scene.h"
 #include "scene/tree.h"
 
@@ -69,6 +70,149 @@ inline void BuildNestedScene() {
     AddTreeIter(0, TREE_SIDE, "ground");
 }
 
+// [SECTION] Scenes built through the operations
+// The scenes below are made as a user makes them, click by click through the edit calls of
+// tests/support/gestures.h, in a window of 1280 x 1024 pixels; each ends in the start view.
+
+// Runs a builder of the drawn scenes in a view of the window's size and leaves the start view
+// behind, whatever the builder turned.
+inline void InDrawingWindow(void (*build)()) {
+    const int w = width, h = height;
+    width = 1280;
+    height = 1024;
+    build();
+    LookFrom(FrontView());
+    width = w;
+    height = h;
+}
+
+// The corners of a regular polygon of n corners and radius r about `center` in the horizontal
+// plane, the first at angle `start` (radians, from +x towards -z).
+inline std::vector<Vec3> Circle(int n, float r, Vec3 center, float start) {
+    std::vector<Vec3> corners;
+    for (int k = 0; k < n; k++) {
+        const double a = start + 2 * 3.14159265358979323846 * k / n;
+        corners.push_back({center.x + r * static_cast<float>(std::cos(a)), center.y,
+                           center.z - r * static_cast<float>(std::sin(a))});
+    }
+    return corners;
+}
+
+// A mug: a disc of sixteen corners drawn from above, swept up into a body of five rings, a
+// handle swept from a side of the wall round to a lower one (a tube), a rim swept up and scaled
+// in, and the opening made by a short sweep whose cap is moved down. Sharp bottom edge; blue
+// outside, cream inside, the backs of the clay colour.
+inline void BuildMugScene() {
+    const float bottom = -0.22f, height = 0.4f, r = 0.2f;
+    LookFrom(TopView(), {0, bottom, 0});
+    const int mug = DrawPolygon(Circle(16, r, {0, bottom, 0}, 3.14159265f / 16), "mug");
+
+    LookFrom(FrontView());
+    std::vector<Vec3> path;
+    for (int i = 1; i <= 5; i++) path.push_back({0, bottom + height * i / 5, 0});
+    DuplicateSide(mug, 0, path);
+    const int base = SideNear(mug, {0, bottom, 0});
+
+    // The handle, from the wall facing +x near the top to the one near the bottom.
+    const float wall = r * std::cos(3.14159265f / 16);
+    const float level = height / 5;
+    DuplicateSideOnto(mug, SideNear(mug, {wall, bottom + 4.5f * level, 0}),
+                      {{wall + 0.07f, bottom + 4.6f * level, 0},
+                       {wall + 0.13f, bottom + 3.9f * level, 0},
+                       {wall + 0.14f, bottom + 2.8f * level, 0},
+                       {wall + 0.11f, bottom + 1.8f * level, 0},
+                       {wall + 0.05f, bottom + 1.4f * level, 0}},
+                      GetCenterOfSide(shapes[mug]->sides[SideNear(mug, {wall, bottom + 1.5f * level, 0})]));
+
+    // The rim and the opening: the top swept up a little and scaled in (a sharp lip), then
+    // twice swept up by a hair and that cap moved down into the body, so that the inside wall
+    // has a ring halfway down and its upright stripes stay round.
+    const float top = bottom + height;
+    const int cap = SideNear(mug, {0, top, 0});
+    DuplicateSide(mug, cap, {{0, top + 0.012f, 0}});
+    ScaleSide(mug, cap, -0.2f);
+    SetBorderSharp(mug, cap);
+    for (int step = 0; step < 2; step++) {
+        const Vec3 c = GetCenterOfSide(shapes[mug]->sides[cap]);
+        DuplicateSide(mug, cap, {{c.x, c.y + 0.004f, c.z}});
+        MoveSide(mug, cap, 0, -0.17f);
+    }
+    SetBorderSharp(mug, cap);
+
+    SetBorderSharp(mug, base);
+    const Vec3 blue = {0.16f, 0.36f, 0.72f}, cream = {0.93f, 0.89f, 0.8f}, clay = {0.72f, 0.45f, 0.3f};
+    SetColors(mug, -1, TwoColors(blue, clay), 1);
+    // The inside: every side below the rim within the opening's radius.
+    for (int d = 0; d < shapes[mug]->sidenumber(); d++) {
+        const Vec3 c = GetCenterOfSide(shapes[mug]->sides[d]);
+        if (c.y > bottom + 0.05f && c.y < top + 0.011f && std::hypot(c.x, c.z) < 0.9f * r)
+            SetColors(mug, d, TwoColors(cream, clay), 1);
+    }
+    RotateShape(mug, 1, -35);
+    RotateShape(mug, 0, 25);
+}
+
+// Two chess pawns: a disc drawn from above, swept up step by step with the cap scaled after
+// each step (rings of points that follow the pawn's outline), and a collar round the neck from
+// a ring sweep: a small flat profile swept round a closed path of twelve points. The second
+// pawn is a copy moved aside and coloured dark. Sharp bottom edges.
+inline void BuildPawnScene() {
+    const float bottom = -0.36f;
+    LookFrom(TopView(), {0, bottom, 0}, 2);
+    const int pawn = DrawPolygon(Circle(16, 0.17f, {0, bottom, 0}, 0), "pawn");
+    LookFrom(FrontView());
+    // Per step: the rise of the cap and the radius it is scaled to.
+    struct Ring {
+        float rise, radius;
+    };
+    const Ring rings[] = {{0.04f, 0.17f},  {0.03f, 0.15f},  {0.025f, 0.12f}, {0.03f, 0.095f}, {0.08f, 0.075f},
+                          {0.1f, 0.06f},   {0.08f, 0.055f}, {0.02f, 0.055f}, {0.02f, 0.065f}, {0.03f, 0.088f},
+                          {0.04f, 0.092f}, {0.04f, 0.075f}, {0.03f, 0.045f}, {0.012f, 0.015f}};
+    DuplicateSide(pawn, 0, {{0, bottom + rings[0].rise, 0}});
+    const int base = SideNear(pawn, {0, bottom, 0});
+    const int cap = SideNear(pawn, {0, bottom + rings[0].rise, 0});
+    float radius = rings[0].radius;
+    float neck = 0;
+    for (const Ring& ring : rings) {
+        if (&ring == &rings[0]) continue;
+        const Vec3 c = GetCenterOfSide(shapes[pawn]->sides[cap]);
+        DuplicateSide(pawn, cap, {{c.x, c.y + ring.rise, c.z}});
+        ScaleSide(pawn, cap, static_cast<float>(std::log2(ring.radius / radius)));
+        radius = ring.radius;
+        if (&ring == &rings[7]) neck = c.y + ring.rise;
+    }
+    SetBorderSharp(pawn, base);
+
+    // The collar: a flat profile drawn from above at the neck's height, swept round the neck.
+    const float around = 0.07f;
+    LookFrom(TopView(), {0, neck, 0}, 2);
+    const int collar = DrawPolygon({{around - 0.03f, neck, 0.012f},
+                                    {around + 0.03f, neck, 0.012f},
+                                    {around + 0.03f, neck, -0.012f},
+                                    {around - 0.03f, neck, -0.012f}},
+                                   "collar");
+    const Vec3 start = GetCenterOfSide(shapes[collar]->sides[0]);
+    std::vector<Vec3> path = Circle(12, around, {0, neck, 0}, 0);
+    path.erase(path.begin());
+    DuplicateSideOnto(collar, 0, path, start);
+
+    const Vec3 ivory = {0.92f, 0.88f, 0.76f}, ebony = {0.24f, 0.19f, 0.17f}, felt = {0.1f, 0.45f, 0.25f};
+    SetColors(pawn, -1, TwoColors(ivory, felt), 1);
+    SetColors(collar, -1, TwoColors(ivory, felt), 1);
+
+    // The dark pair: both copied, moved aside and coloured.
+    LookFrom(FrontView());
+    for (const int shape : {pawn, collar}) {
+        const int copy = CopyAndPasteShape(shape);
+        MoveShape(copy, 0.2f, 0);
+        SetColors(copy, -1, TwoColors(ebony, felt), 1);
+        RenameEntry(EntryOfShape(copy), std::string(treeiters[EntryOfShape(shape)].name) + "2");
+    }
+    for (const int shape : {pawn, collar}) MoveShape(shape, -0.2f, 0.02f);
+    ApplyTreeSelection({}, true);
+    RotateSelected(0, 12);
+}
+
 struct ExampleScene {
     const char* file;
     void (*build)();
@@ -77,4 +221,6 @@ inline const ExampleScene examplescenes[] = {
     {"cube.pvn", BuildCubeScene},
     {"sharp.pvn", BuildSharpScene},
     {"nested.pvn", BuildNestedScene},
+    {"mug.pvn", [] { InDrawingWindow(BuildMugScene); }},
+    {"pawns.pvn", [] { InDrawingWindow(BuildPawnScene); }},
 };
