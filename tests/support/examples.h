@@ -213,6 +213,125 @@ inline void BuildPawnScene() {
     RotateSelected(0, 12);
 }
 
+// A gear: a disc of 24 corners drawn face on and swept back into a wheel (seen from the side),
+// twelve teeth swept out of every other side of the rim with their tops scaled in and made
+// sharp, on each face a hub (the face swept out a hair and scaled in, swept out again, and
+// scaled in once more) and a tube between the two hubs for the axle. Brass, steel at the back.
+inline void BuildGearScene() {
+    const float r = 0.24f, thick = 0.08f, tooth = 0.06f;
+    const double pi = 3.14159265358979323846;
+    std::vector<Vec3> corners;
+    for (int k = 0; k < 24; k++)
+        corners.push_back({r * static_cast<float>(std::cos(pi * k / 12)), r * static_cast<float>(std::sin(pi * k / 12)), 0});
+    LookFrom(FrontView(), {}, 1.5f);
+    const int gear = DrawPolygon(corners, "gear");
+    LookFrom(SideView(), {}, 1.5f);
+    DuplicateSide(gear, 0, {{0, 0, -thick}});
+
+    LookFrom(FrontView(), {}, 1.5f);
+    for (int k = 0; k < 24; k += 2) {
+        const double a = pi * (k + 0.5) / 12;
+        const Vec3 out = {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), 0};
+        const float at = r * static_cast<float>(std::cos(pi / 24));
+        const int side = SideNear(gear, {out.x * at, out.y * at, -thick / 2});
+        DuplicateSide(gear, side, {{out.x * (at + tooth), out.y * (at + tooth), -thick / 2}});
+        ScaleSide(gear, side, -0.45f);
+        SetBorderSharp(gear, side);
+    }
+
+    // The hubs and the axle, each face in turn (seen from the side, its depth is the model's
+    // x): the face swept out a hair and scaled in, the hub swept out, its top scaled in, and the
+    // axle swept out of it; every ring sharp but the one halfway along the axle.
+    LookFrom(SideView(), {}, 1.5f);
+    std::vector<int> axle;
+    for (const float face : {1.0f, -1.0f}) {
+        const float z0 = face > 0 ? 0 : -thick;
+        const int cap = SideNear(gear, {0, 0, z0});
+        SetBorderSharp(gear, cap);
+        DuplicateSide(gear, cap, {{0, 0, z0 + face * 0.008f}});
+        ScaleSide(gear, cap, -1.3f);
+        SetBorderSharp(gear, cap);
+        DuplicateSide(gear, cap, {{0, 0, z0 + face * 0.035f}});
+        SetBorderSharp(gear, cap);
+        DuplicateSide(gear, cap, {{0, 0, z0 + face * 0.036f}});
+        ScaleSide(gear, cap, -1.1f);
+        SetBorderSharp(gear, cap);
+        const int before = shapes[gear]->sidenumber();
+        DuplicateSide(gear, cap, {{0, 0, z0 + face * 0.07f}, {0, 0, z0 + face * 0.11f}});
+        SetBorderSharp(gear, cap);
+        for (int d = before; d < shapes[gear]->sidenumber(); d++) axle.push_back(d);
+        axle.push_back(cap);
+    }
+
+    const Vec3 brass = {0.85f, 0.64f, 0.26f}, steel = {0.55f, 0.58f, 0.62f}, rust = {0.45f, 0.2f, 0.1f};
+    SetColors(gear, -1, TwoColors(brass, rust), 1);
+    for (const int d : axle) SetColors(gear, d, TwoColors(steel, rust), 1);
+    LookFrom(FrontView());
+    RotateShape(gear, 1, -35);
+    RotateShape(gear, 0, -20);
+}
+
+// [SECTION] The first-model guide
+// The steps of README.md's guide, each scene the one before it plus the step. Each builder ends
+// by turning every shape a little about the view centre ("Rotate selected") so that the
+// picture of the start view shows its depth.
+
+inline void PoseForPicture() {
+    LookFrom(FrontView());
+    ApplyTreeSelection({}, true);
+    RotateSelected(1, -30);
+    RotateSelected(0, 20);
+}
+
+// 1. n, four clicks in the start view and a click on the first: a flat square "shape".
+inline void GuidePolygon() {
+    LookFrom(FrontView());
+    DrawPolygon({{-0.2f, -0.25f, 0}, {0.2f, -0.25f, 0}, {0.2f, 0.15f, 0}, {-0.2f, 0.15f, 0}}, "");
+}
+
+// 2. The view turned, a click on a corner, one on empty space (a point off the square's
+// plane) and one on the opposite corner: the square split into a closed shape of three sides.
+inline void GuideSplit() {
+    GuidePolygon();
+    LookFrom(TurnedView(60));
+    // The free point goes to the depth of the corner it started from, here 0.4 in front of the
+    // square.
+    DrawSide({-0.2f, -0.25f, 0}, {{0.03f, -0.05f, 0.4f}}, {0.2f, 0.15f, 0});
+}
+
+// 3. From the square of step 1: "Duplicate side", the view turned to look from the side, a
+// click beside the square and a right click: a box.
+inline void GuideBox() {
+    GuidePolygon();
+    Duplicate(0, 0);
+    LookFrom(SideView());
+    ClickPath(0, 0, {0, -0.05f, 0.3f});
+    EndPathOpen(0, 0);
+}
+
+// 4. The box's top swept up ("Duplicate side", a click above it, right click), squeezed into
+// a ridge ("Scale side", the X slider at -4) and the ridge lifted ("Move side", a drag up).
+inline void GuideRoof() {
+    GuideBox();
+    LookFrom(FrontView());
+    const int top = SideNear(0, {0, 0.15f, 0.15f});
+    DuplicateSide(0, top, {{0, 0.2f, 0}});
+    ScaleSide(0, top, -4, 1);
+    MoveSide(0, top, 0, 0.15f);
+}
+
+// 5. "Border of side set edge" on the bottom and on the two roof sides (every corner of the
+// house sharp), then "Set color of shape" and "Set color of side" on the roof sides.
+inline void GuideSharpAndColors() {
+    GuideRoof();
+    const int roof[] = {SideNear(0, {-0.1f, 0.25f, 0.15f}), SideNear(0, {0.1f, 0.25f, 0.15f})};
+    SetBorderSharp(0, SideNear(0, {0, -0.25f, 0.15f}));
+    for (const int side : roof) SetBorderSharp(0, side);
+    const Vec3 back = {0.3f, 0.5f, 0.9f};
+    SetColors(0, -1, TwoColors({0.93f, 0.83f, 0.62f}, back), 1);
+    for (const int side : roof) SetColors(0, side, TwoColors({0.72f, 0.22f, 0.15f}, back), 1);
+}
+
 struct ExampleScene {
     const char* file;
     void (*build)();
@@ -223,4 +342,10 @@ inline const ExampleScene examplescenes[] = {
     {"nested.pvn", BuildNestedScene},
     {"mug.pvn", [] { InDrawingWindow(BuildMugScene); }},
     {"pawns.pvn", [] { InDrawingWindow(BuildPawnScene); }},
+    {"gear.pvn", [] { InDrawingWindow(BuildGearScene); }},
+    {"guide-1-polygon.pvn", [] { InDrawingWindow([] { GuidePolygon(); PoseForPicture(); }); }},
+    {"guide-2-split.pvn", [] { InDrawingWindow([] { GuideSplit(); PoseForPicture(); }); }},
+    {"guide-3-box.pvn", [] { InDrawingWindow([] { GuideBox(); PoseForPicture(); }); }},
+    {"guide-4-roof.pvn", [] { InDrawingWindow([] { GuideRoof(); PoseForPicture(); }); }},
+    {"guide-5-sharp-colors.pvn", [] { InDrawingWindow([] { GuideSharpAndColors(); PoseForPicture(); }); }},
 };

@@ -6,6 +6,7 @@
 // (zbasic), not the depth of the position given, as a click does.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,17 @@ inline Matrix3 TopView() {
     m.rows[2] = {0, -1, 0};
     return m;
 }
+// Turned by `degrees` about the view's upright axis from the start view, model +z towards the
+// right.
+inline Matrix3 TurnedView(double degrees) {
+    const double a = degrees / 180 * 3.14159265358979323846;
+    const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
+    Matrix3 m;
+    m.rows[0] = {c, 0, -s};
+    m.rows[1] = {0, 1, 0};
+    m.rows[2] = {s, 0, c};
+    return m;
+}
 inline Matrix3 SideView() {
     Matrix3 m;
     m.rows[0] = {0, 0, 1};
@@ -94,14 +106,15 @@ inline int EntryOfShape(int shape) {
 }
 
 // Key n, a left click at each corner and one on the first: a new shape of one side, filed as
-// "shape", renamed `name` ("Rename" in the tree's menu). Returns the shape's index.
+// "shape", renamed `name` unless that is empty ("Rename" in the tree's menu). Returns the
+// shape's index.
 inline int DrawPolygon(const std::vector<Vec3>& corners, const std::string& name) {
     SetNewShapeMode(true);
     for (const Vec3& p : corners) ClickDrawing(p);
     ClickDrawing(corners[0]);
     ExpectGesture(!newsign, "the polygon closed");
     const int shape = shapenumber() - 1;
-    RenameEntry(EntryOfShape(shape), name);
+    if (!name.empty()) RenameEntry(EntryOfShape(shape), name);
     return shape;
 }
 
@@ -116,30 +129,35 @@ inline void DrawSide(Vec3 from, const std::vector<Vec3>& free, Vec3 to) {
 
 // [SECTION] Duplication
 
-// "Duplicate side" in the side's menu, a left click on each free point, and a right click:
-// the side swept along the open path from its centre.
-inline void DuplicateSide(int shape, int side, const std::vector<Vec3>& free) {
-    Duplicate(shape, side);
-    for (const Vec3& p : free) {
-        PointAt(p);
-        PutDPoints(shape, side, 0);
-    }
+// "Duplicate side" in the side's menu (the path starts at the side's centre), a left click on
+// a path point, the right click that sweeps the side along the open path, and a left click on
+// `target`, which closes it: the centre of another side of as many corners (a tube between the
+// two) or, for a shape of one side, the path's start (a ring).
+inline void ClickPath(int shape, int side, Vec3 p) {
+    PointAt(p);
+    PutDPoints(shape, side, 0);
+}
+inline void EndPathOpen(int shape, int side) {
     PutDPoints(shape, side, 2);
     ExpectGesture(!duplicatesign, "the sweep ended");
 }
-
-// The same ended by a left click on `target`: the centre of another side of as many corners
-// (a tube between the two) or, for a shape of one side, the path's start (a ring).
-inline void DuplicateSideOnto(int shape, int side, const std::vector<Vec3>& free, Vec3 target) {
-    Duplicate(shape, side);
-    for (const Vec3& p : free) {
-        PointAt(p);
-        PutDPoints(shape, side, 0);
-    }
+inline void EndPathOnto(int shape, int side, Vec3 target) {
     PointAt(target);
     ExpectGesture(activepointer && activepointer->pickable, "the target is offered");
     PutDPoints(shape, side, 0);
     ExpectGesture(!duplicatesign, "the sweep closed");
+}
+
+// The whole gesture in one view: "Duplicate side", the free points, and the end.
+inline void DuplicateSide(int shape, int side, const std::vector<Vec3>& free) {
+    Duplicate(shape, side);
+    for (const Vec3& p : free) ClickPath(shape, side, p);
+    EndPathOpen(shape, side);
+}
+inline void DuplicateSideOnto(int shape, int side, const std::vector<Vec3>& free, Vec3 target) {
+    Duplicate(shape, side);
+    for (const Vec3& p : free) ClickPath(shape, side, p);
+    EndPathOnto(shape, side, target);
 }
 
 // [SECTION] Points, sides and shapes
@@ -191,12 +209,12 @@ inline void MoveShape(int shape, float dx, float dy) {
     EndMoveAction();
 }
 
-// "Scale side" or "Scale shape", the slider "A" (all axes) at `power` (a factor of 2^power),
-// OK.
-inline void ScaleSide(int shape, int side, float power) {
+// "Scale side" or "Scale shape", the slider "A" (all axes; for a side also "X", "Y" or "Z":
+// axis 1, 2, 3) at `power` (a factor of 2^power), OK.
+inline void ScaleSide(int shape, int side, float power, int axis = 0) {
     BeginTransformAction(ACTION_SCALESIDE, shape, side);
     BeginTransformEdit();
-    ApplySliderValue(10, power);
+    ApplySliderValue(10 + axis, power);
     EndTransformEdit(true);
 }
 inline void ScaleShape(int shape, float power) {
