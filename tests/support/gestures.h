@@ -163,7 +163,7 @@ inline void DuplicateSideOnto(int shape, int side, const std::vector<Vec3>& free
 // [SECTION] Points, sides and shapes
 
 // The side of shape `shape` whose centre lies nearest to model point p (the side a user means
-// by the place), and the point nearest to p.
+// by the place).
 inline int SideNear(int shape, Vec3 p) {
     int best = -1;
     float distance = 0;
@@ -173,28 +173,6 @@ inline int SideNear(int shape, Vec3 p) {
         if (best < 0 || e < distance) best = d, distance = e;
     }
     return best;
-}
-inline int PointNear(int shape, Vec3 p) {
-    int best = -1;
-    float distance = 0;
-    for (int k = 0; k < shapes[shape]->pointnumber(); k++) {
-        const float e = GetDistanceOfTwoPoints(shapes[shape]->points[k], p);
-        if (best < 0 || e < distance) best = k, distance = e;
-    }
-    return best;
-}
-
-// A left drag of point `point` of shape `shape` by the view step (dx, dy).
-inline void DragPoint(int shape, int point, float dx, float dy) {
-    PointAt(shapes[shape]->points[point]);
-    const bool found = activepointer && activepointer->kind == ACTIVE_POINT && activepointer->shape == shape &&
-                       activepointer->index == point;
-    ExpectGesture(found, "the point is under the pointer");
-    if (!found) return;
-    const Active record = *activepointer;
-    const Vec3 start = mouse;
-    PointMove(record, start.x + dx, start.y + dy, 1);
-    PointMove(record, start.x + dx, start.y + dy, -1);
 }
 
 // "Move side" or "Move shape", then a left drag by the view step (dx, dy).
