@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <string>
 
+#include "app/reset.h"
 #include "scene/pvn.h"
-#include "scene/scene.h"
-#include "scene/tree.h"
 #include "support/examples.h"
 
 int main() {
     for (const ExampleScene& example : examplescenes) {
-        ResetScene();
-        ResetTree();
+        ResetCoreGlobals();
+        GestureFailures().clear();
         example.build();
         const std::string path = std::string("examples/") + example.file;
-        if (!SavePvn(path.c_str())) return 1;
+        for (const std::string& failure : GestureFailures()) std::fprintf(stderr, "%s: %s\n", path.c_str(), failure.c_str());
+        if (!GestureFailures().empty() || !SavePvn(path.c_str())) return 1;
         std::printf("%s\n", path.c_str());
     }
     return 0;

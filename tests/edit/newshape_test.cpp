@@ -96,18 +96,6 @@ void ExpectRunsComplete(const Shape& shape) {
     EXPECT_EQ(CheckShape(shape), "");
 }
 
-// Six times the signed volume: positive for a closed shape whose triangles run counter-
-// clockwise seen from outside.
-double Volume6(const Shape& shape) {
-    double v = 0;
-    for (const Triangle& t : shape.triangles) {
-        const Vec3 &a = shape.points[t.points[0]], &b = shape.points[t.points[1]], &c = shape.points[t.points[2]];
-        v += a.x * (double(b.y) * c.z - double(b.z) * c.y) - a.y * (double(b.x) * c.z - double(b.z) * c.x) +
-             a.z * (double(b.x) * c.y - double(b.y) * c.x);
-    }
-    return v;
-}
-
 // [SECTION] New shape
 
 TEST_F(NewShapeTest, ThreeClicksAndTheFirstPointMakeATriangleNamedShapeAndSelected) {

@@ -183,3 +183,16 @@ inline std::unique_ptr<Shape> MakeStackedSides(int n, bool alternate, const std:
         sides.push_back(alternate && i % 2 ? std::vector<int>{0, 2, 1} : std::vector<int>{0, 1, 2});
     return MakeShape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, sides, vertexes);
 }
+
+// Six times the signed volume: positive for a closed shape whose triangles run counter-
+// clockwise seen from outside.
+inline double Volume6(const Shape& shape) {
+    double v = 0;
+    for (const Triangle& t : shape.triangles) {
+        const Vec3 &a = shape.points[t.points[0]], &b = shape.points[t.points[1]], &c = shape.points[t.points[2]];
+        v += a.x * (double(b.y) * c.z - double(b.z) * c.y) - a.y * (double(b.x) * c.z - double(b.z) * c.x) +
+             a.z * (double(b.x) * c.y - double(b.y) * c.x);
+    }
+    return v;
+}
+
