@@ -10,11 +10,11 @@
 int main() {
     for (const ExampleScene& example : examplescenes) {
         ResetCoreGlobals();
-        GestureFailures().clear();
-        example.build();
+        const std::string text = ExampleText(example);
         const std::string path = std::string("examples/") + example.file;
         for (const std::string& failure : GestureFailures()) std::fprintf(stderr, "%s: %s\n", path.c_str(), failure.c_str());
-        if (!GestureFailures().empty() || !SavePvn(path.c_str())) return 1;
+        // The scene is the one read back from the text: it writes that text.
+        if (text.empty() || !SavePvn(path.c_str())) return 1;
         std::printf("%s\n", path.c_str());
     }
     return 0;

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <map>
-#include <regex>
 #include <utility>
 
 #include "geometry/shapeedit.h"
@@ -17,29 +16,15 @@ namespace {
 
 class ExamplesTest : public SceneTest {};
 
-// The scene text without the lines that list a triangle's corners ("3\t0\t1\t#0.").
-std::string WithoutTriangleCorners(const std::string& text) {
-    static const std::regex corners("[0-9]+\t[0-9]+\t[0-9]+\t#[0-9]+\\.\n");
-    return std::regex_replace(text, corners, "");
-}
-
 TEST_F(ExamplesTest, FilesAreWhatTheWriterWrites) {
     for (const ExampleScene& example : examplescenes) {
         SCOPED_TRACE(example.file);
         Reset();
-        GestureFailures().clear();
-        example.build();
+        const std::string text = ExampleText(example);
         EXPECT_EQ(GestureFailures(), std::vector<std::string>{});
-        const std::string text = ScenePvnText();
         EXPECT_EQ(ReadFile(std::string(TOLVANE_SOURCE_DIR) + "/examples/" + example.file), text) << "regenerate with build/make_examples from the repository root";
-        // A shape turned or moved as a whole keeps the cut of its sides, which the reader makes
-        // afresh in the new place: read back, the scene is the same but for the corners of its
-        // triangles, and from then on it reads back exactly.
         ASSERT_TRUE(OpenPvnFromMemory(text));
-        const std::string again = ScenePvnText();
-        EXPECT_EQ(WithoutTriangleCorners(again), WithoutTriangleCorners(text));
-        ASSERT_TRUE(OpenPvnFromMemory(again));
-        EXPECT_EQ(ScenePvnText(), again);
+        EXPECT_EQ(ScenePvnText(), text);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "support/builders.h"
 #include "support/gestures.h"
+#include "scene/pvn.h"
 #include "scene/scene.h"
 #include "scene/tree.h"
 
@@ -349,3 +350,14 @@ inline const ExampleScene examplescenes[] = {
     {"guide-4-roof.pvn", [] { InDrawingWindow([] { GuideRoof(); PoseForPicture(); }); }},
     {"guide-5-sharp-colors.pvn", [] { InDrawingWindow([] { GuideSharpAndColors(); PoseForPicture(); }); }},
 };
+
+// The file text of an example as the tool writes it: the scene built, written, read back and
+// written again. A shape turned or moved as a whole keeps the cut of its sides, which the reader
+// makes afresh in the new place; once read, the text reads back exactly as it is. Empty when a
+// gesture failed (GestureFailures says which) or the text did not read back.
+inline std::string ExampleText(const ExampleScene& example) {
+    GestureFailures().clear();
+    example.build();
+    if (!GestureFailures().empty() || !OpenPvnFromMemory(ScenePvnText())) return {};
+    return ScenePvnText();
+}
