@@ -25,16 +25,19 @@ template <class Parse>
 ParsedBytes TimeParses(benchmark::State& state, const std::string& text, const Parse& parse) {
     ParsedBytes bytes;
     for (auto _ : state) {
+        // The heap's count walks its free lists, which takes a tenth of a parse: it is not timed.
+        state.PauseTiming();
         const size_t before = HeapInUse();
         PvnScene scene;
+        state.ResumeTiming();
         if (!parse(text, scene)) {
             state.SkipWithError("the text was refused");
             break;
         }
-        bytes.heap = HeapInUse() - before;
-        bytes.records = RecordBytes(scene);
         benchmark::DoNotOptimize(scene.shapes.data());
         state.PauseTiming();
+        bytes.heap = HeapInUse() - before;
+        bytes.records = RecordBytes(scene);
         scene = PvnScene{};
         state.ResumeTiming();
     }
