@@ -68,11 +68,13 @@ struct LineWords {
     }
 };
 
-// A word for a message: quoted, a long one cut short.
+// A word for a message: quoted, a long one cut short, and every byte but printable ASCII shown
+// as "?" (the error box shows UTF-8 only, and a message ends at a zero byte).
 std::string Quoted(std::string_view word) {
     constexpr size_t shown = 40;
-    if (word.size() <= shown) return "\"" + std::string(word) + "\"";
-    return "\"" + std::string(word.substr(0, shown)) + "...\"";
+    std::string out = "\"";
+    for (size_t k = 0; k < word.size() && k < shown; k++) out += word[k] >= ' ' && word[k] <= '~' ? word[k] : '?';
+    return out + (word.size() > shown ? "...\"" : "\"");
 }
 
 // A real with a decimal point as a whole word, finite; one too small for a double reads as 0

@@ -95,7 +95,7 @@ TEST_F(ObjImportTest, TableOfTexts) {
 TEST_F(ObjImportTest, RefusalsNameTheLine) {
     const struct {
         std::string text;
-        const char* error;
+        std::string error;
     } cases[] = {
         {std::string(square) + "f 1 2 5\n", "Line 5: the face names vertex 5, and 4 vertices come before it (counted from 1, or from -1 back)"},
         {std::string(square) + "f 0 1 2\n", "Line 5: the face names vertex 0, and 4 vertices come before it (counted from 1, or from -1 back)"},
@@ -113,6 +113,8 @@ TEST_F(ObjImportTest, RefusalsNameTheLine) {
         {"v 1e999 0 0\n", "Line 1: \"1e999\" is not a number"},
         {"v +-1 0 0\n", "Line 1: \"+-1\" is not a number"},
         {"v 0 0 0 w\n", "Line 1: \"w\" is not a number"},
+        {std::string("v 0 \xc3\xa9") + '\0' + "x" + std::string(50, '1') + " 0\n",
+         "Line 1: \"???x" + std::string(36, '1') + "...\" is not a number"},
         {"v 4e38 0 0\nv 0 0 4e39\n", "Line 2: a vertex lies beyond the range of a scene's coordinates"},
         {std::string(square), "the file holds no face: nothing to import"},
         {std::string(square) + "f 1 1 2\n", "no face of the file has three distinct corners: nothing to import"},
