@@ -129,6 +129,13 @@ std::string TightVertices(int vertices) {
     for (int k = 0; k < vertices; k++) text += "v 0 0 0\n";
     return text + "f 1 2 3\n";
 }
+// A group of its own for every face, under two names taken by turns, and as many group lines
+// of a name alone.
+std::string GroupPerFace(int faces) {
+    std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (int k = 0; k < faces; k++) text += k % 2 ? "g\ng a\nf 1 2 3\n" : "g\ng b\nf 1 2 3\n";
+    return text;
+}
 
 // The reading alone: ParseObj into the records, nothing completed or installed; with the
 // records it leaves per byte of text, by their capacities (RecordBytes) and as the C library's
@@ -137,13 +144,15 @@ std::string TightVertices(int vertices) {
 // for numbering the points of a shape.
 void BM_ParseObj(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
-    const char* const labels[] = {"torus 1m", "tight faces", "tight vertices"};
+    const char* const labels[] = {"torus 1m", "tight faces", "tight vertices", "group per face"};
     state.SetLabel(labels[which]);
-    const std::string text =
-        which == 0 ? Texts(1000000).obj : which == 1 ? TightFaces(2000000) : TightVertices(2000000);
+    const std::string text = which == 0   ? Texts(1000000).obj
+                             : which == 1 ? TightFaces(2000000)
+                             : which == 2 ? TightVertices(2000000)
+                                          : GroupPerFace(1000000);
     TimeParses(state, text, [](const std::string& t, PvnScene& scene) { return ParseObj(t, scene); });
 }
-BENCHMARK(BM_ParseObj)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseObj)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int WriteFiles(const std::string& folder, const char* size) {
     const std::map<std::string, int> sizes = {{"10k", 10000}, {"100k", 100000}, {"1m", 1000000}};

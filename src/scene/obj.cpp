@@ -171,7 +171,8 @@ struct ObjRecords {
     std::vector<int> corners;
     std::vector<size_t> faceends;              // per kept face, the end of its corners
     std::vector<ObjRun> runs;                  // in file order
-    std::vector<std::string_view> groups = {std::string_view()};   // the name of each group line; 0: none yet
+    std::vector<std::string_view> groups = {std::string_view()};   // the name of each group line that
+                                                                  // faces follow; 0: none yet
     size_t dropped = 0;
 };
 
@@ -251,8 +252,14 @@ struct ObjReader {
             } else if (keyword == "f") {
                 if (!ReadFace(words, obj, group)) return false;
             } else if (keyword == "o" || keyword == "g") {
-                group = static_cast<int>(obj.groups.size());
-                obj.groups.push_back(words.Rest());
+                // A group line with no face kept after it names nothing: the next one takes its
+                // place, so that lines of names alone cost no memory.
+                if (group == 0 || (!obj.runs.empty() && obj.runs.back().group == group)) {
+                    if (obj.groups.size() >= mostelements) return Fail("more groups than a scene can hold");
+                    group = static_cast<int>(obj.groups.size());
+                    obj.groups.emplace_back();
+                }
+                obj.groups[group] = words.Rest();
             }
         }
         if (obj.faceends.empty()) {
