@@ -17,7 +17,7 @@
 #include "scene/scene.h"
 #include "scene/tree.h"
 #include "support/builders.h"
-#include "support/memory.h"
+#include "parse.h"
 
 namespace {
 
@@ -77,26 +77,7 @@ const File files[] = {
 void BM_ParseFile(benchmark::State& state) {
     const File& file = files[state.range(0)];
     state.SetLabel(file.name);
-    const std::string text = file.make();
-    size_t records = 0, heap = 0;
-    for (auto _ : state) {
-        const size_t before = HeapInUse();
-        PvnScene scene;
-        if (!ParsePvn(text, scene)) {
-            state.SkipWithError("the file was refused");
-            return;
-        }
-        heap = HeapInUse() - before;
-        records = RecordBytes(scene);
-        state.PauseTiming();
-        scene = PvnScene{};
-        state.ResumeTiming();
-    }
-    const double size = static_cast<double>(text.size());
-    state.counters["file_MB"] = size / 1e6;
-    state.counters["records_per_byte"] = static_cast<double>(records) / size;
-    state.counters["heap_per_byte"] = static_cast<double>(heap) / size;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    TimeParses(state, file.make(), [](const std::string& text, PvnScene& scene) { return ParsePvn(text, scene); });
 }
 BENCHMARK(BM_ParseFile)
     ->DenseRange(0, sizeof files / sizeof files[0] - 1)

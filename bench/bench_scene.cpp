@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "generate.h"
+#include "parse.h"
 #include "geometry/normals.h"
 #include "geometry/round.h"
 #include "geometry/stripes.h"
@@ -130,21 +131,8 @@ BENCHMARK(BM_ReadScene)->Apply(Sizes);
 // Reading alone: the file's text into checked records (points, sharp points, sides with their
 // colours and the folder tree's lines), nothing derived and no scene touched.
 void BM_ParseScene(benchmark::State& state) {
-    const int triangles = static_cast<int>(state.range(0));
-    const std::string& text = TorusText(triangles);
-    PvnScene scene;
-    for (auto _ : state) {
-        if (!ParsePvn(text, scene)) {
-            state.SkipWithError("the generated scene does not parse");
-            break;
-        }
-        benchmark::DoNotOptimize(scene.shapes.data());
-        state.PauseTiming();
-        scene = PvnScene{};
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-    state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
+    const std::string& text = TorusText(static_cast<int>(state.range(0)));
+    TimeParses(state, text, [](const std::string& t, PvnScene& scene) { return ParsePvn(t, scene); });
 }
 BENCHMARK(BM_ParseScene)->Apply(Sizes);
 

@@ -1,6 +1,6 @@
-// The command-line companion: reads scenes through the same reader as the window, so every
-// shape gets its triangles, stripes, normals, edges and (but for info, which only counts it)
-// rounded copy.
+// The command-line companion: reads scenes, and imports OBJ meshes, through the same readers as
+// the window, so every shape gets its triangles, stripes, normals, edges and (but for info, which
+// only counts it) rounded copy.
 #include "app/cli.h"
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include "edit/export.h"
 #include "geometry/round.h"
 #include "scene/dump.h"
+#include "scene/obj.h"
 #include "scene/pvn.h"
 #include "scene/report.h"
 #include "scene/scene.h"
@@ -29,12 +30,14 @@ const char* const usage =
     "       tolvane-cli dump IN.pvn INDEX OUT.txt\n"
     "       tolvane-cli export-obj IN.pvn OUT.obj\n"
     "       tolvane-cli render IN.pvn OUT.png\n"
+    "       tolvane-cli import-obj IN.obj OUT.pvn\n"
     "\n"
     "  info        one line per shape with its counts, then the totals\n"
     "  convert     read a scene and write it again\n"
     "  dump        write the records of shape INDEX as text\n"
     "  export-obj  write every shape, rounded, as a Wavefront OBJ mesh seen from the start view\n"
-    "  render      write the picture of the scene from the start view (1280 x 1024 PNG)\n";
+    "  render      write the picture of the scene from the start view (1280 x 1024 PNG)\n"
+    "  import-obj  read a Wavefront OBJ mesh, one shape per object or group, and write it as a scene\n";
 
 std::FILE* errorout = stderr;
 void PrintError(const char* message, const char* detail) {
@@ -106,7 +109,8 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     const bool dump = command == "dump" && argc == 5;
     const bool exportobj = command == "export-obj" && argc == 4;
     const bool render = command == "render" && argc == 4;
-    if (!info && !convert && !dump && !exportobj && !render) return Usage(err);
+    const bool importobj = command == "import-obj" && argc == 4;
+    if (!info && !convert && !dump && !exportobj && !render && !importobj) return Usage(err);
     int index = 0;
     if (dump && !ParseIndex(argv[3], index)) return Usage(err);
 
@@ -119,13 +123,18 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     if (exportobj || render) ResetView();
     // On a terminal a long read shows its progress; scripts get the output alone.
     const RoundedCopies rounded = info ? ROUNDED_COPIES_EMPTY : ROUNDED_COPIES_MADE;
-    const bool opened =
-        isatty(fileno(out))
-            ? OpenPvnWatched(argv[2], [out](PvnLoad& load) { PrintReadingProgress(load, out); }, rounded)
-            : OpenPvn(argv[2], rounded);
+    const auto progress = [out](PvnLoad& load) { PrintReadingProgress(load, out); };
+    ObjCounts imported;
+    const bool opened = importobj ? (isatty(fileno(out)) ? ImportObjWatched(argv[2], progress, &imported)
+                                                         : ImportObj(argv[2], &imported))
+                                  : (isatty(fileno(out)) ? OpenPvnWatched(argv[2], progress, rounded)
+                                                         : OpenPvn(argv[2], rounded));
     int status = 0;
     if (!opened) {
         status = 1;
+    } else if (importobj) {
+        if (SavePvn(argv[3])) std::fprintf(out, "imported %s\n", DescribeObjCounts(imported).c_str());
+        else status = 1;
     } else if (info) {
         PrintInfo(out);
     } else if (convert) {

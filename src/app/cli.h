@@ -1,4 +1,4 @@
-// The command-line companion: info, convert, dump and OBJ export of scene files.
+// The command-line companion: info, convert, dump and OBJ export of scene files, and the OBJ import.
 #pragma once
 
 #include <cstdio>

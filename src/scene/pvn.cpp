@@ -635,25 +635,14 @@ namespace {
 // completing its shapes (as measured on the million-triangle torus).
 constexpr int readingends = 150, parsingends = 650;
 
-// The last stage once the file has been read, parsed and completed (or refused). A cancelled
-// load changes nothing and says nothing.
-bool InstallLoaded(PvnLoad& load, RoundedCopies rounded = ROUNDED_COPIES_MADE) {
-    if (load.progress.cancel.load()) return false;
-    if (!load.read) {
-        ReportError(openerror, DescribePvnError(load.error).c_str());
-        return false;
-    }
-    // Complete and consistent: from here nothing can fail, and the current scene may go.
-    InstallPvnScene(load.scene, rounded);
-    return true;
+bool ParsePvnLoaded(std::string_view text, PvnLoad& load) {
+    return ParsePvn(text, load.scene, &load.error, &load.progress);
 }
-}  // namespace
 
-namespace {
-// The two stages of ReadPvnText; the scene holds nothing of the text between them.
-void ParseLoaded(std::string_view text, PvnLoad& load) {
+// The two stages of ReadLoadText; the scene holds nothing of the text between them.
+void ParseLoaded(std::string_view text, PvnLoad& load, LoadParser parse) {
     BeginStage(&load.progress, PVN_PARSING, readingends, parsingends);
-    load.read = ParsePvn(text, load.scene, &load.error, &load.progress);
+    load.read = parse(text, load);
     if (!load.read) load.scene = PvnScene{};
 }
 void CompleteLoaded(PvnLoad& load) {
@@ -664,18 +653,29 @@ void CompleteLoaded(PvnLoad& load) {
 }
 }  // namespace
 
-void ReadPvnText(std::string_view text, PvnLoad& load) {
-    ParseLoaded(text, load);
+bool InstallLoad(PvnLoad& load, const char* failure, RoundedCopies rounded) {
+    if (load.progress.cancel.load()) return false;
+    if (!load.read) {
+        ReportError(failure, DescribePvnError(load.error).c_str());
+        return false;
+    }
+    // Complete and consistent: from here nothing can fail, and the current scene may go.
+    InstallPvnScene(load.scene, rounded);
+    return true;
+}
+
+void ReadLoadText(std::string_view text, PvnLoad& load, LoadParser parse) {
+    ParseLoaded(text, load, parse);
     CompleteLoaded(load);
 }
 
-void ReadPvnFile(PvnLoad& load) {
+void ReadLoadFile(PvnLoad& load, LoadParser parse) {
     try {
         std::string text;
         std::string reason;
         BeginStage(&load.progress, PVN_READING, 0, readingends);
         if (ReadWholeFile(load.path.c_str(), text, &reason, &load.progress)) {
-            ParseLoaded(text, load);
+            ParseLoaded(text, load, parse);
             // The text goes before the shapes are completed, whose tables then take its memory
             // (the programs' heap keeps it) instead of memory new to the process.
             std::string().swap(text);
@@ -692,17 +692,34 @@ void ReadPvnFile(PvnLoad& load) {
     load.finished.store(true);
 }
 
+void RunLoadWatched(PvnLoad& load, void (*read)(PvnLoad&), const std::function<void(PvnLoad&)>& wait) {
+    // Joined on every way out, a throw from `wait` included; the worker is told to stop first
+    // unless it is done.
+    std::jthread worker([&load, read] { read(load); });
+    struct StopUnlessFinished {
+        PvnLoad& load;
+        ~StopUnlessFinished() {
+            if (!load.finished.load()) load.progress.cancel.store(true);
+        }
+    } stop{load};
+    wait(load);
+}
+
+void ReadPvnText(std::string_view text, PvnLoad& load) { ReadLoadText(text, load, ParsePvnLoaded); }
+
+void ReadPvnFile(PvnLoad& load) { ReadLoadFile(load, ParsePvnLoaded); }
+
 bool OpenPvnFromMemory(std::string_view text) {
     PvnLoad load;
     ReadPvnText(text, load);
-    return InstallLoaded(load);
+    return InstallLoad(load, openerror);
 }
 
 bool OpenPvn(const char* path, RoundedCopies rounded) {
     PvnLoad load;
     load.path = path;
     ReadPvnFile(load);
-    if (!InstallLoaded(load, rounded)) return false;
+    if (!InstallLoad(load, openerror, rounded)) return false;
     MarkSceneSaved(path);
     return true;
 }
@@ -710,19 +727,8 @@ bool OpenPvn(const char* path, RoundedCopies rounded) {
 bool OpenPvnWatched(const char* path, const std::function<void(PvnLoad&)>& wait, RoundedCopies rounded) {
     PvnLoad load;
     load.path = path;
-    {
-        // Joined on every way out of this block, a throw from `wait` included; the worker is
-        // told to stop first unless it is done.
-        std::jthread worker([&load] { ReadPvnFile(load); });
-        struct StopUnlessFinished {
-            PvnLoad& load;
-            ~StopUnlessFinished() {
-                if (!load.finished.load()) load.progress.cancel.store(true);
-            }
-        } stop{load};
-        wait(load);
-    }
-    if (!InstallLoaded(load, rounded)) return false;
+    RunLoadWatched(load, ReadPvnFile, wait);
+    if (!InstallLoad(load, openerror, rounded)) return false;
     MarkSceneSaved(path);
     return true;
 }

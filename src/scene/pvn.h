@@ -160,6 +160,7 @@ struct PvnLoad {
     bool read = false;                   // the scene was read and completed (and not cancelled)
     PvnError error;                      // why it was not read
     PvnScene scene;                      // the scene, completed, when read
+    size_t droppedfaces = 0;             // an import's faces left out (obj.h); 0 for a scene file
 };
 
 // The reading and checking of load.path into load.scene, with its progress; sets
@@ -169,6 +170,26 @@ void ReadPvnFile(PvnLoad& load);
 
 // ReadPvnFile from the parse on, of a file's text in memory; does not set load.finished.
 void ReadPvnText(std::string_view text, PvnLoad& load);
+
+// The parse stage of a load: the text read into load.scene (with load.error on a refusal),
+// as ParsePvn reads a scene file, or another format's reader (scene/obj.h) into the same
+// records; true when it was read. Touches no global.
+using LoadParser = bool (*)(std::string_view text, PvnLoad& load);
+
+// ReadPvnFile and ReadPvnText with another parse stage: the same stages, progress, release of
+// the text before the completion and refusals (an unreadable file, no memory), with `parse`
+// in place of ParsePvn.
+void ReadLoadFile(PvnLoad& load, LoadParser parse);
+void ReadLoadText(std::string_view text, PvnLoad& load, LoadParser parse);
+
+// OpenPvnWatched's worker: `read(load)` on a worker thread while wait(load) runs on the calling
+// thread, with the same cancel and join; returns once the worker is joined.
+void RunLoadWatched(PvnLoad& load, void (*read)(PvnLoad&), const std::function<void(PvnLoad&)>& wait);
+
+// The last stage of a load: nothing for a cancelled one (false); for a refused one `failure`
+// ("Can't open the scene!") reported with DescribePvnError as its detail, the scene untouched
+// (false); otherwise InstallPvnScene (true). The scene's file is the caller's to mark.
+bool InstallLoad(PvnLoad& load, const char* failure, RoundedCopies rounded = ROUNDED_COPIES_MADE);
 
 // OpenPvn with the reading and checking on a worker thread: wait(load) runs on the calling
 // thread meanwhile and returns once load.finished is set, or once it has set

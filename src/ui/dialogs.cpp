@@ -52,10 +52,18 @@ struct FileMode {
     const char* pattern;   // nullptr: every picture format
     std::string FilePaths::*remembered;
     const char* suffix;    // nullptr: none added
+    // A second filter the chooser offers beside the first, by name: its pattern, and the suffix
+    // a name gets that ends in it or was chosen under it. nullptr: the first filter alone, which
+    // has no name.
+    const char* filtername = nullptr;
+    const char* othername = nullptr;
+    const char* otherpattern = nullptr;
+    const char* othersuffix = nullptr;
 };
 
 const FileMode filemodes[6] = {
-    {"Open scene", GTK_FILE_CHOOSER_ACTION_OPEN, GTK_STOCK_OPEN, "*.pvn", &FilePaths::scene, ".pvn"},
+    {"Open scene", GTK_FILE_CHOOSER_ACTION_OPEN, GTK_STOCK_OPEN, "*.pvn", &FilePaths::scene, ".pvn",
+     "Scenes (*.pvn)", "Wavefront OBJ meshes (*.obj)", "*.obj", ".obj"},
     {"Open image", GTK_FILE_CHOOSER_ACTION_OPEN, GTK_STOCK_OPEN, nullptr, &FilePaths::image, nullptr},
     {"Save scene", GTK_FILE_CHOOSER_ACTION_SAVE, GTK_STOCK_SAVE, "*.pvn", &FilePaths::scene, ".pvn"},
     {"Save scene", GTK_FILE_CHOOSER_ACTION_SAVE, GTK_STOCK_SAVE, "*.pvn", &FilePaths::scene, ".pvn"},
@@ -81,10 +89,15 @@ void RememberScenePath(const std::string& path) {
     filepaths.scenefolder = FolderOf(path);
 }
 
-std::string WithSuffix(const std::string& path, const char* suffix) {
+namespace {
+bool EndsIn(const std::string& path, const char* suffix) {
     const size_t n = std::strlen(suffix);
-    if (path.size() >= n && path.compare(path.size() - n, n, suffix) == 0) return path;
-    return path + suffix;
+    return path.size() >= n && path.compare(path.size() - n, n, suffix) == 0;
+}
+}  // namespace
+
+std::string WithSuffix(const std::string& path, const char* suffix) {
+    return EndsIn(path, suffix) ? path : path + suffix;
 }
 
 void ChooserSignalFromFileDialog(GtkFileChooser*, gpointer dialog) {
@@ -112,6 +125,15 @@ std::optional<std::string> FileDialog(int mode) {
     GtkFileFilter* filter = gtk_file_filter_new();
     if (m.pattern) gtk_file_filter_add_pattern(filter, m.pattern);
     else gtk_file_filter_add_pixbuf_formats(filter);
+    GtkFileFilter* other = nullptr;
+    if (m.otherpattern) {
+        gtk_file_filter_set_name(filter, m.filtername);
+        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
+        other = gtk_file_filter_new();
+        gtk_file_filter_set_name(other, m.othername);
+        gtk_file_filter_add_pattern(other, m.otherpattern);
+        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), other);
+    }
     gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), filter);
     gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), chooser, TRUE, TRUE, 0);
 
@@ -145,7 +167,10 @@ std::optional<std::string> FileDialog(int mode) {
             g_free(name);
             continue;
         }
-        path = m.suffix ? WithSuffix(name, m.suffix) : std::string(name);
+        const bool othersuffix =
+            other && (EndsIn(name, m.othersuffix) || gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser)) == other);
+        const char* const suffix = othersuffix ? m.othersuffix : m.suffix;
+        path = suffix ? WithSuffix(name, suffix) : std::string(name);
         if (scenemode) filepaths.scenefolder = FolderOf(*path);
         else remembered = *path;
         g_free(name);

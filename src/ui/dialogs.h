@@ -19,7 +19,7 @@ void ErrorDialog(const char* message, const char* detail = nullptr);
 // [SECTION] File dialog
 
 enum FileDialogMode {
-    FILE_OPENSCENE = 0,   // "Open scene", *.pvn
+    FILE_OPENSCENE = 0,   // "Open scene", *.pvn, or *.obj under its second filter
     FILE_OPENIMAGE = 1,   // "Open image", every picture format the loader reads
     FILE_SAVE = 2,        // the remembered scene path without a dialog, else as FILE_SAVEAS
     FILE_SAVEAS = 3,      // "Save scene", *.pvn
@@ -42,7 +42,9 @@ extern FilePaths filepaths;
 // Asks for a file in `mode` (a FileDialogMode) in a modal dialog over the main window and
 // returns the chosen path, or nothing when it was cancelled or gave no name. The scene, OBJ
 // and PNG modes append their suffix (".pvn", ".obj", ".png") to a name that does not end in
-// it exactly (case counts: "x.OBJ" becomes "x.OBJ.obj"). The chosen path becomes the mode's
+// it exactly (case counts: "x.OBJ" becomes "x.OBJ.obj"). "Open scene" offers two filters,
+// "Scenes (*.pvn)" (the one shown first) and "Wavefront OBJ meshes (*.obj)": a name ending in
+// ".obj", or one chosen while the second is shown, gets ".obj" instead. The chosen path becomes the mode's
 // remembered path, and the next dialog of that kind starts in its folder; a scene path only
 // becomes filepaths.scene once its file was opened or saved (RememberScenePath), but the next
 // scene dialog starts in its folder at once (filepaths.scenefolder). Without a folder, the

@@ -3,6 +3,7 @@
 #include "ui/filecommands.h"
 
 #include "edit/export.h"
+#include "scene/obj.h"
 #include "scene/pvn.h"
 #include "ui/dialogs.h"
 #include "ui/drawing.h"
@@ -19,11 +20,17 @@ void New(GtkToolButton*, gpointer) {
     rdstate |= 1;
 }
 
+// An OBJ mesh chosen there becomes a scene without a file: no path is remembered for Save, and
+// the one of an earlier scene is forgotten, so that a Save asks instead of writing over it.
 void Open(GtkToolButton*, gpointer) {
     if (!ProceedOverChanges()) return;
     if (const auto path = FileDialog(FILE_OPENSCENE))
         AroundDrawing([&path] {
-            if (OpenSceneWithProgress(path->c_str())) RememberScenePath(*path);
+            if (IsObjPath(*path)) {
+                if (ImportObjWithProgress(path->c_str())) filepaths.scene.clear();
+            } else if (OpenSceneWithProgress(path->c_str())) {
+                RememberScenePath(*path);
+            }
         });
 }
 

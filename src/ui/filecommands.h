@@ -11,7 +11,9 @@
 // afterwards writes to the earlier scene's file without asking.
 void New(GtkToolButton* button, gpointer data);
 // Open: asks with the "Open scene" dialog and opens the chosen file; a file that cannot be read
-// leaves the scene, the tree and the undo history as they were. Cancel does nothing.
+// leaves the scene, the tree and the undo history as they were. Cancel does nothing. A file
+// ending in ".obj" is imported (ImportObjWithProgress) as a new scene without a file: the
+// remembered scene path is cleared, so that the next Save asks for one.
 void Open(GtkToolButton* button, gpointer data);
 // Save: writes the scene to the remembered scene path, asking for one only when there is none.
 void Save(GtkToolButton* button, gpointer data);

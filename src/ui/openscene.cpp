@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "render/framelog.h"
+#include "scene/obj.h"
 #include "scene/pvn.h"
 #include "ui/mainwindow.h"
 
@@ -77,4 +78,10 @@ bool OpenSceneWithProgress(const char* path) {
     const bool opened = OpenPvnWatched(path, WaitShowingProgress);
     LogFrameEvent(opened ? "opened" : "not opened");
     return opened;
+}
+
+bool ImportObjWithProgress(const char* path) {
+    const bool imported = ImportObjWatched(path, WaitShowingProgress);
+    LogFrameEvent(imported ? "opened" : "not opened");
+    return imported;
 }

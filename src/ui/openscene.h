@@ -1,4 +1,5 @@
-// Opening a scene in the window with the reading on a worker thread behind a progress dialog.
+// Opening a scene, or importing an OBJ mesh, in the window with the reading on a worker thread
+// behind a progress dialog.
 #pragma once
 
 // Opens the scene file as OpenPvn does, the reading and checking of the file on a worker
@@ -9,6 +10,11 @@
 // reported. Installing the scene (its rebuild) runs on the main thread after the dialog. Errors
 // are reported as OpenPvn reports them. Returns true when the scene was installed.
 bool OpenSceneWithProgress(const char* path);
+
+// Imports the OBJ file as ImportObj does, behind the same progress dialog as
+// OpenSceneWithProgress: the imported scene has no file, and its errors are reported as
+// ImportObj reports them. Returns true when the scene was installed.
+bool ImportObjWithProgress(const char* path);
 
 // How long an open may run before its progress dialog shows, in microseconds (half a second;
 // the window is held meanwhile).

@@ -152,6 +152,36 @@ TEST_F(CliTest, ExportObjWritesEveryRoundedShapeAsInfoCountsIt) {
     }
 }
 
+// An export imported again: the scene of one shape whose points and sides are the exported
+// vertices and triangles, at the points the start view showed (model space), as info counts it.
+TEST_F(CliTest, ImportObjOfTheExportGivesItsMeshBackAsAScene) {
+    const auto obj = dir / "cube.obj";
+    const auto back = dir / "back.pvn";
+    ASSERT_EQ(Cli("export-obj " + Example("cube.pvn") + " " + obj.string()).status, 0);
+    const CliRun r = Cli("import-obj " + obj.string() + " " + back.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "imported 1 shape of 108 sides; 0 faces of fewer than three corners dropped\n");
+    EXPECT_EQ(r.err, "");
+    const CliRun info = Cli("info " + back.string());
+    EXPECT_EQ(info.out.substr(0, info.out.find(" stripes=")), "shape 0 /shape points=56 sides=108 triangles=108");
+
+    ResetCoreGlobals();
+    ASSERT_TRUE(OpenPvn(Example("cube.pvn").c_str()));
+    const std::unique_ptr<Shape> rounded = CopyShape(*round1[0]);
+    ResetCoreGlobals();
+    ASSERT_TRUE(OpenPvn(back.string().c_str()));
+    ASSERT_EQ(shapes[0]->sidenumber(), rounded->trianglenumber());
+    for (int t = 0; t < rounded->trianglenumber(); t++)
+        for (int k = 0; k < 3; k++) {
+            const Vec3 want = rounded->points[rounded->triangles[t].points[k]];
+            const Vec3 got = shapes[0]->points[shapes[0]->sides[t].points[k]];
+            ASSERT_NEAR(got.x, want.x, 1e-6) << t;
+            ASSERT_NEAR(got.y, want.y, 1e-6) << t;
+            ASSERT_NEAR(got.z, want.z, 1e-6) << t;
+        }
+    ResetCoreGlobals();
+}
+
 // "info" counts the rounded copies without making them; its counts are those of the copies an
 // open makes for the window, on the example scenes and on a scene of shapes with sharp points,
 // borders, one side, crowded points and stacked sides written for the test.
@@ -200,6 +230,8 @@ TEST_F(CliTest, InfoCountsTheRoundedCopiesAnOpenMakes) {
 
 TEST_F(CliTest, FailuresHaveTheirMessagesAndStatuses) {
     std::ofstream(dir / "bad.pvn") << "Not a scene\n";
+    std::ofstream(dir / "bad.obj") << "v 0 0 0\nf 1 2 3\n";
+    std::ofstream(dir / "good.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
     // The message, then the reason on a line of its own.
     const std::string notscene =
         "Can't open the scene!\nLine 1: not a scene file: it must begin with \"Tolvane v1.0\" and \"ShapeNumber:\"\n";
@@ -217,6 +249,13 @@ TEST_F(CliTest, FailuresHaveTheirMessagesAndStatuses) {
         {"export-obj " + Example("cube.pvn") + " " + (dir / "no" / "x.obj").string(), 1,
          "Can't export the obj file!\nNo such file or directory\n"},
         {"render " + (dir / "bad.pvn").string() + " " + (dir / "x.png").string(), 1, notscene},
+        {"import-obj " + (dir / "missing.obj").string() + " " + (dir / "x.pvn").string(), 1,
+         "Can't import the obj file!\nNo such file or directory\n"},
+        {"import-obj " + (dir / "bad.obj").string() + " " + (dir / "x.pvn").string(), 1,
+         "Can't import the obj file!\nLine 2: the face names vertex 2, and 1 vertex comes before it (counted from 1, or "
+         "from -1 back)\n"},
+        {"import-obj " + (dir / "good.obj").string() + " " + (dir / "no" / "x.pvn").string(), 1,
+         "Can't save the scene!\nNo such file or directory\n"},
     };
     for (const Case& c : cases) {
         const CliRun r = Cli(c.args);
@@ -226,10 +265,12 @@ TEST_F(CliTest, FailuresHaveTheirMessagesAndStatuses) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "x.obj"));
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.pvn"));
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
     for (const std::string& args : std::vector<std::string>{"", "info", "frobnicate x.pvn", "info a b", "dump " + Example("cube.pvn") + " x o",
                                    "export-obj " + Example("cube.pvn"), "export-obj a.pvn b.obj c",
                                    "render " + Example("cube.pvn"), "render a.pvn b.png c",
+                                   "import-obj a.obj", "import-obj a.obj b.pvn c",
                                    "dump " + Example("cube.pvn") + " 5 " + (dir / "d").string(),
                                    "dump " + Example("cube.pvn") + " -1 " + (dir / "d").string()}) {
         const CliRun r = Cli(args);

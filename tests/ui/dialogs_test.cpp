@@ -23,6 +23,7 @@
 #include "edit/export.h"
 #include "edit/rebuild.h"
 #include "scene/pvn.h"
+#include "scene/session.h"
 #include "scene/report.h"
 #include "support/builders.h"
 #include "support/files.h"
@@ -330,6 +331,65 @@ TEST_F(SceneCommandTest, CancellingALongOpenKeepsSceneTreeAndHistory) {
     EXPECT_EQ(treeiternumber(), 2);
     EXPECT_EQ(ScenePvnText(), before);
     EXPECT_TRUE(filepaths.scene.empty()) << "a cancelled open is not remembered";
+}
+
+// Shows the chooser's filter of that name, as picking it in the chooser's list does.
+std::function<bool()> ShowFilter(const char* title, const char* name) {
+    return [=] {
+        GtkFileChooser* chooser = Chooser(title);
+        if (!chooser) return false;
+        GSList* filters = gtk_file_chooser_list_filters(chooser);
+        bool found = false;
+        for (GSList* l = filters; l; l = l->next) {
+            const gchar* filtername = gtk_file_filter_get_name(GTK_FILE_FILTER(l->data));
+            if (filtername && std::strcmp(filtername, name) == 0) {
+                gtk_file_chooser_set_filter(chooser, GTK_FILE_FILTER(l->data));
+                found = true;
+            }
+        }
+        g_slist_free(filters);
+        EXPECT_TRUE(found) << "no filter " << name;
+        return true;
+    };
+}
+
+// An OBJ mesh chosen in "Open scene" under its filter: a refused one shows the error and keeps
+// the scene and its file; an imported one is a scene without a file, the note says what came
+// in, and Save asks for a file instead of writing over the earlier scene's.
+TEST_F(SceneCommandTest, AnObjOpenedThroughTheDialogBecomesASceneWithoutAFile) {
+    AddCube("first");
+    Script(Choose("Save scene", In("scene")));
+    SaveAs(nullptr, nullptr);
+    ASSERT_EQ(filepaths.scene, In("scene.pvn"));
+    const std::string saved = ReadFile(In("scene.pvn"));
+    std::ofstream(In("bad.obj")) << "v 0 0 0\nf 1 2 3\n";
+    std::ofstream(In("mesh.obj")) << "o Tri\nv 0 0 0\nv 10 0 0\nv 0 10 0\nf 1 2 3\nf 1 1 2\n";
+    const char* const objfilter = "Wavefront OBJ meshes (*.obj)";
+
+    Seen seen;
+    Script(Then(Then({ShowFilter("Open scene", objfilter)}, Choose("Open scene", In("bad.obj"))), {InspectAndClose(seen)}));
+    Open(nullptr, nullptr);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(seen.text, "Can't import the obj file!");
+    EXPECT_EQ(seen.secondary, "Line 2: the face names vertex 2, and 1 vertex comes before it (counted from 1, or from -1 back)");
+    EXPECT_EQ(ScenePvnText(), saved);
+    EXPECT_EQ(scenefile, In("scene.pvn"));
+    EXPECT_EQ(filepaths.scene, In("scene.pvn"));
+
+    Script(Then({ShowFilter("Open scene", objfilter)}, Choose("Open scene", In("mesh.obj"))));
+    Open(nullptr, nullptr);
+    EXPECT_TRUE(steps.empty());
+    ASSERT_EQ(shapenumber(), 1);
+    EXPECT_EQ(GetTreePath(GetShapeEntries(1)[0]), "/Tri");
+    EXPECT_EQ(shapes[0]->sidenumber(), 1);
+    EXPECT_EQ(scenefile, "");
+    EXPECT_TRUE(filepaths.scene.empty());
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(statusbar)->label)),
+                 ("Imported " + In("mesh.obj") + ": 1 shape of 1 side; 1 face of fewer than three corners dropped").c_str());
+    Script({Answer("Save scene", GTK_RESPONSE_CANCEL)});
+    Save(nullptr, nullptr);
+    EXPECT_TRUE(steps.empty()) << "Save did not ask for a file";
+    EXPECT_EQ(ReadFile(In("scene.pvn")), saved);
 }
 
 TEST_F(SceneCommandTest, ASceneLoadedWithoutTheDialogLeavesNoPathSoSaveAsks) {
