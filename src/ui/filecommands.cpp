@@ -14,9 +14,12 @@
 // A new or opened scene replaces the shapes under a drawing, which AroundDrawing ends or arms
 // again.
 // Both ask first when the scene has unsaved changes (ProceedOverChanges).
+// The new scene has no file: a Save after it asks, rather than writing the new scene over the
+// file of the one before (the folder stays, for the dialog to start in).
 void New(GtkToolButton*, gpointer) {
     if (!ProceedOverChanges()) return;
     AroundDrawing([] { NewPvn(); });
+    filepaths.scene.clear();
     rdstate |= 1;
 }
 

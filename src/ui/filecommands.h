@@ -7,8 +7,9 @@
 // ReportError (the error dialog in the program).
 // New and Open first ask whether to save unsaved changes (ProceedOverChanges), and do nothing
 // when that is cancelled or the save fails.
-// New: empties the undo history and the scene; the remembered scene path stays, so a Save
-// afterwards writes to the earlier scene's file without asking.
+// New: empties the undo history and the scene and forgets the remembered scene path, so that a
+// Save afterwards asks for a file instead of writing over the earlier scene's (the dialog
+// starts in that file's folder).
 void New(GtkToolButton* button, gpointer data);
 // Open: asks with the "Open scene" dialog and opens the chosen file; a file that cannot be read
 // leaves the scene, the tree and the undo history as they were. Cancel does nothing. A file

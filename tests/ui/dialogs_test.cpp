@@ -246,7 +246,16 @@ TEST_F(SceneCommandTest, SaveAsThenSaveWithoutAskingThenOpenThroughTheChooser) {
 
     New(nullptr, nullptr);
     EXPECT_EQ(shapenumber(), 0);
-    EXPECT_EQ(filepaths.scene, In("scene.pvn")) << "New keeps the remembered path";
+    EXPECT_EQ(filepaths.scene, "") << "New forgets the earlier scene's file";
+    // A Save of the new scene asks, starting in the earlier file's folder, and the earlier file
+    // stays as it was.
+    AddCube("new");
+    std::string folder;
+    Script({StartFolder("Save scene", folder), Answer("Save scene", GTK_RESPONSE_CANCEL)});
+    Save(nullptr, nullptr);
+    EXPECT_TRUE(steps.empty()) << "Save showed no dialog";
+    EXPECT_EQ(folder, dir);
+    EXPECT_EQ(ReadFile(In("scene.pvn")), saved);
     Script(Choose("Open scene", In("scene.pvn")));
     Open(nullptr, nullptr);
     EXPECT_EQ(shapenumber(), 2);
