@@ -180,7 +180,8 @@ void GetSideRuns(const DrawnShape& drawn, std::vector<int>& runs) {
 template <typename Alike>
 int ChooseLineTriangle(const DrawnShape& drawn, const Edge& edge, Alike alike) {
     const int ta = edge.triangles[0], tb = edge.triangles[1];
-    const float na = DrawnTriangleNormal(drawn, ta).z, nb = DrawnTriangleNormal(drawn, tb).z;
+    const Vec3 normala = DrawnTriangleNormal(drawn, ta), normalb = DrawnTriangleNormal(drawn, tb);
+    const float na = normala.z, nb = normalb.z;
     // A border, a silhouette, or a join of sides that are not alike.
     const bool silhouette = (na < 0 && nb > 0) || (na > 0 && nb < 0);
     if (ta != tb && !silhouette && (edge.sides[0] == edge.sides[1] || alike(edge.sides[0], edge.sides[1]))) return -1;
@@ -196,7 +197,7 @@ int ChooseLineTriangle(const DrawnShape& drawn, const Edge& edge, Alike alike) {
         if (chosen < 0) chosen = nb < na ? ta : tb;
     }
     const Side& side = drawn.sides[SideOfEdgeTriangle(edge, chosen)];
-    if (side.visibility != 3 && !ShowsFace(side.visibility, DrawnTriangleNormal(drawn, chosen))) return -1;
+    if (side.visibility != 3 && !ShowsFace(side.visibility, chosen == ta ? normala : normalb)) return -1;
     return chosen;
 }
 
