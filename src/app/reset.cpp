@@ -7,6 +7,7 @@
 #include "edit/newshape.h"
 #include "edit/rebuild.h"
 #include "edit/transform.h"
+#include "scene/datafiles.h"
 #include "scene/recovery.h"
 #include "scene/scene.h"
 #include "scene/session.h"
@@ -34,4 +35,5 @@ void ResetCoreGlobals() {
     ResetCamera();
     ResetGrid();
     ResetTimer();
+    ResetDataFiles();
 }

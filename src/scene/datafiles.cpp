@@ -1,8 +1,6 @@
 // The search for the program's data files.
 #include "scene/datafiles.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -19,9 +17,9 @@ std::filesystem::path ProgramFolder() {
     return error ? std::filesystem::path() : self.parent_path();
 }
 
-bool Exists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
+// `name` in `folder` as DataFolders lists it: the working folder's entries stay relative.
+std::filesystem::path InFolder(const std::string& folder, const std::string& name) {
+    return folder == "." ? std::filesystem::path(name) : folder / std::filesystem::path(name);
 }
 }  // namespace
 
@@ -44,8 +42,9 @@ std::vector<std::string> DataFolders() {
 std::string FindDataFile(const std::string& relative) {
     const std::vector<std::string> folders = DataFolders();
     for (const std::string& folder : folders) {
-        const std::filesystem::path path = folder == "." ? std::filesystem::path(relative) : folder / std::filesystem::path(relative);
-        if (Exists(path)) return path.string();
+        const std::filesystem::path path = InFolder(folder, relative);
+        std::error_code error;
+        if (std::filesystem::exists(path, error)) return path.string();
     }
     if (reported.insert(relative).second) {
         std::string searched;
@@ -57,7 +56,7 @@ std::string FindDataFile(const std::string& relative) {
 
 std::string FindDataFolder(const std::string& name) {
     for (const std::string& folder : DataFolders()) {
-        const std::filesystem::path path = folder == "." ? std::filesystem::path(name) : folder / std::filesystem::path(name);
+        const std::filesystem::path path = InFolder(folder, name);
         std::error_code error;
         if (std::filesystem::is_directory(path, error)) return path.string();
     }
