@@ -323,6 +323,22 @@ void Report(benchmark::State& state, const BareDraws& bare, double frame, double
     state.counters["ratio_with_wire"] = bare.WireMean() > 0 && frames > 0 ? frame / frames / bare.WireMean() : 0;
 }
 
+// Runs `frame` once per iteration, timed from its start to its end, with the bare draw taken
+// (untimed) before every eighth; returns the frames' time in all.
+template <typename Frame>
+double TimeFrames(benchmark::State& state, BareDraws& bare, Frame frame) {
+    double total = 0;
+    for (auto _ : state) {
+        bare.Take();
+        const auto t0 = Clock::now();
+        frame();
+        const double seconds = Seconds(t0, Clock::now());
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    return total;
+}
+
 bool Start(benchmark::State& state, int kind, int source) {
     if (const char* wrong = ShowScene(kind, source)) {
         state.SkipWithError(wrong);
@@ -377,16 +393,10 @@ void ExposeAsked(benchmark::State& state, int kind, int source, int asked) {
     rdstate |= 1;
     Expose();
     BareDraws bare;
-    double frame = 0;
-    for (auto _ : state) {
-        bare.Take();
-        const auto t0 = Clock::now();
+    const double frame = TimeFrames(state, bare, [asked] {
         rdstate |= asked;
         Expose();
-        const double seconds = Seconds(t0, Clock::now());
-        state.SetIterationTime(seconds);
-        frame += seconds;
-    }
+    });
     Report(state, bare, frame, static_cast<double>(state.iterations()));
     if (asked == 0) state.counters["searches"] = 0;
     state.counters["kind"] = LastFrameKind();
@@ -403,19 +413,13 @@ void BM_PointerMoveFrame(benchmark::State& state, int kind, int source) {
     const Vec3 at = mouse;
     const unsigned long long searches = picksearches;
     BareDraws bare;
-    double frame = 0;
     int moves = 0;
-    for (auto _ : state) {
-        bare.Take();
-        const auto t0 = Clock::now();
+    const double frame = TimeFrames(state, bare, [&] {
         mouse = {at.x + static_cast<float>(moves++ % 2) * 0.001f, at.y, 0};
         SearchActive();
         SetGradientMouse();
         Expose();
-        const double seconds = Seconds(t0, Clock::now());
-        state.SetIterationTime(seconds);
-        frame += seconds;
-    }
+    });
     const double n = static_cast<double>(state.iterations());
     Report(state, bare, frame, n);
     state.counters["searches"] = n > 0 ? static_cast<double>(picksearches - searches) / n : 0;
@@ -478,19 +482,13 @@ void BM_HighlightFade(benchmark::State& state, int kind, int source) {
 void BM_ZoomStepFrame(benchmark::State& state, int kind, int source) {
     if (!Start(state, kind, source)) return;
     BareDraws bare;
-    double frame = 0;
     int steps = 0;
-    for (auto _ : state) {
-        bare.Take();
-        const auto t0 = Clock::now();
+    const double frame = TimeFrames(state, bare, [&steps] {
         ChangeScale(steps++ % 2 ? 0 : 1);
         rdstate |= 1;
         if (TimeStep()) Expose();
         rdstate = 0;
-        const double seconds = Seconds(t0, Clock::now());
-        state.SetIterationTime(seconds);
-        frame += seconds;
-    }
+    });
     Report(state, bare, frame, static_cast<double>(state.iterations()));
 }
 
